@@ -1,0 +1,27 @@
+# Two entry points: `make run` and `make test`. Both install what is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: run test build setup configure bench clean
+
+setup:
+	@bash scripts/setup
+
+configure: setup
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@bash scripts/run-app $(BUILD_DIR)/host/vorlan
+
+test: build
+	@bash scripts/run-tests $(BUILD_DIR) $(JOBS)
+
+bench: build
+	@$(BUILD_DIR)/bench/vorlan_bench
+
+clean:
+	@rm -rf $(BUILD_DIR)

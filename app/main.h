@@ -1,0 +1,15 @@
+#pragma once
+
+class QQmlEngine;
+class QQuickView;
+
+namespace vorlan {
+
+// The app library's one entry point: the host calls it with its prepared window once the
+// native plug-ins are registered, then runs the event loop.
+void appMain(QQuickView &window);
+
+// Makes the app's QML module importable in the engine (the host's window and test scenes).
+void prepareQmlEngine(QQmlEngine &engine);
+
+} // namespace vorlan

@@ -1,0 +1,28 @@
+#include "app/main.h"
+#include "host/main_window.h"
+#include "host/plugins/register_plugins.h"
+#include "host/smoke_hook.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char *argv[]) {
+    QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
+    QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+
+    auto &registry = vorlan::platform::PluginRegistry::instance();
+    int status = 0;
+    {
+        vorlan::host::MainWindow window;
+        const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        window.prepare(screen, registry, [](auto &r) { vorlan::plugins::registerGeneratedPlugins(r); });
+        vorlan::host::installSmokeHook(window);
+
+        vorlan::appMain(window);
+        status = QGuiApplication::exec();
+    }
+    // The scene is gone; native services go before the application object.
+    registry.clear();
+    return status;
+}

@@ -1,0 +1,48 @@
+#include "host/plugins/register_plugins.h"
+
+#include "host/plugins/desktop_link_opener.h"
+#include "host/plugins/linux_audio_session.h"
+#include "host/plugins/sqlite_preference_store.h"
+#include "platform/plugin_kinds.h"
+
+#include <QDebug>
+
+namespace vorlan::plugins {
+
+std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
+    using namespace platform::keys;
+    std::vector<PluginFactory> factories;
+    for (const char *key : platform::kRegistrationOrder)
+        factories.push_back({key, {}});
+    auto implement = [&](const char *key, std::function<std::unique_ptr<QObject>()> create) {
+        for (auto &factory : factories) {
+            if (qstrcmp(factory.key, key) == 0)
+                factory.create = std::move(create);
+        }
+    };
+    implement(kAudioSession, [] { return std::make_unique<LinuxAudioSession>(); });
+    implement(kPreferenceStore, [file = paths.preferenceFile]() -> std::unique_ptr<QObject> {
+        QString error;
+        auto store = SqlitePreferenceStore::open(file, &error);
+        if (!store)
+            qDebug().noquote() << "[startup] preference store unavailable:" << error;
+        return store;
+    });
+    implement(kLinkOpener, [] { return std::make_unique<DesktopLinkOpener>(); });
+    return factories;
+}
+
+void registerGeneratedPlugins(platform::PluginRegistry &registry, const PluginPaths &paths) {
+    for (const PluginFactory &factory : linuxPluginFactories(paths)) {
+        if (!factory.create)
+            continue;
+        if (auto plugin = factory.create())
+            registry.registerPlugin(QString::fromLatin1(factory.key), std::move(plugin));
+    }
+}
+
+void registerGeneratedPlugins(platform::PluginRegistry &registry) {
+    registerGeneratedPlugins(registry, PluginPaths{SqlitePreferenceStore::defaultFilePath()});
+}
+
+} // namespace vorlan::plugins

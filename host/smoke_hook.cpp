@@ -1,0 +1,31 @@
+#include "host/smoke_hook.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace vorlan::host {
+
+void installSmokeHook(QQuickWindow &window) {
+    const QString path = qEnvironmentVariable("VORLAN_SMOKE_SCREENSHOT");
+    if (path.isEmpty())
+        return;
+    bool ok = false;
+    int settleMs = qEnvironmentVariableIntValue("VORLAN_SMOKE_SETTLE_MS", &ok);
+    if (!ok)
+        settleMs = 1500;
+    auto *shot = new QObject(&window);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, shot, [&window, shot, path, settleMs] {
+        QObject::disconnect(&window, &QQuickWindow::frameSwapped, shot, nullptr);
+        QTimer::singleShot(settleMs, shot, [&window, path] {
+            const QImage image = window.grabWindow();
+            const bool saved = !image.isNull() && image.save(path);
+            qDebug().noquote() << "[smoke] screenshot" << (saved ? "saved to" : "failed for") << path;
+            QCoreApplication::exit(saved ? 0 : 3);
+        });
+    });
+}
+
+} // namespace vorlan::host

@@ -1,0 +1,2 @@
+# The smoke test starts the real executable.
+add_dependencies(${target} vorlan)

@@ -1,0 +1,67 @@
+#include "host/main_window.h"
+#include "host/plugins/register_plugins.h"
+#include "host/window_frame.h"
+#include "platform/plugin_kinds.h"
+#include "temp_dir.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace vorlan::host {
+namespace {
+
+TEST(MainWindow, WithoutAScreenKeepsItsFrameButStillSetsMinimumAndRegisters) {
+    MainWindow window;
+    window.setGeometry(10, 20, 640, 480);
+    platform::PluginRegistry registry;
+    bool registered = false;
+    window.prepare(nullptr, registry, [&](platform::PluginRegistry &) { registered = true; });
+    EXPECT_EQ(window.geometry(), QRect(10, 20, 640, 480));
+    EXPECT_EQ(window.minimumSize(), kMinimumWindowSize);
+    EXPECT_TRUE(registered);
+}
+
+TEST(MainWindow, SizesItselfFromTheScreen) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    MainWindow window;
+    platform::PluginRegistry registry;
+    window.prepare(screen, registry, {});
+    const QRect available = screen->availableGeometry();
+    EXPECT_EQ(window.geometry(), initialOuterGeometry(available)); // offscreen windows have no decorations
+    EXPECT_EQ(window.minimumSize(), minimumOuterSize(available.size()));
+}
+
+TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
+    test::TempDir dir;
+    platform::PluginRegistry registry;
+    plugins::registerGeneratedPlugins(registry, {dir.file("prefs.sqlite")});
+
+    const QStringList keys = registry.keys();
+    EXPECT_EQ(keys, (QStringList{"AudioSessionPlugin", "PreferenceStorePlugin", "LinkOpenerPlugin"}));
+    // Whatever is registered follows the order of the full table.
+    qsizetype last = -1;
+    for (const QString &key : keys) {
+        const auto it = std::find_if(platform::kRegistrationOrder.begin(), platform::kRegistrationOrder.end(),
+                                     [&](const char *k) { return key == QLatin1String(k); });
+        ASSERT_NE(it, platform::kRegistrationOrder.end()) << key.toStdString();
+        const qsizetype index = it - platform::kRegistrationOrder.begin();
+        EXPECT_GT(index, last);
+        last = index;
+    }
+}
+
+TEST(RegisterPlugins, AStoreThatCannotOpenStaysUnregistered) {
+    test::TempDir dir;
+    // A directory where the file should be cannot be opened as a database.
+    QDir(dir.path()).mkpath("taken.sqlite");
+    platform::PluginRegistry registry;
+    plugins::registerGeneratedPlugins(registry, {dir.file("taken.sqlite")});
+    EXPECT_FALSE(registry.contains("PreferenceStorePlugin"));
+    EXPECT_TRUE(registry.contains("LinkOpenerPlugin"));
+}
+
+} // namespace
+} // namespace vorlan::host

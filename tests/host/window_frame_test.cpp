@@ -1,0 +1,53 @@
+#include "host/window_frame.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlan::host {
+namespace {
+
+struct FrameCase {
+    const char *name;
+    FrameYUp visible;
+    FrameYUp expected;
+};
+
+class InitialFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(InitialFrameTest, MatchesTheScreenRule) {
+    const FrameCase &c = GetParam();
+    const FrameYUp frame = initialFrame(c.visible);
+    EXPECT_NEAR(frame.x, c.expected.x, 1e-9);
+    EXPECT_NEAR(frame.y, c.expected.y, 1e-9);
+    EXPECT_NEAR(frame.width, c.expected.width, 1e-9);
+    EXPECT_NEAR(frame.height, c.expected.height, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, InitialFrameTest,
+    ::testing::Values(FrameCase{"laptop", {0, 0, 1440, 875}, {160, 0, 1120, 875}},
+                      FrameCase{"wide", {0, 0, 2560, 1415}, {358.4, 56.6, 1843.2, 1358.4}},
+                      FrameCase{"small", {0, 0, 1000, 700}, {0, 0, 1000, 700}},
+                      FrameCase{"left_of_main", {-1920, 0, 1920, 1055}, {-1651.2, 0, 1382.4, 1055}},
+                      FrameCase{"dock_below", {0, 25, 1728, 1085}, {241.92, 25, 1244.16, 1085}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(InitialOuterGeometry, PutsTheTopEdgeAtTheTopOfTheAvailableArea) {
+    // 2560 x 1415 with a 25 px panel at the top: y-down top is the panel's bottom edge.
+    const QRect outer = initialOuterGeometry(QRect(0, 25, 2560, 1415));
+    EXPECT_EQ(outer, QRect(358, 25, 1843, 1358));
+    // A screen right of the main one keeps its horizontal offset.
+    EXPECT_EQ(initialOuterGeometry(QRect(1440, 0, 1440, 875)), QRect(1600, 0, 1120, 875));
+}
+
+TEST(MinimumOuterSize, NeverExceedsTheVisibleArea) {
+    EXPECT_EQ(minimumOuterSize({1440, 875}), QSize(980, 875));
+    EXPECT_EQ(minimumOuterSize({900, 700}), QSize(900, 700));
+    EXPECT_EQ(minimumOuterSize({2560, 1415}), QSize(980, 920));
+}
+
+TEST(ClientGeometry, SubtractsTheDecorations) {
+    EXPECT_EQ(clientGeometryFor(QRect(100, 0, 1120, 875), QMargins(2, 30, 2, 2)), QRect(102, 30, 1116, 843));
+}
+
+} // namespace
+} // namespace vorlan::host

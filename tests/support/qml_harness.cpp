@@ -1,0 +1,72 @@
+#include "qml_harness.h"
+
+#include "app/main.h"
+#include "task_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace vorlan::test {
+
+QmlHarness::QmlHarness(QSize size) : m_view(std::make_unique<QQuickView>()) {
+    prepareQmlEngine(*m_view->engine());
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(size);
+}
+
+QmlHarness::~QmlHarness() = default;
+
+QQmlEngine &QmlHarness::engine() { return *m_view->engine(); }
+
+QQuickItem *QmlHarness::load(const QUrl &url) {
+    m_view->setSource(url);
+    return m_view->status() == QQuickView::Ready ? m_view->rootObject() : nullptr;
+}
+
+QQuickItem *QmlHarness::loadInline(const QByteArray &qml) {
+    // A file keeps relative imports and error line numbers meaningful.
+    const QString dir = QDir::temp().filePath(QStringLiteral("vorlan-qml-") + QUuid::createUuid().toString(QUuid::Id128));
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/Inline.qml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write(qml);
+    file.close();
+    m_inlineDir = dir;
+    return load(QUrl::fromLocalFile(path));
+}
+
+QString QmlHarness::errors() const {
+    QStringList out;
+    for (const QQmlError &error : m_view->errors())
+        out << error.toString();
+    return out.join(QLatin1Char('\n'));
+}
+
+QQuickItem *QmlHarness::root() const { return m_view->rootObject(); }
+
+QQuickItem *QmlHarness::find(const QString &objectName) const {
+    QQuickItem *top = root();
+    if (!top)
+        return nullptr;
+    if (top->objectName() == objectName)
+        return top;
+    return top->findChild<QQuickItem *>(objectName);
+}
+
+bool QmlHarness::showAndWaitForFrame(std::chrono::milliseconds bound) {
+    bool drawn = false;
+    auto connection = QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
+    m_view->show();
+    const bool ok = waitUntil([&] { return drawn; }, bound);
+    QObject::disconnect(connection);
+    return ok;
+}
+
+QImage QmlHarness::grab() { return m_view->grabWindow(); }
+
+} // namespace vorlan::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSize>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+namespace vorlan::test {
+
+// Loads a QML scene into a window of its own (offscreen under the test environment), with the
+// app's QML module importable, and finds its items by object name.
+class QmlHarness {
+public:
+    explicit QmlHarness(QSize size = {1280, 900});
+    ~QmlHarness();
+
+    QQmlEngine &engine();
+    QQuickView &view() { return *m_view; }
+
+    // Answers the root item, or null with the errors in errors().
+    QQuickItem *load(const QUrl &url);
+    QQuickItem *loadInline(const QByteArray &qml);
+    QString errors() const;
+
+    QQuickItem *root() const;
+    QQuickItem *find(const QString &objectName) const;
+    // Shows the window and waits until it has drawn a frame.
+    bool showAndWaitForFrame(std::chrono::milliseconds bound = std::chrono::seconds(5));
+    QImage grab();
+
+private:
+    std::unique_ptr<QQuickView> m_view;
+    QString m_inlineDir;
+};
+
+} // namespace vorlan::test

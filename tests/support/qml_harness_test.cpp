@@ -1,0 +1,26 @@
+#include "qml_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlan::test {
+namespace {
+
+TEST(QmlHarness, LoadsTheAppRootOffscreenAndFindsItems) {
+    QmlHarness harness({900, 700});
+    ASSERT_NE(harness.load(QUrl("qrc:/qt/qml/Vorlan/Main.qml")), nullptr) << harness.errors().toStdString();
+    ASSERT_TRUE(harness.showAndWaitForFrame());
+    QQuickItem *title = harness.find("appTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), "VORLAN");
+    const QImage image = harness.grab();
+    EXPECT_EQ(image.size(), QSize(900, 700) * image.devicePixelRatio());
+}
+
+TEST(QmlHarness, ReportsErrorsOfBrokenQml) {
+    QmlHarness harness;
+    EXPECT_EQ(harness.loadInline("import QtQuick\nItem { width: missingThing.width; notAProperty: 1 }"), nullptr);
+    EXPECT_FALSE(harness.errors().isEmpty());
+}
+
+} // namespace
+} // namespace vorlan::test
