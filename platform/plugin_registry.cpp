@@ -23,6 +23,17 @@ void PluginRegistry::registerPlugin(const QString &key, std::unique_ptr<QObject>
     m_entries.push_back({key, std::move(plugin)});
 }
 
+std::unique_ptr<QObject> PluginRegistry::take(const QString &key) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->key == key) {
+            std::unique_ptr<QObject> plugin = std::move(it->plugin);
+            m_entries.erase(it);
+            return plugin;
+        }
+    }
+    return nullptr;
+}
+
 QObject *PluginRegistry::find(const QString &key) const {
     for (const Entry &entry : m_entries) {
         if (entry.key == key)

@@ -27,6 +27,8 @@ public:
 
     // Registering a key twice replaces the earlier plug-in but keeps its place in the order.
     void registerPlugin(const QString &key, std::unique_ptr<QObject> plugin);
+    // Removes a plug-in and hands it back (tests swap fakes in and out this way).
+    std::unique_ptr<QObject> take(const QString &key);
     QObject *find(const QString &key) const;
     bool contains(const QString &key) const { return find(key) != nullptr; }
     QStringList keys() const;
