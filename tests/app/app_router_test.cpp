@@ -1,0 +1,155 @@
+#include "app/app_router.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+TEST(RouteForNotificationPayload, MapsOurPayloadsAndIgnoresTheRest) {
+    struct Case {
+        std::optional<QString> payload;
+        std::optional<QString> route;
+    };
+    const Case cases[] = {
+        {std::nullopt, "/"},
+        {"", "/"},
+        {"   ", "/"},
+        {"/surah/2", "/surah/2"},
+        {"  /surahs?juz=3  ", "/surahs?juz=3"},
+        {"/quran/2/255#x", "/quran/2/255#x"},
+        {"vorlan://prayer-times", "/prayer-times"},
+        {"VORLAN://surah/18", "/surah/18"},
+        {"vorlan://quran/2/255", "/quran/2/255"},
+        {"vorlan://surahs?juz=3", "/surahs?juz=3"},
+        {"vorlan://surahs?", "/surahs?"},
+        {"vorlan://surahs?q=a%20b+c", "/surahs?q=a%20b+c"},
+        {"vorlan://", "/"},
+        {"vorlan:", "/"},
+        {"vorlan://quran/2/255#x", "/quran/2/255"},
+        {"vorlan:///quran//%20/2", "/quran/2"},
+        {"prayer-times", std::nullopt},
+        {"https://example.org/surah/2", std::nullopt},
+        {"mailto:someone@example.org", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(routeForNotificationPayload(c.payload), c.route) << c.payload.value_or("<none>").toStdString();
+}
+
+TEST(IndexForLocation, UsesPrefixesInOrder) {
+    const std::pair<const char *, int> cases[] = {
+        {"/", 0},        {"/quran", 1},        {"/quran/2/255", 1}, {"/surah/36", 2}, {"/surahs", 2},
+        {"/reciters", 3}, {"/library", 4},     {"/tafsir", 0},      {"/prayer-times", 0}, {"/contact", 0},
+        {"/player", 0},
+    };
+    for (const auto &[path, index] : cases)
+        EXPECT_EQ(indexForLocation(path), index) << path;
+}
+
+TEST(RouteTable, ReadsParametersAsTheScreensExpect) {
+    struct Case {
+        const char *location;
+        const char *screen;
+        QVariantMap arguments;
+        bool inShell;
+    };
+    const Case cases[] = {
+        {"/", "HomeScreen", {}, true},
+        {"/quran", "QuranReaderScreen", {{"surah", 1}}, true},
+        {"/quran/2/255", "QuranReaderScreen", {{"surah", 2}, {"verse", 255}}, true},
+        {"/quran/abc/xyz", "QuranReaderScreen", {{"surah", 1}}, true},
+        {"/quran/5/abc", "QuranReaderScreen", {{"surah", 5}}, true},
+        {"/surahs?juz=3", "SurahListScreen", {}, true},
+        {"/surah/36", "SurahDetailScreen", {{"id", 36}}, true},
+        {"/surah/x", "SurahDetailScreen", {}, true},
+        {"/player", "PlayerScreen", {}, false},
+        {"/tafsir", "TafsirScreen", {}, true},
+    };
+    for (const Case &c : cases) {
+        const RoutePage page = AppRouter::match(c.location);
+        EXPECT_TRUE(page.found) << c.location;
+        EXPECT_EQ(page.screen, c.screen) << c.location;
+        EXPECT_EQ(page.inShell, c.inShell) << c.location;
+        for (auto it = c.arguments.begin(); it != c.arguments.end(); ++it)
+            EXPECT_EQ(page.arguments.value(it.key()).toLongLong(), it.value().toLongLong()) << c.location;
+        EXPECT_EQ(page.arguments.size(), c.arguments.size()) << c.location;
+    }
+    EXPECT_FALSE(AppRouter::match("/nowhere").found);
+}
+
+TEST(AppRouter, StartsAtHomeInsideTheShell) {
+    AppRouter router;
+    EXPECT_EQ(router.location(), "/");
+    EXPECT_TRUE(router.shellShown());
+    EXPECT_FALSE(router.canPop());
+}
+
+TEST(AppRouter, PushesDetailPlacesAndPopsBack) {
+    AppRouter router;
+    router.go("/surahs");
+    router.push("/surah/2");
+    EXPECT_EQ(router.location(), "/surah/2");
+    EXPECT_TRUE(router.canPop());
+    router.pop();
+    EXPECT_EQ(router.location(), "/surahs");
+    EXPECT_FALSE(router.canPop());
+    router.pop(); // nothing below: stays
+    EXPECT_EQ(router.location(), "/surahs");
+}
+
+TEST(AppRouter, PlayerSitsAboveTheShellAndLeavesWithPop) {
+    AppRouter router;
+    router.push("/surah/2");
+    router.push("/player");
+    EXPECT_EQ(router.location(), "/player");
+    EXPECT_FALSE(router.shellShown());
+    router.pop();
+    EXPECT_EQ(router.location(), "/surah/2");
+    EXPECT_TRUE(router.shellShown());
+}
+
+TEST(AppRouter, GoingToThePlayerAloneDisposesTheShell) {
+    AppRouter router;
+    QSignalSpy disposed(&router, &AppRouter::shellDisposed);
+    router.go("/player");
+    EXPECT_EQ(disposed.count(), 1);
+    EXPECT_TRUE(router.shellPages().isEmpty());
+    EXPECT_FALSE(router.canPop());
+    // Nothing below: the player's back action goes home, which builds a new shell.
+    router.popOrGoHome();
+    EXPECT_EQ(router.location(), "/");
+    EXPECT_TRUE(router.shellShown());
+}
+
+TEST(AppRouter, ReplacingFromAboveTheShellKeepsTheShell) {
+    AppRouter router;
+    router.push("/player");
+    QSignalSpy disposed(&router, &AppRouter::shellDisposed);
+    router.go("/library");
+    EXPECT_EQ(disposed.count(), 0);
+    EXPECT_EQ(router.location(), "/library");
+    EXPECT_EQ(router.rootPages().size(), 1);
+    EXPECT_EQ(router.shellPages().size(), 1);
+}
+
+TEST(AppRouter, PushingAShellPlaceFromThePlayerClosesThePlayerFirst) {
+    AppRouter router;
+    router.push("/player");
+    router.push("/surah/3");
+    EXPECT_EQ(router.location(), "/surah/3");
+    EXPECT_EQ(router.rootPages().size(), 1);
+    router.pop();
+    EXPECT_EQ(router.location(), "/");
+}
+
+TEST(AppRouter, UnknownPlacesOpenInsideTheShell) {
+    AppRouter router;
+    router.go("/nowhere?x=1");
+    EXPECT_EQ(router.location(), "/nowhere?x=1");
+    EXPECT_EQ(router.path(), "/nowhere");
+    EXPECT_TRUE(router.shellShown());
+    EXPECT_FALSE(router.shellPages().last().found);
+}
+
+} // namespace
+} // namespace vorlan
