@@ -1,0 +1,50 @@
+#include "app/core/async_value.h"
+
+namespace vorlan {
+
+void AsyncValueBase::ensureStarted() {
+    if (!m_started)
+        start(true);
+}
+
+void AsyncValueBase::refresh() {
+    // Nothing shown yet: a refresh is the first load.
+    start(!m_started || (m_showLoading && !hasValue()));
+}
+
+void AsyncValueBase::dependencyChanged() { start(true); }
+
+QCoro::Task<void> AsyncValueBase::refreshAndWait() {
+    const int generation = start(!m_started || (m_showLoading && !hasValue()));
+    while (m_generation == generation && m_running) {
+        const int done = co_await qCoro(this, &AsyncValueBase::settled);
+        if (done >= generation)
+            break;
+    }
+}
+
+int AsyncValueBase::start(bool showLoading) {
+    m_started = true;
+    m_running = true;
+    const int generation = ++m_generation;
+    if (showLoading && !m_showLoading) {
+        m_showLoading = true;
+    }
+    Q_EMIT changed();
+    compute(generation);
+    return generation;
+}
+
+bool AsyncValueBase::accept(int generation) { return generation == m_generation; }
+
+void AsyncValueBase::settle(int generation, std::exception_ptr error) {
+    m_running = false;
+    m_showLoading = false;
+    m_error = error;
+    if (error)
+        clearValue();
+    Q_EMIT changed();
+    Q_EMIT settled(generation);
+}
+
+} // namespace vorlan
