@@ -1,6 +1,7 @@
 #include "host/plugins/register_plugins.h"
 
 #include "host/plugins/desktop_link_opener.h"
+#include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/linux_audio_session.h"
 #include "host/plugins/sqlite_preference_store.h"
 #include "platform/plugin_kinds.h"
@@ -21,6 +22,7 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
         }
     };
     implement(kAudioSession, [] { return std::make_unique<LinuxAudioSession>(); });
+    implement(kLocalNotifications, [] { return std::make_unique<FreedesktopNotifications>(); });
     implement(kPreferenceStore, [file = paths.preferenceFile]() -> std::unique_ptr<QObject> {
         QString error;
         auto store = SqlitePreferenceStore::open(file, &error);

@@ -40,7 +40,7 @@ TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
     plugins::registerGeneratedPlugins(registry, {dir.file("prefs.sqlite")});
 
     const QStringList keys = registry.keys();
-    EXPECT_EQ(keys, (QStringList{"AudioSessionPlugin", "PreferenceStorePlugin", "LinkOpenerPlugin"}));
+    EXPECT_EQ(keys, (QStringList{"AudioSessionPlugin", "LocalNotificationsPlugin", "PreferenceStorePlugin", "LinkOpenerPlugin"}));
     // Whatever is registered follows the order of the full table.
     qsizetype last = -1;
     for (const QString &key : keys) {
