@@ -76,7 +76,6 @@ QVariantMap argumentsFor(const QString &pattern, const QVariantMap &params) {
         if (const auto verse = wholeNumber(params.value("verse").toString()))
             args.insert(QStringLiteral("verse"), *verse);
     } else if (pattern == QLatin1String("/surah/:id")) {
-        // Only a notification can carry a non-number here; the screen shows it as not found.
         if (const auto id = wholeNumber(params.value("id").toString()))
             args.insert(QStringLiteral("id"), *id);
     }
@@ -106,7 +105,8 @@ RoutePage AppRouter::match(const QString &location) {
             page.screen = QString::fromLatin1(route.screen);
             page.arguments = argumentsFor(page.pattern, *params);
             page.inShell = route.inShell;
-            page.found = true;
+            // A surah id that is not a whole number names no surah: the error page shows.
+            page.found = page.pattern != QLatin1String("/surah/:id") || page.arguments.contains(QStringLiteral("id"));
             return page;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/plugin_registry.h"
 
 #include <QDebug>
+#include <qcoro/qcorosignal.h>
 
 namespace vorlan {
 namespace {
@@ -36,6 +37,17 @@ platform::LocalNotifications *AppNotificationService::plugin() const {
 QCoro::Task<void> AppNotificationService::initialize() {
     if (m_initialized)
         co_return;
+    if (m_initializing) {
+        co_await qCoro(this, &AppNotificationService::initializationFinished);
+        co_return;
+    }
+    m_initializing = true;
+    co_await runInitialization();
+    m_initializing = false;
+    Q_EMIT initializationFinished();
+}
+
+QCoro::Task<void> AppNotificationService::runInitialization() {
     try {
         // Qt carries its own time-zone data; there is nothing to load first.
         platform::LocalNotifications &facility = platform::PluginRegistry::instance().require<platform::LocalNotifications>();

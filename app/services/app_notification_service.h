@@ -24,7 +24,8 @@ public:
     // Tests start from a fresh service.
     static void resetInstanceForTests();
 
-    // Runs once per process; a failed run is tried again by the next call. Never fails.
+    // Runs once per process; a failed run is tried again by the next call; a call while one
+    // runs waits for it. Never fails.
     QCoro::Task<void> initialize();
     bool isInitialized() const { return m_initialized; }
 
@@ -57,8 +58,12 @@ public:
     // Also the facility's tap callback.
     void handleNotificationResponse(const platform::NotificationResponse &response);
 
+Q_SIGNALS:
+    void initializationFinished();
+
 private:
     AppNotificationService() = default;
+    QCoro::Task<void> runInitialization();
     QCoro::Task<QString> initializePluginWithFallback(platform::LocalNotifications &plugin);
     QCoro::Task<void> primeLaunchNotificationResponse(platform::LocalNotifications &plugin);
     platform::LocalNotifications *plugin() const;
@@ -67,6 +72,7 @@ private:
     std::optional<QString> m_lastSeenNotificationId;
     platform::PreferenceStore *m_prefs = nullptr;
     bool m_initialized = false;
+    bool m_initializing = false;
     bool m_permissionsRequested = false;
     bool m_permissionRequestInFlight = false;
     QString m_notificationIcon = QStringLiteral("ic_stat_vorlan");

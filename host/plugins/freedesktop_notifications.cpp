@@ -42,7 +42,7 @@ QCoro::Task<void> FreedesktopNotifications::show(platform::NotificationRequest r
     // The "default" action is what a click on the notification's body invokes.
     call << QStringLiteral("Vorlan") << uint(0) << QString() << request.title << request.body
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
-    QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(call, 5000);
+    QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(call, 2000);
     if (reply.isError())
         throw platform::PlatformError(QStringLiteral("show_failed"), reply.error().message());
     m_shown.insert(reply.value(), platform::NotificationResponse{request.id, request.payload});

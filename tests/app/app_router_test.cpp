@@ -61,7 +61,6 @@ TEST(RouteTable, ReadsParametersAsTheScreensExpect) {
         {"/quran/5/abc", "QuranReaderScreen", {{"surah", 5}}, true},
         {"/surahs?juz=3", "SurahListScreen", {}, true},
         {"/surah/36", "SurahDetailScreen", {{"id", 36}}, true},
-        {"/surah/x", "SurahDetailScreen", {}, true},
         {"/player", "PlayerScreen", {}, false},
         {"/tafsir", "TafsirScreen", {}, true},
     };
@@ -75,6 +74,7 @@ TEST(RouteTable, ReadsParametersAsTheScreensExpect) {
         EXPECT_EQ(page.arguments.size(), c.arguments.size()) << c.location;
     }
     EXPECT_FALSE(AppRouter::match("/nowhere").found);
+    EXPECT_FALSE(AppRouter::match("/surah/x").found);
 }
 
 TEST(AppRouter, StartsAtHomeInsideTheShell) {

@@ -34,6 +34,20 @@ TEST_F(AppNotificationServiceTest, InitializesOnceAndReadsTheLastIds) {
     EXPECT_EQ(service().lastForegroundPrayerAlertKey(), QStringLiteral("2026-12-15:Fajr"));
 }
 
+TEST_F(AppNotificationServiceTest, ASecondCallWaitsForTheOneUnderWay) {
+    facility->initDelay = std::chrono::milliseconds(30);
+    auto both = [&]() -> QCoro::Task<bool> {
+        auto first = service().initialize();
+        auto second = service().initialize();
+        co_await std::move(second);
+        const bool readyAfterSecond = service().isInitialized();
+        co_await std::move(first);
+        co_return readyAfterSecond;
+    };
+    EXPECT_TRUE(runTask(both()));
+    EXPECT_EQ(facility->initCalls.size(), 1);
+}
+
 TEST_F(AppNotificationServiceTest, AnInvalidIconFallsBackToThePlatformSettings) {
     facility->initFailures.append(platform::PlatformError("invalid_icon", "no such icon"));
     runTask(service().initialize());

@@ -25,9 +25,12 @@ public:
     bool permissionCheckFails = false;
     bool permissionRequestFails = false;
     std::chrono::milliseconds permissionDelay{0};
+    std::chrono::milliseconds initDelay{0};
 
     QCoro::Task<void> initialize(platform::NotificationInitSettings settings) override {
         initCalls.append(settings);
+        if (initDelay.count() > 0)
+            co_await QCoro::sleepFor(initDelay);
         if (!initFailures.isEmpty())
             throw initFailures.takeFirst();
         co_return;
