@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace vorlan {
+
+// Lets the owner of a request stop it from outside, for example an event stream that nobody reads
+// any more. A cancelled request fails with HttpClientError.
+class HttpCancelToken : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void cancel() {
+        m_cancelled = true;
+        Q_EMIT cancelled();
+    }
+    bool isCancelled() const { return m_cancelled; }
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Bounds the whole exchange, body included; zero leaves it unbounded.
+    std::chrono::milliseconds timeout{0};
+    std::shared_ptr<HttpCancelToken> cancel;
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;      // empty for streamed requests: the pieces went to the handler
+    bool stopped = false; // a streamed request that its handler ended early
+
+    // Header names compare without case; the first match wins.
+    QByteArray header(const QByteArray &name) const;
+    // The charset that the content type names, in lower case, or empty.
+    QByteArray charset() const;
+    // The body as UTF-8 bytes. A body without a charset is taken as UTF-8 as it stands; one in a
+    // known other charset is converted.
+    QByteArray utf8Body() const;
+    QString text() const { return QString::fromUtf8(utf8Body()); }
+};
+
+// Handlers of a streamed request; either may answer false to stop the transfer, which then ends
+// without failure and with `stopped` set.
+struct HttpStreamHandlers {
+    // Once, when the status and headers of the final answer are known.
+    std::function<bool(const HttpResponse &head)> onHead;
+    // For each piece of the body as it arrives.
+    std::function<bool(const QByteArray &piece)> onData;
+};
+
+// The process-wide HTTP client. Failures are thrown as TimeoutError (the request's own bound
+// passed), SocketError (the operating system's network failure) or HttpClientError (everything
+// else the client itself gives up on). An answer with any status is a response, not a failure.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    // The installed client, else one created on first use that lives as long as the application.
+    static HttpClient &instance();
+    // Installs a replacement (tests) without taking ownership; nullptr goes back to the default.
+    // Answers the client installed before.
+    static HttpClient *setInstance(HttpClient *client);
+
+    // The whole answer: status, headers and body.
+    virtual QCoro::Task<HttpResponse> send(HttpRequest request);
+    // The body handed out in pieces as they arrive; the response holds status and headers only.
+    virtual QCoro::Task<HttpResponse> stream(HttpRequest request, HttpStreamHandlers handlers);
+
+    QNetworkAccessManager &networkAccessManager() { return *m_network; }
+
+private:
+    QCoro::Task<HttpResponse> perform(HttpRequest request, HttpStreamHandlers *handlers);
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+} // namespace vorlan
