@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/core/clock.h"
+#include "app/core/errors.h"
+
+#include <QObject>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vorlan {
+
+namespace detail {
+class RaceSignal : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void settled();
+};
+
+template <typename T> struct RaceState {
+    bool settled = false;
+    bool timedOut = false;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+    std::exception_ptr error;
+    RaceSignal signal;
+};
+} // namespace detail
+
+// Waits for the work at most `bound`, then fails with TimeoutError. The work itself is not
+// cancelled: it runs on, and whatever it yields later is dropped.
+template <typename T>
+QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound, Clock &clock = Clock::system()) {
+    auto state = std::make_shared<detail::RaceState<T>>();
+    auto runWork = [](QCoro::Task<T> inner, std::shared_ptr<detail::RaceState<T>> s) -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(inner);
+            else
+                s->value.emplace(co_await std::move(inner));
+        } catch (...) {
+            s->error = std::current_exception();
+        }
+        if (!s->settled) {
+            s->settled = true;
+            Q_EMIT s->signal.settled();
+        }
+    };
+    auto runTimer = [](Clock &c, std::chrono::milliseconds b, std::shared_ptr<detail::RaceState<T>> s) -> QCoro::Task<void> {
+        co_await c.sleep(b);
+        if (!s->settled) {
+            s->settled = true;
+            s->timedOut = true;
+            Q_EMIT s->signal.settled();
+        }
+    };
+    runWork(std::move(work), state);
+    if (!state->settled)
+        runTimer(clock, bound, state);
+    if (!state->settled)
+        co_await qCoro(&state->signal, &detail::RaceSignal::settled);
+    if (state->timedOut)
+        throw TimeoutError("timed out after " + std::to_string(bound.count()) + " ms");
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*state->value);
+}
+
+// Starts work nobody awaits; a failure goes to the handler instead of vanishing.
+inline void runDetached(QCoro::Task<void> work, std::function<void(std::exception_ptr)> onFailure) {
+    auto runner = [](QCoro::Task<void> inner, std::function<void(std::exception_ptr)> handler) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            if (handler)
+                handler(std::current_exception());
+        }
+    };
+    runner(std::move(work), std::move(onFailure));
+}
+
+// The text of an error for log lines.
+inline QString errorText(std::exception_ptr error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+    return {};
+}
+
+} // namespace vorlan
