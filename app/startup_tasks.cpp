@@ -24,7 +24,9 @@ void logStartupTaskFailure(const QString &taskName, std::exception_ptr error) {
 
 QCoro::Task<void> initBackgroundAudio(std::function<QCoro::Task<void>()> configure, Clock &clock) {
     try {
-        co_await withTimeout(configure ? configure() : nothing(), seconds(5), clock);
+        // Kept in a local: gcc 12 mishandles task temporaries made inside a co_await operand.
+        QCoro::Task<void> work = configure ? configure() : nothing();
+        co_await withTimeout(std::move(work), seconds(5), clock);
     } catch (const TimeoutError &) {
         logLine(QStringLiteral("[startup] background audio service init timed out; continuing app launch."));
     } catch (...) {
@@ -35,9 +37,12 @@ QCoro::Task<void> initBackgroundAudio(std::function<QCoro::Task<void>()> configu
 
 QCoro::Task<void> startNotificationPolling(const StartupServices &services, ApiService *api, Clock &clock) {
     const StartupServices s = services; // the caller's copy may be gone after the first wait
-    co_await withTimeout(s.prewarmPrayerCalendar ? s.prewarmPrayerCalendar() : nothing(), seconds(12), clock);
-    co_await withTimeout(s.startPolling ? s.startPolling(api) : nothing(), seconds(8), clock);
-    co_await withTimeout(s.syncPrayerNotifications ? s.syncPrayerNotifications() : nothing(), seconds(12), clock);
+    QCoro::Task<void> prewarm = s.prewarmPrayerCalendar ? s.prewarmPrayerCalendar() : nothing();
+    co_await withTimeout(std::move(prewarm), seconds(12), clock);
+    QCoro::Task<void> polling = s.startPolling ? s.startPolling(api) : nothing();
+    co_await withTimeout(std::move(polling), seconds(8), clock);
+    QCoro::Task<void> alarms = s.syncPrayerNotifications ? s.syncPrayerNotifications() : nothing();
+    co_await withTimeout(std::move(alarms), seconds(12), clock);
 }
 
 void startStartupTasks(const StartupServices &services, ApiService *api, Clock &clock) {
