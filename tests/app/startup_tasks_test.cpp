@@ -22,14 +22,17 @@ protected:
     // A step that records when it starts and then takes `takes` of manual time (or fails).
     std::function<QCoro::Task<void>()> step(const QString &name, std::chrono::milliseconds takes = 0ms,
                                             bool fails = false) {
-        return [this, name, takes, fails]() -> QCoro::Task<void> {
-            started << qMakePair(name, clock.now.count());
-            if (takes.count() > 0)
-                co_await clock.sleep(takes);
-            finished << name;
-            if (fails)
-                throw std::runtime_error((name + " broke").toStdString());
-        };
+        // The lambda only forwards: a coroutine lambda's captures die before the work ends.
+        return [this, name, takes, fails] { return runStep(this, name, takes, fails); };
+    }
+    static QCoro::Task<void> runStep(StartupTasksTest *self, QString name, std::chrono::milliseconds takes,
+                                     bool fails) {
+        self->started << qMakePair(name, self->clock.now.count());
+        if (takes.count() > 0)
+            co_await self->clock.sleep(takes);
+        self->finished << name;
+        if (fails)
+            throw std::runtime_error((name + " broke").toStdString());
     }
     std::function<QCoro::Task<void>(ApiService *)> apiStep(const QString &name, std::chrono::milliseconds takes = 0ms,
                                                           bool fails = false) {
