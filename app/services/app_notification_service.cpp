@@ -17,7 +17,9 @@ std::unique_ptr<AppNotificationService> &slot() {
     return service;
 }
 
-QString describe(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString describe(const std::exception &error) {
+    return QString::fromUtf8(error.what());
+}
 
 } // namespace
 
@@ -28,7 +30,9 @@ AppNotificationService &AppNotificationService::instance() {
     return *service;
 }
 
-void AppNotificationService::resetInstanceForTests() { slot().reset(); }
+void AppNotificationService::resetInstanceForTests() {
+    slot().reset();
+}
 
 platform::LocalNotifications *AppNotificationService::plugin() const {
     return platform::PluginRegistry::instance().get<platform::LocalNotifications>();
@@ -50,7 +54,8 @@ QCoro::Task<void> AppNotificationService::initialize() {
 QCoro::Task<void> AppNotificationService::runInitialization() {
     try {
         // Qt carries its own time-zone data; there is nothing to load first.
-        platform::LocalNotifications &facility = platform::PluginRegistry::instance().require<platform::LocalNotifications>();
+        platform::LocalNotifications &facility =
+            platform::PluginRegistry::instance().require<platform::LocalNotifications>();
         m_notificationIcon = co_await initializePluginWithFallback(facility);
         if (!m_tapConnection) {
             m_tapConnection = connect(&facility, &platform::LocalNotifications::tapped, this,
@@ -68,13 +73,15 @@ QCoro::Task<void> AppNotificationService::runInitialization() {
         co_await primeLaunchNotificationResponse(*facility);
 }
 
-QCoro::Task<QString> AppNotificationService::initializePluginWithFallback(platform::LocalNotifications &facility) {
+QCoro::Task<QString>
+AppNotificationService::initializePluginWithFallback(platform::LocalNotifications &facility) {
     const QString candidate = QStringLiteral("ic_stat_vorlan");
     try {
         co_await facility.initialize({candidate});
         co_return candidate;
     } catch (const platform::PlatformError &error) {
-        const QString message = QString::fromUtf8(error.what()).toLower() + QLatin1Char(' ') + error.code().toLower();
+        const QString message =
+            QString::fromUtf8(error.what()).toLower() + QLatin1Char(' ') + error.code().toLower();
         if (!message.contains(QLatin1String("invalid_icon")))
             throw;
     }
@@ -83,7 +90,8 @@ QCoro::Task<QString> AppNotificationService::initializePluginWithFallback(platfo
     co_return candidate;
 }
 
-QCoro::Task<void> AppNotificationService::primeLaunchNotificationResponse(platform::LocalNotifications &facility) {
+QCoro::Task<void>
+AppNotificationService::primeLaunchNotificationResponse(platform::LocalNotifications &facility) {
     if (m_launchResponsePrimed)
         co_return;
     m_launchResponsePrimed = true;
@@ -151,6 +159,22 @@ QCoro::Task<bool> AppNotificationService::requestRealtimePermissionFlow() {
     co_await initialize();
     co_await requestPermissions(true);
     co_return co_await areNotificationsEnabled();
+}
+
+QCoro::Task<void> AppNotificationService::startPolling(ApiService *api) {
+    m_api = api;
+    co_await initialize();
+}
+
+QCoro::Task<void> AppNotificationService::pollNow(ApiService *api) {
+    Q_UNUSED(api);
+    co_await initializeBackgroundWorker();
+    co_await initialize();
+}
+
+QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatcher) {
+    Q_UNUSED(startWatcher);
+    co_await initialize();
 }
 
 void AppNotificationService::dispose() {

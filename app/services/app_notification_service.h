@@ -47,6 +47,12 @@ public:
         co_return;
     }
 
+    // Announcement polling and prayer alarms. They complete at once until announcements and
+    // alarms are built.
+    QCoro::Task<void> startPolling(ApiService *api);
+    QCoro::Task<void> pollNow(ApiService *api);
+    QCoro::Task<void> syncPrayerNotifications(bool startWatcher = true);
+
     // Stops timers and streams and forgets the backend client and the tap handler.
     void dispose();
 

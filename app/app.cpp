@@ -1,0 +1,142 @@
+#include "app/app.h"
+
+#include "app/app_router.h"
+#include "app/core/async_helpers.h"
+#include "app/core/log.h"
+#include "app/services/app_notification_service.h"
+#include "app/services/app_update_service.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+namespace vorlan {
+
+void runAfterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> work) {
+    QPointer<QObject> guard(context);
+    auto run = [guard, work = std::move(work)] {
+        if (guard)
+            work();
+    };
+    if (!window || !window->isExposed()) {
+        QTimer::singleShot(0, context, run);
+        return;
+    }
+    auto *once = new QObject(context);
+    QObject::connect(window, &QQuickWindow::frameSwapped, once, [once, run] {
+        once->deleteLater();
+        run();
+    }, Qt::QueuedConnection);
+    window->update();
+}
+
+QuranPlayerAppState::QuranPlayerAppState(QObject *parent) : QObject(parent) {
+    AppNotificationService::instance().setNotificationTapHandler(
+        [this](const std::optional<QString> &payload) { handleNotificationTap(payload); });
+}
+
+QuranPlayerAppState::~QuranPlayerAppState() { AppNotificationService::instance().setNotificationTapHandler({}); }
+
+void QuranPlayerAppState::setWindow(QQuickWindow *window) {
+    if (m_window == window)
+        return;
+    m_window = window;
+    Q_EMIT windowChanged();
+}
+
+void QuranPlayerAppState::handleNotificationTap(const std::optional<QString> &payload) {
+    const std::optional<QString> route = routeForNotificationPayload(payload);
+    if (!route)
+        return;
+    const QString location = *route;
+    AppRouter *router = m_router ? m_router : &AppRouter::instance();
+    runAfterNextFrame(m_window, this, [router, location] { router->go(location); });
+}
+
+AppShellState::AppShellState(QObject *parent) : QObject(parent) {
+    m_hooks.api = [] { return static_cast<ApiService *>(nullptr); };
+    m_hooks.pollNow = [](ApiService *api) {
+        runDetached(AppNotificationService::instance().pollNow(api), {});
+    };
+    m_hooks.queueBackgroundRefresh = [] { runDetached(AppNotificationService::instance().queueBackgroundRefresh(), {}); };
+    m_hooks.promptForUpdate = [] { return AppUpdateService::instance().promptForUpdate(); };
+
+    m_promptTimer.setSingleShot(true);
+    m_promptTimer.setInterval(kPromptDelayMs);
+    connect(&m_promptTimer, &QTimer::timeout, this, [this] { runPrompt(QPointer<AppShellState>(this)); });
+
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_lifecycleConnection = connect(app, &QGuiApplication::applicationStateChanged, this,
+                                        [this](Qt::ApplicationState state) {
+                                            switch (state) {
+                                            case Qt::ApplicationActive:
+                                                onLifecycleChanged(Lifecycle::Resumed);
+                                                break;
+                                            case Qt::ApplicationInactive:
+                                                onLifecycleChanged(Lifecycle::Inactive);
+                                                break;
+                                            case Qt::ApplicationHidden:
+                                                onLifecycleChanged(Lifecycle::Hidden);
+                                                break;
+                                            case Qt::ApplicationSuspended:
+                                                onLifecycleChanged(Lifecycle::Paused);
+                                                break;
+                                            }
+                                        });
+    }
+}
+
+AppShellState::~AppShellState() {
+    disconnect(m_lifecycleConnection);
+    m_promptTimer.stop();
+}
+
+QStringList AppShellState::tabPaths() const {
+    return {QStringLiteral("/"), QStringLiteral("/quran"), QStringLiteral("/surahs"), QStringLiteral("/reciters"),
+            QStringLiteral("/library")};
+}
+
+int AppShellState::indexForLocation(const QString &path) { return vorlan::indexForLocation(path); }
+
+void AppShellState::shellShown() { schedulePlayStoreUpdatePrompt(); }
+
+void AppShellState::setPromptPending(bool pending) {
+    if (m_promptPending == pending)
+        return;
+    m_promptPending = pending;
+    Q_EMIT promptPendingChanged();
+}
+
+void AppShellState::schedulePlayStoreUpdatePrompt() {
+    if (m_promptPending)
+        return;
+    setPromptPending(true);
+    m_promptTimer.start();
+}
+
+QCoro::Task<void> AppShellState::runPrompt(QPointer<AppShellState> self) {
+    if (!self)
+        co_return;
+    auto prompt = self->m_hooks.promptForUpdate;
+    std::exception_ptr failure;
+    try {
+        co_await prompt();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->setPromptPending(false);
+    if (failure)
+        logLine(QStringLiteral("[update] prompt failed: ") + errorText(failure));
+}
+
+void AppShellState::onLifecycleChanged(Lifecycle state) {
+    ApiService *api = m_hooks.api();
+    if (state == Lifecycle::Resumed) {
+        m_hooks.pollNow(api);
+        schedulePlayStoreUpdatePrompt();
+    } else {
+        m_hooks.queueBackgroundRefresh();
+    }
+}
+
+} // namespace vorlan

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
+
+#include <functional>
+#include <optional>
+
+class QQuickWindow;
+
+namespace vorlan {
+
+class ApiService;
+class AppRouter;
+
+// Runs `work` once the window has drawn its next frame. An idle window may never draw again on
+// its own, so an update is requested; without a window the work runs on the next loop turn.
+void runAfterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> work);
+
+// The root app's lasting duty: notification taps become places in the app.
+class QuranPlayerAppState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+public:
+    explicit QuranPlayerAppState(QObject *parent = nullptr);
+    ~QuranPlayerAppState() override;
+
+    QQuickWindow *window() const { return m_window; }
+    void setWindow(QQuickWindow *window);
+    // The router to open taps in; the process-wide one unless a test gives its own.
+    void setRouter(AppRouter *router) { m_router = router; }
+
+    void handleNotificationTap(const std::optional<QString> &payload);
+
+Q_SIGNALS:
+    void windowChanged();
+
+private:
+    QPointer<QQuickWindow> m_window;
+    AppRouter *m_router = nullptr;
+};
+
+// The shell around the routed pages: the dock's tabs and what happens when the app returns to
+// the front or leaves it.
+class AppShellState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList tabPaths READ tabPaths CONSTANT)
+    Q_PROPERTY(bool promptPending READ promptPending NOTIFY promptPendingChanged)
+public:
+    enum class Lifecycle { Resumed, Inactive, Hidden, Paused, Detached };
+    Q_ENUM(Lifecycle)
+
+    explicit AppShellState(QObject *parent = nullptr);
+    ~AppShellState() override;
+
+    QStringList tabPaths() const;
+    bool promptPending() const { return m_promptPending; }
+
+    Q_INVOKABLE static int indexForLocation(const QString &path);
+    // Called by the view after the shell's first frame.
+    Q_INVOKABLE void shellShown();
+    Q_INVOKABLE void schedulePlayStoreUpdatePrompt();
+    void onLifecycleChanged(Lifecycle state);
+
+    // What the lifecycle reactions reach; the process-wide services unless a test gives its own.
+    struct Hooks {
+        std::function<ApiService *()> api;
+        std::function<void(ApiService *)> pollNow;
+        std::function<void()> queueBackgroundRefresh;
+        std::function<QCoro::Task<void>()> promptForUpdate;
+    };
+    void setHooksForTests(Hooks hooks) { m_hooks = std::move(hooks); }
+    static constexpr int kPromptDelayMs = 1800;
+
+Q_SIGNALS:
+    void promptPendingChanged();
+
+private:
+    void setPromptPending(bool pending);
+    static QCoro::Task<void> runPrompt(QPointer<AppShellState> self);
+
+    Hooks m_hooks;
+    bool m_promptPending = false;
+    QTimer m_promptTimer;
+    QMetaObject::Connection m_lifecycleConnection;
+};
+
+} // namespace vorlan
