@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
@@ -10,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class QQuickWindow;
+
 
 namespace vorlan {
 
