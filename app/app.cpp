@@ -48,8 +48,9 @@ void QuranPlayerAppState::handleNotificationTap(const std::optional<QString> &pa
     if (!route)
         return;
     const QString location = *route;
-    AppRouter *router = m_router ? m_router : &AppRouter::instance();
-    runAfterNextFrame(m_window, this, [router, location] { router->go(location); });
+    runAfterNextFrame(m_window, this, [this, location] {
+        (m_router ? m_router : &AppRouter::instance())->go(location);
+    });
 }
 
 AppShellState::AppShellState(QObject *parent) : QObject(parent) {
