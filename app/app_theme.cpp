@@ -1,0 +1,393 @@
+#include "app/app_theme.h"
+
+#include "platform/preference_store.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace vorlan {
+
+namespace {
+
+Brightness _activeAppBrightness = Brightness::Dark;
+
+PlatformBrightnessSource &platformBrightnessSource() {
+    static PlatformBrightnessSource source;
+    return source;
+}
+
+std::optional<Brightness> paletteBrightness() {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return std::nullopt;
+    const QPalette palette = QGuiApplication::palette();
+    const int window = palette.color(QPalette::Window).lightness();
+    const int text = palette.color(QPalette::WindowText).lightness();
+    if (window == text)
+        return std::nullopt;
+    return window > text ? Brightness::Light : Brightness::Dark;
+}
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QString themeModeText(ThemeMode mode) {
+    return mode == ThemeMode::Light ? QStringLiteral("light") : QStringLiteral("dark");
+}
+
+} // namespace
+
+Brightness activeAppBrightness() {
+    return _activeAppBrightness;
+}
+
+const AppPalette &activePalette() {
+    return _activeAppBrightness == Brightness::Light ? kLightPalette : kDarkPalette;
+}
+
+QColor kBg() {
+    return QColor::fromRgba(activePalette().bg);
+}
+QColor kBg2() {
+    return QColor::fromRgba(activePalette().bg2);
+}
+QColor kBg3() {
+    return QColor::fromRgba(activePalette().bg3);
+}
+QColor kBg4() {
+    return QColor::fromRgba(activePalette().bg4);
+}
+QColor kGold() {
+    return QColor::fromRgba(activePalette().gold);
+}
+QColor kGold2() {
+    return QColor::fromRgba(activePalette().gold2);
+}
+QColor kGreen() {
+    return QColor::fromRgba(activePalette().green);
+}
+QColor kText() {
+    return QColor::fromRgba(activePalette().text);
+}
+QColor kText2() {
+    return QColor::fromRgba(activePalette().text2);
+}
+QColor kText3() {
+    return QColor::fromRgba(activePalette().text3);
+}
+QColor kBorder() {
+    return QColor::fromRgba(activePalette().border);
+}
+QColor kMeccan() {
+    return QColor::fromRgba(activePalette().meccan);
+}
+QColor kMedinan() {
+    return QColor::fromRgba(activePalette().medinan);
+}
+
+ActiveBrightnessNotifier &ActiveBrightnessNotifier::instance() {
+    static ActiveBrightnessNotifier notifier;
+    return notifier;
+}
+
+void setPlatformBrightnessSource(PlatformBrightnessSource source) {
+    platformBrightnessSource() = std::move(source);
+}
+
+Brightness platformBrightness() {
+    const auto &source = platformBrightnessSource();
+    const std::optional<Brightness> hint = source ? source() : paletteBrightness();
+    return hint.value_or(Brightness::Dark);
+}
+
+Brightness _resolveBrightnessForThemeMode(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::Light:
+        return Brightness::Light;
+    case ThemeMode::Dark:
+        return Brightness::Dark;
+    case ThemeMode::System:
+        break;
+    }
+    return platformBrightness();
+}
+
+void syncActiveThemeMode(ThemeMode mode) {
+    const Brightness brightness = _resolveBrightnessForThemeMode(mode);
+    if (brightness == _activeAppBrightness)
+        return;
+    _activeAppBrightness = brightness;
+    Q_EMIT ActiveBrightnessNotifier::instance().changed();
+}
+
+// ---- ThemeModeController ---------------------------------------------------------------------
+
+ThemeModeController::ThemeModeController(platform::PreferenceStore *store, QObject *parent)
+    : QObject(parent), m_store(store) {
+    syncActiveThemeMode(ThemeMode::Dark);
+    if (!m_loaded) {
+        m_loaded = true;
+        // Not awaited: the first frames show the default while the saved mode is read.
+        QMetaObject::invokeMethod(this, &ThemeModeController::_loadSavedThemeMode, Qt::QueuedConnection);
+    }
+}
+
+void ThemeModeController::_loadSavedThemeMode() {
+    if (!m_chosen && m_store) {
+        try {
+            const QString saved = m_store->getString(QString::fromLatin1(kPreferenceKey)).value_or(QString());
+            syncActiveThemeMode(saved == u"light" ? ThemeMode::Light : ThemeMode::Dark);
+            if (saved == u"light")
+                setState(ThemeMode::Light);
+            else if (saved == u"dark")
+                setState(ThemeMode::Dark);
+        } catch (...) {
+            // An unreadable store leaves the default.
+        }
+    }
+    m_ready = true;
+    Q_EMIT readyChanged();
+}
+
+void ThemeModeController::setState(ThemeMode mode) {
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT themeModeChanged();
+}
+
+QCoro::Task<void> ThemeModeController::setThemeMode(ThemeMode mode) {
+    m_chosen = true;
+    syncActiveThemeMode(mode);
+    setState(mode);
+    QPointer<platform::PreferenceStore> store = m_store;
+    if (!store)
+        co_return;
+    try {
+        co_await store->setString(QString::fromLatin1(kPreferenceKey), themeModeText(mode));
+    } catch (...) {
+        // The mode stays applied for this run even when it could not be kept.
+    }
+}
+
+QCoro::Task<void> ThemeModeController::toggleThemeMode() {
+    co_await setThemeMode(m_mode == ThemeMode::Dark ? ThemeMode::Light : ThemeMode::Dark);
+}
+
+void ThemeModeController::requestThemeMode(ThemeMode mode) {
+    // The mode applies before the first suspension; the store write finishes on its own.
+    [[maybe_unused]] auto task = setThemeMode(mode);
+}
+
+void ThemeModeController::requestToggle() {
+    [[maybe_unused]] auto task = toggleThemeMode();
+}
+
+// ---- LocaleController ------------------------------------------------------------------------
+
+std::optional<QLocale> _localeForCode(const QString &code) {
+    static const char *const codes[] = {"en", "bn", "hi", "ur", "id", "ar"};
+    for (const char *candidate : codes) {
+        if (code == QLatin1String(candidate))
+            return QLocale(QString::fromLatin1(candidate));
+    }
+    return std::nullopt;
+}
+
+LocaleController::LocaleController(platform::PreferenceStore *store, QObject *parent)
+    : QObject(parent), m_store(store) {
+    if (!m_loaded) {
+        m_loaded = true;
+        QMetaObject::invokeMethod(this, &LocaleController::_loadSavedLocale, Qt::QueuedConnection);
+    }
+}
+
+QString LocaleController::languageCode() const {
+    return m_locale ? QLocale::languageToCode(m_locale->language()) : QString();
+}
+
+void LocaleController::_loadSavedLocale() {
+    if (!m_chosen && m_store) {
+        try {
+            const QString saved =
+                m_store->getString(QString::fromLatin1(kPreferenceKey)).value_or(QString()).trimmed();
+            setState(_localeForCode(saved));
+        } catch (...) {
+            // An unreadable store leaves the system's language.
+        }
+    }
+    m_ready = true;
+    Q_EMIT readyChanged();
+}
+
+void LocaleController::setState(std::optional<QLocale> locale) {
+    if (locale == m_locale)
+        return;
+    m_locale = std::move(locale);
+    Q_EMIT localeChanged();
+}
+
+QCoro::Task<void> LocaleController::setLocale(std::optional<QLocale> locale) {
+    m_chosen = true;
+    const QString code = locale ? QLocale::languageToCode(locale->language()) : QString();
+    setState(std::move(locale));
+    QPointer<platform::PreferenceStore> store = m_store;
+    if (!store)
+        co_return;
+    const QString key = QString::fromLatin1(kPreferenceKey);
+    try {
+        if (code.isEmpty())
+            co_await store->remove(key);
+        else
+            co_await store->setString(key, code);
+    } catch (...) {
+        // The choice stays applied for this run even when it could not be kept.
+    }
+}
+
+void LocaleController::requestLocale(const QString &languageCode) {
+    [[maybe_unused]] auto task = setLocale(_localeForCode(languageCode.trimmed()));
+}
+
+// ---- Fonts -----------------------------------------------------------------------------------
+
+bool registerAppFonts() {
+    static bool allLoaded = false;
+    static bool done = false;
+    if (done)
+        return allLoaded;
+    done = true;
+    allLoaded = true;
+    int count = 0;
+    // Files are named "<alias>-<weight>.woff2"; the alias is the family name the app asks for.
+    QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.woff2")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString alias = QFileInfo(path).baseName().section(u'-', 0, 0);
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (id < 0 || families.isEmpty()) {
+            qWarning("Could not load the bundled font %s", qPrintable(path));
+            allLoaded = false;
+            continue;
+        }
+        ++count;
+        if (families.first() != alias && !QFont::substitutes(alias).contains(families.first()))
+            QFont::insertSubstitution(alias, families.first());
+    }
+    if (count == 0) {
+        qWarning("No bundled fonts were found");
+        allLoaded = false;
+    }
+    return allLoaded;
+}
+
+// ---- Theme -----------------------------------------------------------------------------------
+
+QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness) {
+    const auto c = [](QRgb rgba) { return QColor::fromRgba(rgba); };
+    const bool light = brightness == Brightness::Light;
+    const QColor white(Qt::white);
+
+    QuranTheme theme;
+    theme.isLight = light;
+    theme.fontFamily = QString::fromLatin1(kAppFontFamily);
+
+    theme.colorScheme.isLight = light;
+    theme.colorScheme.primary = c(palette.gold);
+    theme.colorScheme.onPrimary = white;
+    theme.colorScheme.secondary = c(palette.green);
+    theme.colorScheme.onSecondary = white;
+    theme.colorScheme.error = QColor::fromRgba(0xFFB3261E);
+    theme.colorScheme.onError = white;
+    theme.colorScheme.surface = c(palette.bg2);
+    theme.colorScheme.onSurface = c(palette.text);
+
+    theme.pageBackground = c(palette.bg);
+    theme.canvasColor = c(palette.bg2);
+    theme.cardColor = c(palette.bg2);
+    theme.dividerColor = c(palette.border);
+
+    theme.progressIndicator.color = c(palette.gold);
+    theme.progressIndicator.trackColor = c(palette.bg4);
+
+    theme.textSelection.cursorColor = c(palette.gold);
+    theme.textSelection.handleColor = c(palette.gold);
+    theme.textSelection.selectionColor = withAlpha(c(palette.gold), 0.24);
+
+    theme.appBar.background = c(palette.bg);
+    theme.appBar.foreground = c(palette.text);
+
+    theme.bottomNavigationBar.background = c(palette.bg2);
+    theme.bottomNavigationBar.selectedColor = c(palette.gold);
+    theme.bottomNavigationBar.unselectedColor = c(palette.text3);
+
+    theme.navigationRail.background = c(palette.bg2);
+    theme.navigationRail.selectedColor = c(palette.gold);
+    theme.navigationRail.unselectedColor = c(palette.text3);
+    theme.navigationRail.indicatorColor = withAlpha(c(palette.gold), light ? 0.12 : 0.16);
+
+    theme.textField.fillColor = c(palette.bg2);
+    theme.textField.borderColor = c(palette.border);
+    theme.textField.focusedBorderColor = c(palette.gold);
+    theme.textField.labelColor = c(palette.text2);
+    theme.textField.hintColor = c(palette.text3);
+
+    theme.divider.color = c(palette.border);
+
+    theme.bottomSheet.background = c(palette.bg);
+    theme.bottomSheet.modalBackground = c(palette.bg);
+
+    theme.dialog.background = c(palette.bg2);
+    theme.dialog.titleColor = c(palette.text);
+    theme.dialog.contentColor = c(palette.text2);
+
+    theme.buttons.textButtonColor = c(palette.gold);
+    theme.buttons.outlinedTextColor = c(palette.text);
+    theme.buttons.outlinedBorderColor = c(palette.border);
+    theme.buttons.raisedBackground = c(palette.gold);
+    theme.buttons.raisedTextColor = white;
+
+    theme.snackBar.background = light ? QColor::fromRgba(0xFF27211A) : c(palette.bg3);
+    theme.snackBar.actionColor = c(palette.gold);
+    theme.snackBar.contentColor = white;
+    return theme;
+}
+
+QuranTheme quranLightTheme() {
+    return _buildQuranTheme(kLightPalette, Brightness::Light);
+}
+
+QuranTheme quranDarkTheme() {
+    return _buildQuranTheme(kDarkPalette, Brightness::Dark);
+}
+
+QuranTheme activeQuranTheme() {
+    return activeAppBrightness() == Brightness::Light ? quranLightTheme() : quranDarkTheme();
+}
+
+bool isLightTheme(const QuranTheme &theme) {
+    return theme.isLight;
+}
+
+QColor adaptiveColor(const QuranTheme &theme) {
+    return QColor::fromRgba(isLightTheme(theme) ? 0xFFF1E6D1 : 0xFF171723);
+}
+
+PaletteBinding::PaletteBinding(QObject *parent) : QObject(parent) {
+    connect(&ActiveBrightnessNotifier::instance(), &ActiveBrightnessNotifier::changed, this,
+            &PaletteBinding::changed);
+}
+
+ThemeBinding::ThemeBinding(QObject *parent) : QObject(parent) {
+    connect(&ActiveBrightnessNotifier::instance(), &ActiveBrightnessNotifier::changed, this,
+            &ThemeBinding::changed);
+}
+
+} // namespace vorlan

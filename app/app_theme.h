@@ -1,0 +1,490 @@
+#pragma once
+
+#include <QColor>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace vorlan::platform {
+class PreferenceStore;
+}
+
+namespace vorlan {
+
+enum class Brightness { Light, Dark };
+
+// The thirteen colours of one brightness, as ARGB.
+struct AppPalette {
+    QRgb bg, bg2, bg3, bg4, gold, gold2, green, text, text2, text3, border, meccan, medinan;
+};
+
+inline constexpr AppPalette kLightPalette{0xFFF5F0E4, 0xFFFBF6EB, 0xFFF1E8D7, 0xFFE4D9C3, 0xFF9D6C12,
+                                          0xFF7C5206, 0xFF228B5A, 0xFF221D16, 0xFF6E6457, 0xFF9A8F81,
+                                          0x1C3B2F1A, 0xFF2F6FC1, 0xFF6754D9};
+inline constexpr AppPalette kDarkPalette{0xFF0D0D14, 0xFF13131C, 0xFF1C1C2A, 0xFF262638, 0xFFD4A853,
+                                         0xFFB8860B, 0xFF2ECC71, 0xFFFFFFFF, 0xFFAAAAAC, 0xFF55556A,
+                                         0x14FFFFFF, 0xFF4A90D9, 0xFF7B68EE};
+
+// The process-wide brightness behind the colour getters: dark at start, written only by
+// syncActiveThemeMode. The getters never look at any theme of their caller.
+Brightness activeAppBrightness();
+const AppPalette &activePalette();
+
+QColor kBg();
+QColor kBg2();
+QColor kBg3();
+QColor kBg4();
+QColor kGold();
+QColor kGold2();
+QColor kGreen();
+QColor kText();
+QColor kText2();
+QColor kText3();
+QColor kBorder();
+QColor kMeccan();
+QColor kMedinan();
+
+// Announces every change of the active brightness, so that what paints with the getters repaints.
+class ActiveBrightnessNotifier : public QObject {
+    Q_OBJECT
+public:
+    static ActiveBrightnessNotifier &instance();
+Q_SIGNALS:
+    void changed();
+};
+
+// Qt 6.4 has no colour-scheme API, so the platform's brightness comes through this seam. The
+// default reads the application palette that the platform theme supplies, and answers dark
+// without one. An empty source restores the default.
+using PlatformBrightnessSource = std::function<std::optional<Brightness>()>;
+void setPlatformBrightnessSource(PlatformBrightnessSource source);
+Brightness platformBrightness();
+
+// The app-wide theme mode; the provider scope owns the one instance.
+class ThemeModeController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app scope owns the theme mode")
+    Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY themeModeChanged)
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+public:
+    enum class ThemeMode { System, Light, Dark };
+    Q_ENUM(ThemeMode)
+
+    static constexpr const char *kPreferenceKey = "vorlan.theme_mode";
+
+    // A null store keeps the mode in memory only. The saved mode is read once, on the next turn
+    // of the event loop; until then the mode is dark.
+    explicit ThemeModeController(platform::PreferenceStore *store, QObject *parent = nullptr);
+
+    ThemeMode themeMode() const { return m_mode; }
+    // True once the saved mode has been read (or found absent or unreadable).
+    bool isReady() const { return m_ready; }
+
+    // Applies the mode at once, then stores "light" or "dark"; a store failure is ignored.
+    QCoro::Task<void> setThemeMode(ThemeMode mode);
+    // Light when the mode is dark, else dark.
+    QCoro::Task<void> toggleThemeMode();
+
+    // For QML, which starts the change without waiting for the store.
+    Q_INVOKABLE void requestThemeMode(ThemeMode mode);
+    Q_INVOKABLE void requestToggle();
+
+Q_SIGNALS:
+    void themeModeChanged();
+    void readyChanged();
+
+private:
+    void _loadSavedThemeMode();
+    void setState(ThemeMode mode);
+
+    QPointer<platform::PreferenceStore> m_store;
+    ThemeMode m_mode = ThemeMode::Dark;
+    bool m_loaded = false;
+    bool m_ready = false;
+    // A choice made before the saved mode was read wins over it.
+    bool m_chosen = false;
+};
+
+using ThemeMode = ThemeModeController::ThemeMode;
+
+// Dark for dark, light for light, and for system the platform's brightness at this moment (it
+// is not followed afterwards).
+Brightness _resolveBrightnessForThemeMode(ThemeMode mode);
+void syncActiveThemeMode(ThemeMode mode);
+
+// The first of "en", "bn", "hi", "ur", "id", "ar" whose code equals the given one exactly,
+// case included; nullopt (follow the system) otherwise.
+std::optional<QLocale> _localeForCode(const QString &code);
+
+// The app-wide language choice; the provider scope owns the one instance. AppLanguage::follow
+// makes the shown language track it.
+class LocaleController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app scope owns the language choice")
+    // "" while the system's language is followed.
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY localeChanged)
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+public:
+    static constexpr const char *kPreferenceKey = "vorlan.locale";
+
+    // A null store keeps the choice in memory only. The saved choice is read once, on the next
+    // turn of the event loop; until then the system's language is followed.
+    explicit LocaleController(platform::PreferenceStore *store, QObject *parent = nullptr);
+
+    std::optional<QLocale> locale() const { return m_locale; }
+    QString languageCode() const;
+    bool isReady() const { return m_ready; }
+
+    // Applies the choice at once, then stores its language code, or removes the key for
+    // nullopt; a store failure is ignored.
+    QCoro::Task<void> setLocale(std::optional<QLocale> locale);
+
+    // For QML: one of the six codes, or "" to follow the system.
+    Q_INVOKABLE void requestLocale(const QString &languageCode);
+
+Q_SIGNALS:
+    void localeChanged();
+    void readyChanged();
+
+private:
+    void _loadSavedLocale();
+    void setState(std::optional<QLocale> locale);
+
+    QPointer<platform::PreferenceStore> m_store;
+    std::optional<QLocale> m_locale;
+    bool m_loaded = false;
+    bool m_ready = false;
+    bool m_chosen = false;
+};
+
+inline constexpr char kAppFontFamily[] = "DMSans";
+inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
+
+// Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them. Safe to call
+// more than once; answers whether every bundled font loaded.
+bool registerAppFonts();
+
+// ---- Theme: the component settings built from a palette --------------------------------------
+
+struct ThemeColorScheme {
+    Q_GADGET
+    QML_VALUE_TYPE(themeColorScheme)
+    Q_PROPERTY(bool isLight MEMBER isLight CONSTANT)
+    Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
+    Q_PROPERTY(QColor onPrimary MEMBER onPrimary CONSTANT)
+    Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
+    Q_PROPERTY(QColor onSecondary MEMBER onSecondary CONSTANT)
+    Q_PROPERTY(QColor error MEMBER error CONSTANT)
+    Q_PROPERTY(QColor onError MEMBER onError CONSTANT)
+    Q_PROPERTY(QColor surface MEMBER surface CONSTANT)
+    Q_PROPERTY(QColor onSurface MEMBER onSurface CONSTANT)
+public:
+    bool isLight = false;
+    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface;
+};
+
+struct ThemeProgressIndicator {
+    Q_GADGET
+    QML_VALUE_TYPE(themeProgressIndicator)
+    Q_PROPERTY(QColor color MEMBER color CONSTANT)
+    Q_PROPERTY(QColor trackColor MEMBER trackColor CONSTANT)
+public:
+    QColor color, trackColor;
+};
+
+struct ThemeTextSelection {
+    Q_GADGET
+    QML_VALUE_TYPE(themeTextSelection)
+    Q_PROPERTY(QColor cursorColor MEMBER cursorColor CONSTANT)
+    Q_PROPERTY(QColor handleColor MEMBER handleColor CONSTANT)
+    Q_PROPERTY(QColor selectionColor MEMBER selectionColor CONSTANT)
+public:
+    QColor cursorColor, handleColor, selectionColor;
+};
+
+struct ThemeAppBar {
+    Q_GADGET
+    QML_VALUE_TYPE(themeAppBar)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor foreground MEMBER foreground CONSTANT)
+    Q_PROPERTY(qreal elevation MEMBER elevation CONSTANT)
+    Q_PROPERTY(bool centerTitle MEMBER centerTitle CONSTANT)
+    Q_PROPERTY(qreal titlePixelSize MEMBER titlePixelSize CONSTANT)
+    Q_PROPERTY(int titleWeight MEMBER titleWeight CONSTANT)
+public:
+    QColor background, foreground;
+    qreal elevation = 0;
+    bool centerTitle = true;
+    qreal titlePixelSize = 18;
+    int titleWeight = 700;
+};
+
+struct ThemeBottomNavigationBar {
+    Q_GADGET
+    QML_VALUE_TYPE(themeBottomNavigationBar)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(qreal elevation MEMBER elevation CONSTANT)
+    Q_PROPERTY(QColor selectedColor MEMBER selectedColor CONSTANT)
+    Q_PROPERTY(QColor unselectedColor MEMBER unselectedColor CONSTANT)
+    Q_PROPERTY(bool showSelectedLabels MEMBER showSelectedLabels CONSTANT)
+    Q_PROPERTY(bool showUnselectedLabels MEMBER showUnselectedLabels CONSTANT)
+    Q_PROPERTY(bool fixedLayout MEMBER fixedLayout CONSTANT)
+public:
+    QColor background;
+    qreal elevation = 0;
+    QColor selectedColor, unselectedColor;
+    bool showSelectedLabels = true, showUnselectedLabels = true, fixedLayout = true;
+};
+
+struct ThemeNavigationRail {
+    Q_GADGET
+    QML_VALUE_TYPE(themeNavigationRail)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor selectedColor MEMBER selectedColor CONSTANT)
+    Q_PROPERTY(int selectedLabelWeight MEMBER selectedLabelWeight CONSTANT)
+    Q_PROPERTY(QColor unselectedColor MEMBER unselectedColor CONSTANT)
+    Q_PROPERTY(int unselectedLabelWeight MEMBER unselectedLabelWeight CONSTANT)
+    Q_PROPERTY(QColor indicatorColor MEMBER indicatorColor CONSTANT)
+public:
+    QColor background, selectedColor;
+    int selectedLabelWeight = 700;
+    QColor unselectedColor;
+    int unselectedLabelWeight = 600;
+    QColor indicatorColor;
+};
+
+struct ThemeTextField {
+    Q_GADGET
+    QML_VALUE_TYPE(themeTextField)
+    Q_PROPERTY(bool filled MEMBER filled CONSTANT)
+    Q_PROPERTY(QColor fillColor MEMBER fillColor CONSTANT)
+    Q_PROPERTY(qreal radius MEMBER radius CONSTANT)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor CONSTANT)
+    Q_PROPERTY(qreal borderWidth MEMBER borderWidth CONSTANT)
+    Q_PROPERTY(QColor focusedBorderColor MEMBER focusedBorderColor CONSTANT)
+    Q_PROPERTY(qreal focusedBorderWidth MEMBER focusedBorderWidth CONSTANT)
+    Q_PROPERTY(QColor labelColor MEMBER labelColor CONSTANT)
+    Q_PROPERTY(QColor hintColor MEMBER hintColor CONSTANT)
+    Q_PROPERTY(bool floatingLabel MEMBER floatingLabel CONSTANT)
+public:
+    bool filled = true;
+    QColor fillColor;
+    qreal radius = 16;
+    // The same border when normal, enabled and disabled.
+    QColor borderColor;
+    qreal borderWidth = 1;
+    QColor focusedBorderColor;
+    qreal focusedBorderWidth = 1.2;
+    QColor labelColor, hintColor;
+    // The label floats when the field has focus or text, and sits at the start edge.
+    bool floatingLabel = true;
+};
+
+struct ThemeDivider {
+    Q_GADGET
+    QML_VALUE_TYPE(themeDivider)
+    Q_PROPERTY(QColor color MEMBER color CONSTANT)
+    Q_PROPERTY(qreal thickness MEMBER thickness CONSTANT)
+    Q_PROPERTY(qreal space MEMBER space CONSTANT)
+public:
+    QColor color;
+    qreal thickness = 1, space = 1;
+};
+
+struct ThemeBottomSheet {
+    Q_GADGET
+    QML_VALUE_TYPE(themeBottomSheet)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor modalBackground MEMBER modalBackground CONSTANT)
+    Q_PROPERTY(qreal topRadius MEMBER topRadius CONSTANT)
+public:
+    QColor background, modalBackground;
+    qreal topRadius = 28;
+};
+
+struct ThemeDialog {
+    Q_GADGET
+    QML_VALUE_TYPE(themeDialog)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(qreal radius MEMBER radius CONSTANT)
+    Q_PROPERTY(qreal titlePixelSize MEMBER titlePixelSize CONSTANT)
+    Q_PROPERTY(int titleWeight MEMBER titleWeight CONSTANT)
+    Q_PROPERTY(QColor titleColor MEMBER titleColor CONSTANT)
+    Q_PROPERTY(qreal contentPixelSize MEMBER contentPixelSize CONSTANT)
+    Q_PROPERTY(qreal contentLineHeight MEMBER contentLineHeight CONSTANT)
+    Q_PROPERTY(QColor contentColor MEMBER contentColor CONSTANT)
+public:
+    QColor background;
+    qreal radius = 24;
+    qreal titlePixelSize = 20;
+    int titleWeight = 800;
+    QColor titleColor;
+    qreal contentPixelSize = 14;
+    qreal contentLineHeight = 1.45;
+    QColor contentColor;
+};
+
+struct ThemeButtons {
+    Q_GADGET
+    QML_VALUE_TYPE(themeButtons)
+    Q_PROPERTY(QColor textButtonColor MEMBER textButtonColor CONSTANT)
+    Q_PROPERTY(int textButtonWeight MEMBER textButtonWeight CONSTANT)
+    Q_PROPERTY(QColor outlinedTextColor MEMBER outlinedTextColor CONSTANT)
+    Q_PROPERTY(QColor outlinedBorderColor MEMBER outlinedBorderColor CONSTANT)
+    Q_PROPERTY(QColor raisedBackground MEMBER raisedBackground CONSTANT)
+    Q_PROPERTY(QColor raisedTextColor MEMBER raisedTextColor CONSTANT)
+    Q_PROPERTY(qreal raisedElevation MEMBER raisedElevation CONSTANT)
+public:
+    QColor textButtonColor;
+    int textButtonWeight = 700;
+    QColor outlinedTextColor, outlinedBorderColor;
+    QColor raisedBackground, raisedTextColor;
+    qreal raisedElevation = 0;
+};
+
+// The short message at the bottom of the window.
+struct ThemeSnackBar {
+    Q_GADGET
+    QML_VALUE_TYPE(themeSnackBar)
+    Q_PROPERTY(bool floating MEMBER floating CONSTANT)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor actionColor MEMBER actionColor CONSTANT)
+    Q_PROPERTY(QColor contentColor MEMBER contentColor CONSTANT)
+public:
+    bool floating = true;
+    QColor background, actionColor, contentColor;
+};
+
+struct QuranTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(quranTheme)
+    Q_PROPERTY(bool isLight MEMBER isLight CONSTANT)
+    Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT)
+    Q_PROPERTY(vorlan::ThemeColorScheme colorScheme MEMBER colorScheme CONSTANT)
+    Q_PROPERTY(QColor pageBackground MEMBER pageBackground CONSTANT)
+    Q_PROPERTY(QColor canvasColor MEMBER canvasColor CONSTANT)
+    Q_PROPERTY(QColor cardColor MEMBER cardColor CONSTANT)
+    Q_PROPERTY(QColor dividerColor MEMBER dividerColor CONSTANT)
+    Q_PROPERTY(vorlan::ThemeProgressIndicator progressIndicator MEMBER progressIndicator CONSTANT)
+    Q_PROPERTY(vorlan::ThemeTextSelection textSelection MEMBER textSelection CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAppBar appBar MEMBER appBar CONSTANT)
+    Q_PROPERTY(vorlan::ThemeBottomNavigationBar bottomNavigationBar MEMBER bottomNavigationBar CONSTANT)
+    Q_PROPERTY(vorlan::ThemeNavigationRail navigationRail MEMBER navigationRail CONSTANT)
+    Q_PROPERTY(vorlan::ThemeTextField textField MEMBER textField CONSTANT)
+    Q_PROPERTY(vorlan::ThemeDivider divider MEMBER divider CONSTANT)
+    Q_PROPERTY(vorlan::ThemeBottomSheet bottomSheet MEMBER bottomSheet CONSTANT)
+    Q_PROPERTY(vorlan::ThemeDialog dialog MEMBER dialog CONSTANT)
+    Q_PROPERTY(vorlan::ThemeButtons buttons MEMBER buttons CONSTANT)
+    Q_PROPERTY(vorlan::ThemeSnackBar snackBar MEMBER snackBar CONSTANT)
+public:
+    bool isLight = false;
+    QString fontFamily;
+    ThemeColorScheme colorScheme;
+    QColor pageBackground, canvasColor, cardColor, dividerColor;
+    ThemeProgressIndicator progressIndicator;
+    ThemeTextSelection textSelection;
+    ThemeAppBar appBar;
+    ThemeBottomNavigationBar bottomNavigationBar;
+    ThemeNavigationRail navigationRail;
+    ThemeTextField textField;
+    ThemeDivider divider;
+    ThemeBottomSheet bottomSheet;
+    ThemeDialog dialog;
+    ThemeButtons buttons;
+    ThemeSnackBar snackBar;
+};
+
+QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness);
+// Built anew on every call.
+QuranTheme quranLightTheme();
+QuranTheme quranDarkTheme();
+// The theme that matches the active brightness.
+QuranTheme activeQuranTheme();
+
+// These follow the given theme, not the active brightness.
+bool isLightTheme(const QuranTheme &theme);
+// The player screen's card colour: FFF1E6D1 in a light theme, FF171723 in a dark one.
+QColor adaptiveColor(const QuranTheme &theme);
+
+// ---- QML views -------------------------------------------------------------------------------
+
+// `AppPalette.kBg` ... `AppPalette.kMedinan`, notifying whenever the active brightness changes.
+class PaletteBinding : public QObject {
+    Q_OBJECT
+    // QtQuick already has a type named Palette.
+    QML_NAMED_ELEMENT(AppPalette)
+    QML_SINGLETON
+    Q_PROPERTY(bool isLight READ isLight NOTIFY changed)
+    Q_PROPERTY(QColor kBg READ bg NOTIFY changed)
+    Q_PROPERTY(QColor kBg2 READ bg2 NOTIFY changed)
+    Q_PROPERTY(QColor kBg3 READ bg3 NOTIFY changed)
+    Q_PROPERTY(QColor kBg4 READ bg4 NOTIFY changed)
+    Q_PROPERTY(QColor kGold READ gold NOTIFY changed)
+    Q_PROPERTY(QColor kGold2 READ gold2 NOTIFY changed)
+    Q_PROPERTY(QColor kGreen READ green NOTIFY changed)
+    Q_PROPERTY(QColor kText READ text NOTIFY changed)
+    Q_PROPERTY(QColor kText2 READ text2 NOTIFY changed)
+    Q_PROPERTY(QColor kText3 READ text3 NOTIFY changed)
+    Q_PROPERTY(QColor kBorder READ border NOTIFY changed)
+    Q_PROPERTY(QColor kMeccan READ meccan NOTIFY changed)
+    Q_PROPERTY(QColor kMedinan READ medinan NOTIFY changed)
+public:
+    explicit PaletteBinding(QObject *parent = nullptr);
+
+    bool isLight() const { return activeAppBrightness() == Brightness::Light; }
+    QColor bg() const { return kBg(); }
+    QColor bg2() const { return kBg2(); }
+    QColor bg3() const { return kBg3(); }
+    QColor bg4() const { return kBg4(); }
+    QColor gold() const { return kGold(); }
+    QColor gold2() const { return kGold2(); }
+    QColor green() const { return kGreen(); }
+    QColor text() const { return kText(); }
+    QColor text2() const { return kText2(); }
+    QColor text3() const { return kText3(); }
+    QColor border() const { return kBorder(); }
+    QColor meccan() const { return kMeccan(); }
+    QColor medinan() const { return kMedinan(); }
+
+Q_SIGNALS:
+    void changed();
+};
+
+// `Theme.current` is the theme of the active brightness; `Theme.light` and `Theme.dark` are
+// both themes. `isLight` and `adaptiveColor` follow `current`.
+class ThemeBinding : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
+    Q_PROPERTY(vorlan::QuranTheme current READ current NOTIFY changed)
+    Q_PROPERTY(vorlan::QuranTheme light READ light CONSTANT)
+    Q_PROPERTY(vorlan::QuranTheme dark READ dark CONSTANT)
+    Q_PROPERTY(bool isLight READ isLight NOTIFY changed)
+    Q_PROPERTY(QColor adaptiveColor READ adaptiveColor NOTIFY changed)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+public:
+    explicit ThemeBinding(QObject *parent = nullptr);
+
+    QuranTheme current() const { return activeQuranTheme(); }
+    QuranTheme light() const { return quranLightTheme(); }
+    QuranTheme dark() const { return quranDarkTheme(); }
+    bool isLight() const { return isLightTheme(current()); }
+    QColor adaptiveColor() const { return vorlan::adaptiveColor(current()); }
+    QString fontFamily() const { return QString::fromLatin1(kAppFontFamily); }
+
+Q_SIGNALS:
+    void changed();
+};
+
+} // namespace vorlan

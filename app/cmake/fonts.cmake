@@ -1,0 +1,37 @@
+# Fonts come from the npm packages that scripts/setup installs; they are copied into the build
+# tree at build time and compiled into the app as resources under :/vorlan/fonts/.
+# WOFF2 is used: FreeType here decodes it, and its files carry one family name for all weights.
+set(vorlan_fontsource_dir ${PROJECT_SOURCE_DIR}/node_modules/@fontsource)
+set(vorlan_fonts_out ${CMAKE_CURRENT_BINARY_DIR}/generated/fonts)
+
+set(vorlan_font_sources)
+foreach(weight IN ITEMS 400 500 600 700 800 900)
+  list(APPEND vorlan_font_sources "dm-sans/files/dm-sans-latin-${weight}-normal.woff2|DMSans-${weight}.woff2")
+endforeach()
+foreach(weight IN ITEMS 400 700)
+  list(APPEND vorlan_font_sources
+    "scheherazade-new/files/scheherazade-new-arabic-${weight}-normal.woff2|ScheherazadeNew-${weight}.woff2")
+endforeach()
+
+set(vorlan_font_files)
+foreach(entry IN LISTS vorlan_font_sources)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 source)
+  list(GET parts 1 target)
+  if(NOT EXISTS ${vorlan_fontsource_dir}/${source})
+    message(FATAL_ERROR "Font ${vorlan_fontsource_dir}/${source} is missing; run scripts/setup to install the npm packages.")
+  endif()
+  add_custom_command(
+    OUTPUT ${vorlan_fonts_out}/${target}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${vorlan_fonts_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vorlan_fontsource_dir}/${source} ${vorlan_fonts_out}/${target}
+    DEPENDS ${vorlan_fontsource_dir}/${source}
+    VERBATIM)
+  list(APPEND vorlan_font_files ${vorlan_fonts_out}/${target})
+endforeach()
+set_source_files_properties(${vorlan_font_files} PROPERTIES GENERATED TRUE)
+
+qt_add_resources(vorlan_app vorlan_fonts
+  PREFIX /vorlan/fonts
+  BASE ${vorlan_fonts_out}
+  FILES ${vorlan_font_files})

@@ -1,0 +1,51 @@
+#include "app/app_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+namespace vorlan {
+namespace {
+
+QFontInfo resolved(const char *family, int weight) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(24);
+    font.setWeight(QFont::Weight(weight));
+    return QFontInfo(font);
+}
+
+TEST(AppFonts, BundledFontsAnswerToTheFamilyNamesTheAppUses) {
+    ASSERT_TRUE(registerAppFonts());
+    // A second call neither fails nor registers again.
+    EXPECT_TRUE(registerAppFonts());
+
+    for (int weight : {400, 500, 600, 700, 800, 900}) {
+        const QFontInfo info = resolved(kAppFontFamily, weight);
+        EXPECT_TRUE(info.family().startsWith(QStringLiteral("DM Sans")))
+            << weight << " " << info.family().toStdString();
+        EXPECT_EQ(info.weight(), weight) << info.family().toStdString();
+    }
+    for (int weight : {400, 700}) {
+        const QFontInfo info = resolved(kScheherazadeFontFamily, weight);
+        EXPECT_EQ(info.family(), QStringLiteral("Scheherazade New"));
+        EXPECT_EQ(info.weight(), weight);
+    }
+}
+
+TEST(AppFonts, DmSansCoversTheLatinTextsItShows) {
+    ASSERT_TRUE(registerAppFonts());
+    QFont font(QString::fromLatin1(kAppFontFamily));
+    const QString family = QFontInfo(font).family();
+    const QString sample = QStringLiteral("VORLAN Listen. Reflect. Repeat. Jumu'ah • 0123456789 ...");
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    EXPECT_TRUE(systems.contains(QFontDatabase::Latin));
+    QFontMetrics metrics(font);
+    for (QChar ch : sample)
+        EXPECT_TRUE(metrics.inFont(ch)) << int(ch.unicode());
+}
+
+} // namespace
+} // namespace vorlan
