@@ -1,0 +1,257 @@
+#include "app/core/json_reader.h"
+
+#include "app/core/errors.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorlan {
+
+namespace {
+
+using Json = JsonReader::Json;
+
+// Failures quote the value, cut short so a huge answer does not flood the log.
+std::string quoted(const Json &value) {
+    constexpr qsizetype kMax = 80;
+    QString text = QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (text.size() > kMax)
+        text = text.left(kMax) + QStringLiteral("…");
+    return text.toStdString();
+}
+
+QString textOf(const Json &value) { return QString::fromStdString(value.get_ref<const std::string &>()); }
+
+} // namespace
+
+JsonReader::JsonReader(const Json &object, std::string_view record) : m_object(object), m_record(record) {
+    requireObject(object, record);
+}
+
+void JsonReader::requireObject(const Json &value, std::string_view record) {
+    if (!value.is_object())
+        throw FormatError(std::string(record) + ": expected a JSON object, got " + quoted(value));
+}
+
+const Json *JsonReader::value(std::string_view key) const {
+    const auto it = m_object.find(std::string(key));
+    if (it == m_object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+void JsonReader::fail(std::string_view key, std::string_view expected, const Json *found) const {
+    const std::string name = m_record + ": \"" + std::string(key) + "\"";
+    if (!found)
+        throw FormatError(name + " is missing (" + std::string(expected) + " expected)");
+    throw FormatError(name + " must be " + std::string(expected) + ", got " + quoted(*found));
+}
+
+qint64 JsonReader::integerOf(std::string_view key, const Json &found) const {
+    if (found.is_number_unsigned()) {
+        const auto unsignedValue = found.get<std::uint64_t>();
+        if (unsignedValue > std::uint64_t(std::numeric_limits<qint64>::max()))
+            fail(key, "an integer within the 64-bit range", &found);
+        return qint64(unsignedValue);
+    }
+    if (found.is_number_integer())
+        return found.get<qint64>();
+    fail(key, "an integer", &found);
+}
+
+qint64 JsonReader::requiredInteger(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found)
+        fail(key, "an integer", found);
+    return integerOf(key, *found);
+}
+
+QString JsonReader::requiredText(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found || !found->is_string())
+        fail(key, "a text", found);
+    return textOf(*found);
+}
+
+const Json &JsonReader::requiredObject(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found || !found->is_object())
+        fail(key, "an object", found);
+    return *found;
+}
+
+std::optional<qint64> JsonReader::optionalInteger(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found)
+        return std::nullopt;
+    return integerOf(key, *found);
+}
+
+qint64 JsonReader::optionalInteger(std::string_view key, qint64 fallback) const {
+    return optionalInteger(key).value_or(fallback);
+}
+
+std::optional<QString> JsonReader::optionalText(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found)
+        return std::nullopt;
+    if (!found->is_string())
+        fail(key, "a text", found);
+    return textOf(*found);
+}
+
+QString JsonReader::optionalText(std::string_view key, const QString &fallback) const {
+    return optionalText(key).value_or(fallback);
+}
+
+std::optional<bool> JsonReader::optionalBool(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found)
+        return std::nullopt;
+    if (!found->is_boolean())
+        fail(key, "true or false", found);
+    return found->get<bool>();
+}
+
+bool JsonReader::optionalBool(std::string_view key, bool fallback) const {
+    return optionalBool(key).value_or(fallback);
+}
+
+const Json *JsonReader::optionalObject(std::string_view key) const {
+    const Json *found = value(key);
+    if (found && !found->is_object())
+        fail(key, "an object", found);
+    return found;
+}
+
+const Json *JsonReader::optionalArray(std::string_view key) const {
+    const Json *found = value(key);
+    if (found && !found->is_array())
+        fail(key, "a list", found);
+    return found;
+}
+
+std::optional<QString> JsonReader::textForm(std::string_view key) const {
+    const Json *found = value(key);
+    if (!found)
+        return std::nullopt;
+    return textFormOf(*found);
+}
+
+QString JsonReader::textForm(std::string_view key, const QString &fallback) const {
+    return textForm(key).value_or(fallback);
+}
+
+QString JsonReader::trimmedText(std::string_view key, const QString &fallback) const {
+    const QString text = textForm(key, QString()).trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+qint64 JsonReader::number(std::string_view key, qint64 fallback) const {
+    const Json *found = value(key);
+    if (!found)
+        return fallback;
+    if (found->is_number_integer())
+        return integerOf(key, *found);
+    if (!found->is_number_float())
+        fail(key, "a number", found);
+    // The exact bounds: -2^63 fits, 2^63 does not.
+    const double number = found->get<double>();
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(number) || number >= kLimit || number < -kLimit)
+        fail(key, "a number within the 64-bit range", found);
+    return qint64(std::trunc(number));
+}
+
+bool JsonReader::isTrue(std::string_view key) const {
+    const Json *found = value(key);
+    return found && found->is_boolean() && found->get<bool>();
+}
+
+bool JsonReader::isFalse(std::string_view key) const {
+    const Json *found = value(key);
+    return found && found->is_boolean() && !found->get<bool>();
+}
+
+std::vector<const Json *> JsonReader::objectsOnly(std::string_view key) const {
+    std::vector<const Json *> out;
+    if (const Json *list = optionalArray(key)) {
+        for (const Json &element : *list) {
+            if (element.is_object())
+                out.push_back(&element);
+        }
+    }
+    return out;
+}
+
+std::vector<const Json *> JsonReader::requiredObjectList(std::string_view key) const {
+    const Json *list = value(key);
+    if (!list || !list->is_array())
+        fail(key, "a list", list);
+    std::vector<const Json *> out;
+    out.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json &element = (*list)[i];
+        if (!element.is_object())
+            fail(std::string(key) + "[" + std::to_string(i) + "]", "an object", &element);
+        out.push_back(&element);
+    }
+    return out;
+}
+
+std::vector<const Json *> JsonReader::objectsOfAnyList(std::string_view key) const {
+    std::vector<const Json *> out;
+    const Json *list = value(key);
+    if (list && list->is_array()) {
+        for (const Json &element : *list) {
+            if (element.is_object())
+                out.push_back(&element);
+        }
+    }
+    return out;
+}
+
+QString JsonReader::textFormOf(const Json &value) {
+    switch (value.type()) {
+    case Json::value_t::string:
+        return textOf(value);
+    case Json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_integer:
+        return QString::number(value.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(value.get<quint64>());
+    default:
+        // Fractions, null, lists and objects: their JSON text.
+        return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
+std::optional<qint64> JsonReader::parseDecimalInteger(const QString &text) {
+    qsizetype i = 0;
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulate toward the sign so that the most negative value still fits.
+    qint64 result = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (negative) {
+            if (result < (std::numeric_limits<qint64>::min() + digit) / 10)
+                return std::nullopt;
+            result = result * 10 - digit;
+        } else {
+            if (result > (std::numeric_limits<qint64>::max() - digit) / 10)
+                return std::nullopt;
+            result = result * 10 + digit;
+        }
+    }
+    return result;
+}
+
+} // namespace vorlan
