@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 
 int main(int argc, char *argv[]) {
+    // Qt 6.4's FFmpeg media backend crashes on machines without an audio device.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
     QGuiApplication application(argc, argv);

@@ -3,6 +3,9 @@
 #include "host/plugins/desktop_link_opener.h"
 #include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/linux_audio_session.h"
+#include "host/plugins/mpris_media_session.h"
+#include "host/plugins/qt_audio_player.h"
+#include "host/plugins/qt_sqlite_databases.h"
 #include "host/plugins/sqlite_preference_store.h"
 #include "platform/plugin_kinds.h"
 
@@ -21,8 +24,10 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
                 factory.create = std::move(create);
         }
     };
+    implement(kMediaSession, [] { return std::make_unique<MprisMediaSession>(); });
     implement(kAudioSession, [] { return std::make_unique<LinuxAudioSession>(); });
     implement(kLocalNotifications, [] { return std::make_unique<FreedesktopNotifications>(); });
+    implement(kAudioPlayer, [] { return std::make_unique<QtAudioPlayer>(); });
     implement(kPreferenceStore, [file = paths.preferenceFile]() -> std::unique_ptr<QObject> {
         QString error;
         auto store = SqlitePreferenceStore::open(file, &error);
@@ -30,6 +35,7 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
             qDebug().noquote() << "[startup] preference store unavailable:" << error;
         return store;
     });
+    implement(kSqlite, [] { return std::make_unique<QtSqliteDatabases>(); });
     implement(kLinkOpener, [] { return std::make_unique<DesktopLinkOpener>(); });
     return factories;
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/audio_player.h"
+
+#include <memory>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace vorlan::plugins {
+
+// The audio player on QMediaPlayer. The media pipeline is made on first use and released by
+// dispose, so an unused player costs nothing at start-up.
+class QtAudioPlayer final : public platform::AudioPlayer {
+    Q_OBJECT
+public:
+    explicit QtAudioPlayer(QObject *parent = nullptr);
+    ~QtAudioPlayer() override;
+
+    bool playing() const override { return m_playing; }
+    std::chrono::milliseconds position() const override { return m_position; }
+    std::chrono::milliseconds bufferedPosition() const override { return m_bufferedPosition; }
+    double speed() const override { return m_speed; }
+    std::optional<std::chrono::milliseconds> duration() const override { return m_duration; }
+    ProcessingState processingState() const override { return m_processingState; }
+    LoopMode loopMode() const override { return m_loopMode; }
+    bool hasSource() const override { return !m_source.isEmpty(); }
+    QUrl source() const override { return m_source; }
+    platform::MediaItem mediaItem() const override { return m_item; }
+
+    QCoro::Task<void> setSource(QUrl url, platform::MediaItem item) override;
+    QCoro::Task<void> clearSource() override;
+    QCoro::Task<void> play() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> stop() override;
+    QCoro::Task<void> seek(std::chrono::milliseconds position) override;
+    QCoro::Task<void> setSpeed(double speed) override;
+    QCoro::Task<void> setLoopMode(LoopMode mode) override;
+    void dispose() override;
+
+    struct PendingLoad;
+
+private:
+    void ensureBackend();
+    void releaseBackend();
+    void forgetSource();
+    void settlePending(const QString &code, const QString &message);
+    void onMediaStatus(int status);
+    void onPlaybackState(int state);
+    void onPosition(qint64 position);
+    void onDuration(qint64 duration);
+    void onRate(qreal rate);
+    void onError(int error, const QString &message);
+    void updateBuffered();
+
+    void setPlaying(bool playing);
+    void setPosition(std::chrono::milliseconds position);
+    void setBufferedPosition(std::chrono::milliseconds position);
+    void setDuration(std::optional<std::chrono::milliseconds> duration);
+    void setProcessingState(ProcessingState state);
+    void setSpeedValue(double speed);
+
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+    std::shared_ptr<PendingLoad> m_pending;
+    QUrl m_source;
+    platform::MediaItem m_item;
+    // One failure often arrives as several errors; only the first of a source is reported.
+    bool m_failureSeen = false;
+
+    bool m_playing = false;
+    std::chrono::milliseconds m_position{0};
+    std::chrono::milliseconds m_bufferedPosition{0};
+    std::optional<std::chrono::milliseconds> m_duration;
+    ProcessingState m_processingState = ProcessingState::Idle;
+    LoopMode m_loopMode = LoopMode::Off;
+    double m_speed = 1.0;
+};
+
+} // namespace vorlan::plugins
