@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -20,6 +21,13 @@ void installSmokeHook(QQuickWindow &window) {
     QObject::connect(&window, &QQuickWindow::frameSwapped, shot, [&window, shot, path, settleMs] {
         QObject::disconnect(&window, &QQuickWindow::frameSwapped, shot, nullptr);
         QTimer::singleShot(settleMs, shot, [&window, path] {
+            // A scene that failed to load draws nothing worth a screenshot.
+            auto *view = qobject_cast<QQuickView *>(&window);
+            if (view && (view->status() != QQuickView::Ready || !view->rootObject())) {
+                qDebug().noquote() << "[smoke] the scene did not load";
+                QCoreApplication::exit(4);
+                return;
+            }
             const QImage image = window.grabWindow();
             const bool saved = !image.isNull() && image.save(path);
             qDebug().noquote() << "[smoke] screenshot" << (saved ? "saved to" : "failed for") << path;

@@ -49,12 +49,23 @@ QString QmlHarness::errors() const {
 
 QQuickItem *QmlHarness::root() const { return m_view->rootObject(); }
 
+static QQuickItem *findInItems(QQuickItem *item, const QString &objectName) {
+    if (item->objectName() == objectName)
+        return item;
+    // Visual children first: items made by repeaters and views hang off their visual parent.
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findInItems(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem *QmlHarness::find(const QString &objectName) const {
     QQuickItem *top = root();
     if (!top)
         return nullptr;
-    if (top->objectName() == objectName)
-        return top;
+    if (QQuickItem *found = findInItems(top, objectName))
+        return found;
     return top->findChild<QQuickItem *>(objectName);
 }
 
