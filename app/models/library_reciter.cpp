@@ -5,7 +5,7 @@
 namespace vorlan {
 
 namespace {
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
+QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant::fromValue(nullptr); }
 } // namespace
 
 LibraryReciter::LibraryReciter(QString id, QString name, std::optional<QString> country,

@@ -74,11 +74,11 @@ bool Reciter::supportsSurah(qint64 surahNumber) const {
     return m_availableSurahIds->contains(surahNumber);
 }
 
-QVariant Reciter::qmlCountryFlag() const { return m_countryFlag ? QVariant(*m_countryFlag) : QVariant(); }
+QVariant Reciter::qmlCountryFlag() const { return m_countryFlag ? QVariant(*m_countryFlag) : QVariant::fromValue(nullptr); }
 
 QVariant Reciter::qmlAvailableSurahIds() const {
     if (!m_availableSurahIds)
-        return QVariant();
+        return QVariant::fromValue(nullptr);
     QVariantList list;
     for (qint64 id : *m_availableSurahIds)
         list.append(id);

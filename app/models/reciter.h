@@ -11,7 +11,8 @@
 
 namespace vorlan {
 
-// A reciter of the backend. Two reciters are the same reciter when their ids are equal.
+// A reciter of the backend. Two reciters are the same reciter when their ids are equal. Optional fields
+// reach QML as null when they hold no value.
 class Reciter {
     Q_GADGET
     QML_VALUE_TYPE(reciter)
