@@ -20,7 +20,9 @@ std::string quoted(const Json &value) {
     return text.toStdString();
 }
 
-QString textOf(const Json &value) { return QString::fromStdString(value.get_ref<const std::string &>()); }
+QString textOf(const Json &value) {
+    return QString::fromStdString(value.get_ref<const std::string &>());
+}
 
 } // namespace
 

@@ -15,6 +15,8 @@ LibraryCountry LibraryCountry::fromJson(const nlohmann::ordered_json &json) {
     return LibraryCountry(std::move(name), std::move(flag), trackCount);
 }
 
-QVariant LibraryCountry::qmlFlag() const { return m_flag ? QVariant(*m_flag) : QVariant::fromValue(nullptr); }
+QVariant LibraryCountry::qmlFlag() const {
+    return m_flag ? QVariant(*m_flag) : QVariant::fromValue(nullptr);
+}
 
 } // namespace vorlan

@@ -5,7 +5,9 @@
 namespace vorlan {
 
 namespace {
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant::fromValue(nullptr); }
+QVariant orNull(const std::optional<QString> &text) {
+    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
+}
 } // namespace
 
 LibraryReciter::LibraryReciter(QString id, QString name, std::optional<QString> country,
@@ -28,8 +30,14 @@ LibraryReciter LibraryReciter::fromJson(const nlohmann::ordered_json &json) {
                           std::move(photoUrl), trackCount, std::move(kind));
 }
 
-QVariant LibraryReciter::qmlCountry() const { return orNull(m_country); }
-QVariant LibraryReciter::qmlCountryFlag() const { return orNull(m_countryFlag); }
-QVariant LibraryReciter::qmlPhotoUrl() const { return orNull(m_photoUrl); }
+QVariant LibraryReciter::qmlCountry() const {
+    return orNull(m_country);
+}
+QVariant LibraryReciter::qmlCountryFlag() const {
+    return orNull(m_countryFlag);
+}
+QVariant LibraryReciter::qmlPhotoUrl() const {
+    return orNull(m_photoUrl);
+}
 
 } // namespace vorlan

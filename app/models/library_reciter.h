@@ -23,8 +23,9 @@ class LibraryReciter {
     Q_PROPERTY(QString kind READ kind CONSTANT)
 public:
     LibraryReciter() = default;
-    LibraryReciter(QString id, QString name, std::optional<QString> country, std::optional<QString> countryFlag,
-                   std::optional<QString> photoUrl, qint64 trackCount, QString kind);
+    LibraryReciter(QString id, QString name, std::optional<QString> country,
+                   std::optional<QString> countryFlag, std::optional<QString> photoUrl, qint64 trackCount,
+                   QString kind);
 
     // Every key is optional; "trackCount" takes any number, truncated toward zero.
     static LibraryReciter fromJson(const nlohmann::ordered_json &json);

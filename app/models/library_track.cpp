@@ -28,8 +28,14 @@ LibraryTrack LibraryTrack::fromJson(const nlohmann::ordered_json &json) {
                         std::move(country), std::move(sourceType), std::move(streamUrl));
 }
 
-QVariant LibraryTrack::qmlSurahName() const { return m_surahName ? QVariant(*m_surahName) : QVariant::fromValue(nullptr); }
-QVariant LibraryTrack::qmlSurahId() const { return m_surahId ? QVariant(*m_surahId) : QVariant::fromValue(nullptr); }
-QVariant LibraryTrack::qmlCountry() const { return m_country ? QVariant(*m_country) : QVariant::fromValue(nullptr); }
+QVariant LibraryTrack::qmlSurahName() const {
+    return m_surahName ? QVariant(*m_surahName) : QVariant::fromValue(nullptr);
+}
+QVariant LibraryTrack::qmlSurahId() const {
+    return m_surahId ? QVariant(*m_surahId) : QVariant::fromValue(nullptr);
+}
+QVariant LibraryTrack::qmlCountry() const {
+    return m_country ? QVariant(*m_country) : QVariant::fromValue(nullptr);
+}
 
 } // namespace vorlan

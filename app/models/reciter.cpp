@@ -16,12 +16,13 @@ QString flagOf(const char (&code)[3]) {
 
 } // namespace
 
-Reciter::Reciter(QString id, QString name, QString nameAr, QString country, std::optional<QString> countryFlag,
-                 QString style, bool popular, bool supportsVersePlayback,
+Reciter::Reciter(QString id, QString name, QString nameAr, QString country,
+                 std::optional<QString> countryFlag, QString style, bool popular, bool supportsVersePlayback,
                  std::optional<QList<qint64>> availableSurahIds)
-    : m_id(std::move(id)), m_name(std::move(name)), m_nameAr(std::move(nameAr)), m_country(std::move(country)),
-      m_countryFlag(std::move(countryFlag)), m_style(std::move(style)), m_popular(popular),
-      m_supportsVersePlayback(supportsVersePlayback), m_availableSurahIds(std::move(availableSurahIds)) {}
+    : m_id(std::move(id)), m_name(std::move(name)), m_nameAr(std::move(nameAr)),
+      m_country(std::move(country)), m_countryFlag(std::move(countryFlag)), m_style(std::move(style)),
+      m_popular(popular), m_supportsVersePlayback(supportsVersePlayback),
+      m_availableSurahIds(std::move(availableSurahIds)) {}
 
 Reciter Reciter::fromJson(const nlohmann::ordered_json &json) {
     const JsonReader in(json, "Reciter");
@@ -44,8 +45,9 @@ Reciter Reciter::fromJson(const nlohmann::ordered_json &json) {
                 availableSurahIds->append(*number);
         }
     }
-    return Reciter(std::move(id), std::move(name), std::move(nameAr), std::move(country), std::move(countryFlag),
-                   std::move(style), popular, supportsVersePlayback, std::move(availableSurahIds));
+    return Reciter(std::move(id), std::move(name), std::move(nameAr), std::move(country),
+                   std::move(countryFlag), std::move(style), popular, supportsVersePlayback,
+                   std::move(availableSurahIds));
 }
 
 QString Reciter::metaLine() const {
@@ -74,7 +76,9 @@ bool Reciter::supportsSurah(qint64 surahNumber) const {
     return m_availableSurahIds->contains(surahNumber);
 }
 
-QVariant Reciter::qmlCountryFlag() const { return m_countryFlag ? QVariant(*m_countryFlag) : QVariant::fromValue(nullptr); }
+QVariant Reciter::qmlCountryFlag() const {
+    return m_countryFlag ? QVariant(*m_countryFlag) : QVariant::fromValue(nullptr);
+}
 
 QVariant Reciter::qmlAvailableSurahIds() const {
     if (!m_availableSurahIds)

@@ -18,7 +18,8 @@ Surah Surah::fromJson(const nlohmann::ordered_json &json) {
     const qint64 verses = in.requiredInteger("verses");
     const qint64 juz = in.requiredInteger("juz");
     QString revelation = in.requiredText("revelation");
-    return Surah(id, std::move(name), std::move(nameEn), std::move(nameTr), verses, juz, std::move(revelation));
+    return Surah(id, std::move(name), std::move(nameEn), std::move(nameTr), verses, juz,
+                 std::move(revelation));
 }
 
 nlohmann::ordered_json Surah::toJson() const {

@@ -21,7 +21,8 @@ class Surah {
     Q_PROPERTY(bool isMeccan READ isMeccan CONSTANT)
 public:
     Surah() = default;
-    Surah(qint64 id, QString name, QString nameEn, QString nameTr, qint64 verses, qint64 juz, QString revelation);
+    Surah(qint64 id, QString name, QString nameEn, QString nameTr, qint64 verses, qint64 juz,
+          QString revelation);
 
     // "id", "nameEn", "verses", "juz" and "revelation" are required; "nameTr" defaults to "nameEn".
     static Surah fromJson(const nlohmann::ordered_json &json);

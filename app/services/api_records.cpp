@@ -8,7 +8,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant::fromValue(nullptr); }
+QVariant orNull(const std::optional<QString> &text) {
+    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
+}
 
 template <typename T> QVariantList toVariantList(const QList<T> &values) {
     QVariantList list;
@@ -18,7 +20,9 @@ template <typename T> QVariantList toVariantList(const QList<T> &values) {
     return list;
 }
 
-bool notBlank(const QString &text) { return !text.trimmed().isEmpty(); }
+bool notBlank(const QString &text) {
+    return !text.trimmed().isEmpty();
+}
 
 } // namespace
 
@@ -73,8 +77,11 @@ const QList<QuranEdition> &QuranEdition::builtinEditions() {
         };
         QList<QuranEdition> list;
         for (const auto &row : rows) {
-            list.append(QuranEdition::fromJson(
-                {{"slug", row[0]}, {"name", row[0]}, {"language", row[1]}, {"author", row[2]}, {"direction", row[3]}}));
+            list.append(QuranEdition::fromJson({{"slug", row[0]},
+                                                {"name", row[0]},
+                                                {"language", row[1]},
+                                                {"author", row[2]},
+                                                {"direction", row[3]}}));
         }
         return list;
     }();
@@ -88,7 +95,9 @@ QString QuranEdition::label() const {
     return m_language + QStringLiteral(" \u2022 ") + author;
 }
 
-bool QuranEdition::isRtl() const { return m_direction.toLower() == QLatin1String("rtl"); }
+bool QuranEdition::isRtl() const {
+    return m_direction.toLower() == QLatin1String("rtl");
+}
 
 // ---- QuranReading ----
 
@@ -117,7 +126,9 @@ Json QuranReading::toJson(std::optional<qint64> selectedVerse) const {
     return json;
 }
 
-QVariantList QuranReading::qmlVerses() const { return toVariantList(m_verses); }
+QVariantList QuranReading::qmlVerses() const {
+    return toVariantList(m_verses);
+}
 
 // ---- ChapterAyahTiming(s) ----
 
@@ -136,49 +147,68 @@ ChapterAyahTimings::ChapterAyahTimings(bool compatible, QList<ChapterAyahTiming>
 ChapterAyahTimings ChapterAyahTimings::fromJson(const Json &json) {
     const JsonReader in(json, "ChapterAyahTimings");
     const bool compatible = in.optionalBool("compatible", false);
-    return ChapterAyahTimings(compatible, JsonReader::readEach<ChapterAyahTiming>(in.objectsOfAnyList("verses"),
-                                                                                 &ChapterAyahTiming::fromJson));
+    return ChapterAyahTimings(compatible, JsonReader::readEach<ChapterAyahTiming>(
+                                              in.objectsOfAnyList("verses"), &ChapterAyahTiming::fromJson));
 }
 
-QVariantList ChapterAyahTimings::qmlVerses() const { return toVariantList(m_verses); }
+QVariantList ChapterAyahTimings::qmlVerses() const {
+    return toVariantList(m_verses);
+}
 
 // ---- AppContactConfig ----
 
 AppContactConfig::AppContactConfig()
-    : m_title(QStringLiteral("Contact VORLAN")), m_subtitle(QStringLiteral("Contact details are being updated.")) {}
+    : m_title(QStringLiteral("Contact VORLAN")),
+      m_subtitle(QStringLiteral("Contact details are being updated.")) {}
 
-AppContactConfig::AppContactConfig(bool enabled, QString title, QString subtitle, QString details, QString email,
-                                   QString phone, QString whatsapp, QString telegram, QString website,
-                                   QString address, std::optional<QString> updatedAt)
-    : m_enabled(enabled), m_title(std::move(title)), m_subtitle(std::move(subtitle)), m_details(std::move(details)),
-      m_email(std::move(email)), m_phone(std::move(phone)), m_whatsapp(std::move(whatsapp)),
-      m_telegram(std::move(telegram)), m_website(std::move(website)), m_address(std::move(address)),
-      m_updatedAt(std::move(updatedAt)) {}
+AppContactConfig::AppContactConfig(bool enabled, QString title, QString subtitle, QString details,
+                                   QString email, QString phone, QString whatsapp, QString telegram,
+                                   QString website, QString address, std::optional<QString> updatedAt)
+    : m_enabled(enabled), m_title(std::move(title)), m_subtitle(std::move(subtitle)),
+      m_details(std::move(details)), m_email(std::move(email)), m_phone(std::move(phone)),
+      m_whatsapp(std::move(whatsapp)), m_telegram(std::move(telegram)), m_website(std::move(website)),
+      m_address(std::move(address)), m_updatedAt(std::move(updatedAt)) {}
 
 AppContactConfig AppContactConfig::fromJson(const Json &json) {
     const JsonReader in(json, "AppContactConfig");
     const AppContactConfig defaults;
     return AppContactConfig(!in.isFalse("enabled"), in.trimmedText("title", defaults.title()),
-                            in.trimmedText("subtitle", defaults.subtitle()), in.textForm("details", QString()),
-                            in.textForm("email", QString()), in.textForm("phone", QString()),
-                            in.textForm("whatsapp", QString()), in.textForm("telegram", QString()),
-                            in.textForm("website", QString()), in.textForm("address", QString()),
-                            in.textForm("updatedAt"));
+                            in.trimmedText("subtitle", defaults.subtitle()),
+                            in.textForm("details", QString()), in.textForm("email", QString()),
+                            in.textForm("phone", QString()), in.textForm("whatsapp", QString()),
+                            in.textForm("telegram", QString()), in.textForm("website", QString()),
+                            in.textForm("address", QString()), in.textForm("updatedAt"));
 }
 
-bool AppContactConfig::hasEmail() const { return notBlank(m_email); }
-bool AppContactConfig::hasPhone() const { return notBlank(m_phone); }
-bool AppContactConfig::hasWhatsapp() const { return notBlank(m_whatsapp); }
-bool AppContactConfig::hasTelegram() const { return notBlank(m_telegram); }
-bool AppContactConfig::hasWebsite() const { return notBlank(m_website); }
-bool AppContactConfig::hasAddress() const { return notBlank(m_address); }
-bool AppContactConfig::hasDetails() const { return notBlank(m_details); }
+bool AppContactConfig::hasEmail() const {
+    return notBlank(m_email);
+}
+bool AppContactConfig::hasPhone() const {
+    return notBlank(m_phone);
+}
+bool AppContactConfig::hasWhatsapp() const {
+    return notBlank(m_whatsapp);
+}
+bool AppContactConfig::hasTelegram() const {
+    return notBlank(m_telegram);
+}
+bool AppContactConfig::hasWebsite() const {
+    return notBlank(m_website);
+}
+bool AppContactConfig::hasAddress() const {
+    return notBlank(m_address);
+}
+bool AppContactConfig::hasDetails() const {
+    return notBlank(m_details);
+}
 
 bool AppContactConfig::hasAnyChannel() const {
     return hasEmail() || hasPhone() || hasWhatsapp() || hasTelegram() || hasWebsite() || hasAddress();
 }
 
-QVariant AppContactConfig::qmlUpdatedAt() const { return orNull(m_updatedAt); }
+QVariant AppContactConfig::qmlUpdatedAt() const {
+    return orNull(m_updatedAt);
+}
 
 // ---- AppDonationItem ----
 
@@ -206,15 +236,16 @@ bool AppDonationItem::hasVisibleContent() const {
 // ---- AppDonationConfig ----
 
 AppDonationConfig::AppDonationConfig()
-    : m_title(QStringLiteral("Support VORLAN")), m_subtitle(QStringLiteral("Donation details will be available soon.")),
+    : m_title(QStringLiteral("Support VORLAN")),
+      m_subtitle(QStringLiteral("Donation details will be available soon.")),
       m_buttonText(QStringLiteral("Donate Now")) {}
 
 AppDonationConfig::AppDonationConfig(bool enabled, QString title, QString subtitle, QString details,
                                      QList<AppDonationItem> items, QString donateUrl, QString buttonText,
                                      std::optional<QString> updatedAt)
-    : m_enabled(enabled), m_title(std::move(title)), m_subtitle(std::move(subtitle)), m_details(std::move(details)),
-      m_items(std::move(items)), m_donateUrl(std::move(donateUrl)), m_buttonText(std::move(buttonText)),
-      m_updatedAt(std::move(updatedAt)) {}
+    : m_enabled(enabled), m_title(std::move(title)), m_subtitle(std::move(subtitle)),
+      m_details(std::move(details)), m_items(std::move(items)), m_donateUrl(std::move(donateUrl)),
+      m_buttonText(std::move(buttonText)), m_updatedAt(std::move(updatedAt)) {}
 
 AppDonationConfig AppDonationConfig::fromJson(const Json &json) {
     const JsonReader in(json, "AppDonationConfig");
@@ -226,16 +257,25 @@ AppDonationConfig AppDonationConfig::fromJson(const Json &json) {
             items.append(std::move(item));
     }
     return AppDonationConfig(in.isTrue("enabled"), in.trimmedText("title", defaults.title()),
-                             in.trimmedText("subtitle", defaults.subtitle()), in.textForm("details", QString()),
-                             std::move(items), in.textForm("donateUrl", QString()),
+                             in.trimmedText("subtitle", defaults.subtitle()),
+                             in.textForm("details", QString()), std::move(items),
+                             in.textForm("donateUrl", QString()),
                              in.trimmedText("buttonText", defaults.buttonText()), in.textForm("updatedAt"));
 }
 
-bool AppDonationConfig::hasDonateUrl() const { return notBlank(m_donateUrl); }
-bool AppDonationConfig::hasDetails() const { return notBlank(m_details); }
+bool AppDonationConfig::hasDonateUrl() const {
+    return notBlank(m_donateUrl);
+}
+bool AppDonationConfig::hasDetails() const {
+    return notBlank(m_details);
+}
 
-QVariantList AppDonationConfig::qmlItems() const { return toVariantList(m_items); }
-QVariant AppDonationConfig::qmlUpdatedAt() const { return orNull(m_updatedAt); }
+QVariantList AppDonationConfig::qmlItems() const {
+    return toVariantList(m_items);
+}
+QVariant AppDonationConfig::qmlUpdatedAt() const {
+    return orNull(m_updatedAt);
+}
 
 // ---- AppNotification ----
 
@@ -247,11 +287,16 @@ AppNotification::AppNotification(QString id, QString title, QString message, std
 AppNotification AppNotification::fromJson(const Json &json) {
     const JsonReader in(json, "AppNotification");
     return AppNotification(in.textForm("id", QString()), in.textForm("title", QStringLiteral("VORLAN")),
-                           in.textForm("message", QString()), in.textForm("imageUrl"), in.textForm("actionUrl"));
+                           in.textForm("message", QString()), in.textForm("imageUrl"),
+                           in.textForm("actionUrl"));
 }
 
-QVariant AppNotification::qmlImageUrl() const { return orNull(m_imageUrl); }
-QVariant AppNotification::qmlActionUrl() const { return orNull(m_actionUrl); }
+QVariant AppNotification::qmlImageUrl() const {
+    return orNull(m_imageUrl);
+}
+QVariant AppNotification::qmlActionUrl() const {
+    return orNull(m_actionUrl);
+}
 
 // ---- SurahPlaylist, LibraryTrackPageResult ----
 
@@ -259,11 +304,15 @@ SurahPlaylist::SurahPlaylist(QString fullSurahAudioUrl, QList<Verse> verses, boo
     : m_fullSurahAudioUrl(std::move(fullSurahAudioUrl)), m_verses(std::move(verses)),
       m_versePlaybackSupported(versePlaybackSupported) {}
 
-QVariantList SurahPlaylist::qmlVerses() const { return toVariantList(m_verses); }
+QVariantList SurahPlaylist::qmlVerses() const {
+    return toVariantList(m_verses);
+}
 
 LibraryTrackPageResult::LibraryTrackPageResult(QList<LibraryTrack> tracks, qint64 total)
     : m_tracks(std::move(tracks)), m_total(total) {}
 
-QVariantList LibraryTrackPageResult::qmlTracks() const { return toVariantList(m_tracks); }
+QVariantList LibraryTrackPageResult::qmlTracks() const {
+    return toVariantList(m_tracks);
+}
 
 } // namespace vorlan

@@ -191,8 +191,8 @@ class AppContactConfig {
 public:
     // The built-in default.
     AppContactConfig();
-    AppContactConfig(bool enabled, QString title, QString subtitle, QString details, QString email, QString phone,
-                     QString whatsapp, QString telegram, QString website, QString address,
+    AppContactConfig(bool enabled, QString title, QString subtitle, QString details, QString email,
+                     QString phone, QString whatsapp, QString telegram, QString website, QString address,
                      std::optional<QString> updatedAt);
 
     // Enabled unless "enabled" is the JSON value false.
@@ -296,8 +296,9 @@ class AppDonationConfig {
 public:
     // The built-in default.
     AppDonationConfig();
-    AppDonationConfig(bool enabled, QString title, QString subtitle, QString details, QList<AppDonationItem> items,
-                      QString donateUrl, QString buttonText, std::optional<QString> updatedAt);
+    AppDonationConfig(bool enabled, QString title, QString subtitle, QString details,
+                      QList<AppDonationItem> items, QString donateUrl, QString buttonText,
+                      std::optional<QString> updatedAt);
 
     // Enabled only when "enabled" is the JSON value true. Items without visible content are left out.
     static AppDonationConfig fromJson(const nlohmann::ordered_json &json);

@@ -36,11 +36,21 @@ TEST(QuranReading, AppliesItsKeyRules) {
         bool fails;
     };
     const Case cases[] = {
-        {"surah", "", true},        {"surah", "null", true},        {"surah", "[]", true},
-        {"surah", R"({"id": 1})", true}, {"edition", "\"eng\"", true}, {"verses", "{}", true},
-        {"selectedVerse", "\"2\"", true}, {"selectedVerse", "2.0", true}, {"selectedVerse", "2", false},
-        {"selectedVerse", "null", false}, {"edition", "", false},     {"edition", "null", false},
-        {"verses", "", false},      {"verses", "null", false},      {"verses", R"([1, "x", null, {}])", false},
+        {"surah", "", true},
+        {"surah", "null", true},
+        {"surah", "[]", true},
+        {"surah", R"({"id": 1})", true},
+        {"edition", "\"eng\"", true},
+        {"verses", "{}", true},
+        {"selectedVerse", "\"2\"", true},
+        {"selectedVerse", "2.0", true},
+        {"selectedVerse", "2", false},
+        {"selectedVerse", "null", false},
+        {"edition", "", false},
+        {"edition", "null", false},
+        {"verses", "", false},
+        {"verses", "null", false},
+        {"verses", R"([1, "x", null, {}])", false},
     };
     for (const Case &c : cases) {
         Json json = kReading;
@@ -58,7 +68,8 @@ TEST(QuranReading, AppliesItsKeyRules) {
 TEST(QuranReading, FillsAMissingEditionAndSkipsVersesThatAreNoObjects) {
     Json json = kReading;
     json.erase("edition");
-    json["verses"] = Json::parse(R"([1, {"arabicText": 5}, "x", {"verseNumber": 3, "translationText": true}])");
+    json["verses"] =
+        Json::parse(R"([1, {"arabicText": 5}, "x", {"verseNumber": 3, "translationText": true}])");
     const QuranReading reading = QuranReading::fromJson(json);
     EXPECT_EQ(reading.edition().slug(), "");
     EXPECT_EQ(reading.edition().language(), "Unknown");
@@ -94,7 +105,8 @@ TEST(QuranEdition, LabelsAndDirection) {
         bool rtl;
     };
     const Case cases[] = {
-        {"English", "Saheeh International", "ltr", QStringLiteral("English \u2022 Saheeh International"), false},
+        {"English", "Saheeh International", "ltr", QStringLiteral("English \u2022 Saheeh International"),
+         false},
         {"English", "  Saheeh  ", "LTR", QStringLiteral("English \u2022 Saheeh"), false},
         {"Urdu", "UNKNOWN", "RTL", "Urdu", true},
         {"Urdu", " unknown ", "rtl", "Urdu", true},
@@ -217,8 +229,8 @@ TEST(DonationAndContact, BlankTextsFallBackAndDetailsStayAsSent) {
     EXPECT_EQ(donation.updatedAt(), "1700000000");
     EXPECT_FALSE(donation.hasItems());
 
-    const AppContactConfig contact = AppContactConfig::fromJson(
-        Json::parse(R"({"title": "", "subtitle": 5, "details": "Write to us", "phone": "  ", "website": 0})"));
+    const AppContactConfig contact = AppContactConfig::fromJson(Json::parse(
+        R"({"title": "", "subtitle": 5, "details": "Write to us", "phone": "  ", "website": 0})"));
     EXPECT_EQ(contact.title(), "Contact VORLAN");
     EXPECT_EQ(contact.subtitle(), "5");
     EXPECT_EQ(contact.phone(), "  ");
@@ -324,7 +336,8 @@ TEST(Records, ReachQmlAsValuesWithTheirGetters) {
     EXPECT_FALSE(root->property("supports4").toBool());
     EXPECT_TRUE(root->property("noStoredFlag").toBool());
     EXPECT_EQ(root->property("surahName").toString(), "Al-Ikhlas");
-    EXPECT_EQ(root->property("editionLabel").toString(), QStringLiteral("English \u2022 Saheeh International"));
+    EXPECT_EQ(root->property("editionLabel").toString(),
+              QStringLiteral("English \u2022 Saheeh International"));
     EXPECT_EQ(root->property("verseCount").toInt(), 2);
     EXPECT_EQ(root->property("secondVerse").toString(), "Allah, the Eternal Refuge.");
 }

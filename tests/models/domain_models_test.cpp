@@ -35,11 +35,25 @@ TEST(Surah, ReadsEachKeyByItsRule) {
         bool fails;
     };
     const Case cases[] = {
-        {"id", "", true},          {"id", "null", true},       {"id", "2.0", true},     {"id", "\"2\"", true},
-        {"nameEn", "", true},      {"nameEn", "null", true},   {"nameEn", "5", true},   {"verses", "7.0", true},
-        {"verses", "", true},      {"juz", "", true},          {"juz", "1.5", true},    {"revelation", "", true},
-        {"revelation", "false", true}, {"name", "3", true},    {"nameTr", "[]", true},  {"name", "", false},
-        {"name", "null", false},   {"nameTr", "", false},      {"nameTr", "null", false},
+        {"id", "", true},
+        {"id", "null", true},
+        {"id", "2.0", true},
+        {"id", "\"2\"", true},
+        {"nameEn", "", true},
+        {"nameEn", "null", true},
+        {"nameEn", "5", true},
+        {"verses", "7.0", true},
+        {"verses", "", true},
+        {"juz", "", true},
+        {"juz", "1.5", true},
+        {"revelation", "", true},
+        {"revelation", "false", true},
+        {"name", "3", true},
+        {"nameTr", "[]", true},
+        {"name", "", false},
+        {"name", "null", false},
+        {"nameTr", "", false},
+        {"nameTr", "null", false},
     };
     for (const Case &c : cases) {
         const Json json = with(kSurah, c.key, c.value);
@@ -66,8 +80,11 @@ TEST(Surah, MissingNamesTakeTheirDefaults) {
 }
 
 TEST(Surah, IsMeccanOnlyForTheExactWord) {
-    const std::pair<const char *, bool> cases[] = {
-        {"\"meccan\"", true}, {"\"Meccan\"", false}, {"\" meccan\"", false}, {"\"medinan\"", false}, {"\"\"", false}};
+    const std::pair<const char *, bool> cases[] = {{"\"meccan\"", true},
+                                                   {"\"Meccan\"", false},
+                                                   {"\" meccan\"", false},
+                                                   {"\"medinan\"", false},
+                                                   {"\"\"", false}};
     for (const auto &[revelation, meccan] : cases)
         EXPECT_EQ(Surah::fromJson(with(kSurah, "revelation", revelation)).isMeccan(), meccan) << revelation;
 }
@@ -82,7 +99,8 @@ TEST(Surah, IsTheSameSurahByNumberAlone) {
     EXPECT_EQ(QVariant::fromValue(a), QVariant::fromValue(b));
     EXPECT_NE(QVariant::fromValue(a), QVariant::fromValue(c));
     static_assert(!std::equality_comparable_with<Surah, Reciter>);
-    const Reciter reciter(QStringLiteral("36"), "n", "", "", std::nullopt, "Murattal", false, true, std::nullopt);
+    const Reciter reciter(QStringLiteral("36"), "n", "", "", std::nullopt, "Murattal", false, true,
+                          std::nullopt);
     EXPECT_NE(QVariant::fromValue(a), QVariant::fromValue(reciter));
 }
 
@@ -93,7 +111,8 @@ TEST(Surah, WritesTheReadingFormatBack) {
 }
 
 TEST(Verse, TakesTheSurahNumberFromTheCaller) {
-    const Verse verse = Verse::fromJson(Json::parse(R"({"verseNumber": 3, "audioUrl": "https://a/3.mp3"})"), 18);
+    const Verse verse =
+        Verse::fromJson(Json::parse(R"({"verseNumber": 3, "audioUrl": "https://a/3.mp3"})"), 18);
     EXPECT_EQ(verse.verseNumber(), 3);
     EXPECT_EQ(verse.audioUrl(), "https://a/3.mp3");
     EXPECT_EQ(verse.surahNumber(), 18);
@@ -118,12 +137,21 @@ TEST(Reciter, ReadsEachKeyByItsRule) {
         const char *value;
     };
     const Case failing[] = {
-        {"id", ""},          {"id", "7"},     {"name", ""},       {"style", ""},
-        {"style", "null"},   {"nameAr", "1"}, {"country", "{}"},  {"popular", "\"true\""},
-        {"supportsVersePlayback", "0"},       {"availableSurahIds", "\"1,2\""}, {"countryFlag", "1"},
+        {"id", ""},
+        {"id", "7"},
+        {"name", ""},
+        {"style", ""},
+        {"style", "null"},
+        {"nameAr", "1"},
+        {"country", "{}"},
+        {"popular", "\"true\""},
+        {"supportsVersePlayback", "0"},
+        {"availableSurahIds", "\"1,2\""},
+        {"countryFlag", "1"},
     };
     for (const Case &c : failing)
-        EXPECT_THROW(Reciter::fromJson(with(kReciter, c.key, c.value)), FormatError) << c.key << "=" << c.value;
+        EXPECT_THROW(Reciter::fromJson(with(kReciter, c.key, c.value)), FormatError)
+            << c.key << "=" << c.value;
     EXPECT_FALSE(Reciter::fromJson(with(kReciter, "supportsVersePlayback", "false")).supportsVersePlayback());
 }
 
@@ -142,16 +170,18 @@ TEST(Reciter, KeepsTheSurahNumbersWhoseTextIsADecimalInteger) {
         {R"([114, -1, 0, "007"])", QList<qint64>{114, -1, 0, 7}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Reciter::fromJson(with(kReciter, "availableSurahIds", c.list)).availableSurahIds(), c.ids) << c.list;
+        EXPECT_EQ(Reciter::fromJson(with(kReciter, "availableSurahIds", c.list)).availableSurahIds(), c.ids)
+            << c.list;
 }
 
 TEST(Reciter, SupportsEverySurahUnlessItsListNamesSome) {
     const std::tuple<const char *, qint64, bool> cases[] = {
-        {"", 5, true},      {"[]", 5, true},    {"[3.0]", 3, true}, // a list left empty names none
+        {"", 5, true},       {"[]", 5, true},      {"[3.0]", 3, true}, // a list left empty names none
         {"[1, 2]", 2, true}, {"[1, 2]", 3, false}, {"[\"3\"]", 3, true},
     };
     for (const auto &[list, surah, supported] : cases)
-        EXPECT_EQ(Reciter::fromJson(with(kReciter, "availableSurahIds", list)).supportsSurah(surah), supported)
+        EXPECT_EQ(Reciter::fromJson(with(kReciter, "availableSurahIds", list)).supportsSurah(surah),
+                  supported)
             << list << " " << surah;
 }
 
@@ -185,7 +215,8 @@ TEST(Reciter, FlagComesFromTheStoredFlagThenFromTheExactCountry) {
         Json json = kReciter;
         json["country"] = c.country;
         json = with(with(json, "countryFlag", c.countryFlag), "flag", c.flag);
-        EXPECT_EQ(Reciter::fromJson(json).flag(), c.shown) << c.country << " " << c.countryFlag << " " << c.flag;
+        EXPECT_EQ(Reciter::fromJson(json).flag(), c.shown)
+            << c.country << " " << c.countryFlag << " " << c.flag;
     }
 }
 
@@ -232,9 +263,17 @@ TEST(LibraryTrack, ReadsDefaultsAndChecksTheKeysItDrops) {
     EXPECT_EQ(full.streamUrl(), "https://x/t2");
 
     const std::pair<const char *, const char *> failing[] = {
-        {"id", ""},           {"id", "1"},           {"title", "1"},         {"surahId", "18.0"},
-        {"surahId", "\"18\""}, {"reciterId", "12"},   {"countryFlag", "true"}, {"sourceUrl", "{}"},
-        {"createdAt", "1700000000"}, {"sizeBytes", "10.5"}, {"sizeBytes", "\"10\""},
+        {"id", ""},
+        {"id", "1"},
+        {"title", "1"},
+        {"surahId", "18.0"},
+        {"surahId", "\"18\""},
+        {"reciterId", "12"},
+        {"countryFlag", "true"},
+        {"sourceUrl", "{}"},
+        {"createdAt", "1700000000"},
+        {"sizeBytes", "10.5"},
+        {"sizeBytes", "\"10\""},
     };
     for (const auto &[key, value] : failing)
         EXPECT_THROW(LibraryTrack::fromJson(with(kTrack, key, value)), FormatError) << key << "=" << value;
@@ -243,7 +282,13 @@ TEST(LibraryTrack, ReadsDefaultsAndChecksTheKeysItDrops) {
 
 TEST(LibraryReciterAndCountry, TrackCountsTakeAnyNumberTruncated) {
     const std::pair<const char *, std::optional<qint64>> cases[] = {
-        {"", 0}, {"null", 0}, {"12", 12}, {"12.9", 12}, {"-0.5", 0}, {"\"12\"", std::nullopt}, {"false", std::nullopt},
+        {"", 0},
+        {"null", 0},
+        {"12", 12},
+        {"12.9", 12},
+        {"-0.5", 0},
+        {"\"12\"", std::nullopt},
+        {"false", std::nullopt},
     };
     for (const auto &[value, count] : cases) {
         const Json json = with(Json::object(), "trackCount", value);

@@ -12,7 +12,8 @@ namespace {
 using Json = JsonReader::Json;
 
 // Runs `read` over {"k": <value>} (or {} when the value text is empty).
-template <typename T> std::optional<T> readKey(const char *value, const std::function<T(const JsonReader &)> &read) {
+template <typename T>
+std::optional<T> readKey(const char *value, const std::function<T(const JsonReader &)> &read) {
     const Json object = *value ? Json::parse(std::string(R"({"k":)") + value + "}") : Json::object();
     const JsonReader in(object, "Test");
     try {
@@ -46,7 +47,8 @@ TEST(JsonReader, RequiredAndOptionalIntegersTakeOnlyWholeNumbersWrittenAsSuch) {
         {"9223372036854775808", kFails, kFails},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(readKey<qint64>(c.value, [](const JsonReader &in) { return in.requiredInteger("k"); }), c.required)
+        EXPECT_EQ(readKey<qint64>(c.value, [](const JsonReader &in) { return in.requiredInteger("k"); }),
+                  c.required)
             << c.value;
         EXPECT_EQ(readKey<qint64>(c.value, [](const JsonReader &in) { return in.optionalInteger("k", 5); }),
                   c.optional)
@@ -111,7 +113,8 @@ TEST(JsonReader, TextFormTakesAnyValueAndNeverFails) {
         {"{\"a\": 1}", "{\"a\":1}", "{\"a\":1}"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(readKey<QString>(c.value, [](const JsonReader &in) { return in.textForm("k", "d"); }), c.textForm)
+        EXPECT_EQ(readKey<QString>(c.value, [](const JsonReader &in) { return in.textForm("k", "d"); }),
+                  c.textForm)
             << c.value;
         EXPECT_EQ(readKey<QString>(c.value, [](const JsonReader &in) { return in.trimmedText("k", "d"); }),
                   c.trimmedText)
@@ -124,22 +127,35 @@ TEST(JsonReader, TextFormTakesAnyValueAndNeverFails) {
 
 TEST(JsonReader, NumberTakesAnyNumberTruncatedTowardZero) {
     const std::pair<const char *, std::optional<qint64>> cases[] = {
-        {"", 4},          {"null", 4},        {"12", 12},    {"12.9", 12},      {"-12.9", -12},
-        {"0.99", 0},      {"1e3", 1000},      {"\"12\"", kFails}, {"true", kFails}, {"[]", kFails},
-        {"1e300", kFails}, {"-1e300", kFails}, {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"", 4},
+        {"null", 4},
+        {"12", 12},
+        {"12.9", 12},
+        {"-12.9", -12},
+        {"0.99", 0},
+        {"1e3", 1000},
+        {"\"12\"", kFails},
+        {"true", kFails},
+        {"[]", kFails},
+        {"1e300", kFails},
+        {"-1e300", kFails},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
     };
     for (const auto &[value, expected] : cases)
-        EXPECT_EQ(readKey<qint64>(value, [](const JsonReader &in) { return in.number("k", 4); }), expected) << value;
+        EXPECT_EQ(readKey<qint64>(value, [](const JsonReader &in) { return in.number("k", 4); }), expected)
+            << value;
 }
 
 TEST(JsonReader, TrueAndFalseAreTheJsonValuesOnly) {
     const std::tuple<const char *, bool, bool> cases[] = {
-        {"", false, false},          {"null", false, false},  {"true", true, false}, {"false", false, true},
-        {"\"true\"", false, false},  {"\"false\"", false, false}, {"1", false, false}, {"0", false, false},
+        {"", false, false},     {"null", false, false},     {"true", true, false},
+        {"false", false, true}, {"\"true\"", false, false}, {"\"false\"", false, false},
+        {"1", false, false},    {"0", false, false},
     };
     for (const auto &[value, isTrue, isFalse] : cases) {
         EXPECT_EQ(readKey<bool>(value, [](const JsonReader &in) { return in.isTrue("k"); }), isTrue) << value;
-        EXPECT_EQ(readKey<bool>(value, [](const JsonReader &in) { return in.isFalse("k"); }), isFalse) << value;
+        EXPECT_EQ(readKey<bool>(value, [](const JsonReader &in) { return in.isFalse("k"); }), isFalse)
+            << value;
     }
 }
 
@@ -150,11 +166,8 @@ TEST(JsonReader, ObjectKeys) {
         return found ? found->dump() : std::string("none");
     };
     const std::tuple<const char *, std::optional<std::string>, std::optional<std::string>> cases[] = {
-        {"", kFails, "none"},
-        {"null", kFails, "none"},
-        {"{\"a\":1}", "{\"a\":1}", "{\"a\":1}"},
-        {"[]", kFails, kFails},
-        {"\"{}\"", kFails, kFails},
+        {"", kFails, "none"},   {"null", kFails, "none"},   {"{\"a\":1}", "{\"a\":1}", "{\"a\":1}"},
+        {"[]", kFails, kFails}, {"\"{}\"", kFails, kFails},
     };
     for (const auto &[value, requiredResult, optionalResult] : cases) {
         EXPECT_EQ(readKey<std::string>(value, required), requiredResult) << value;
@@ -186,7 +199,8 @@ TEST(JsonReader, ListsOfObjectsSkipFailOrIgnoreByKind) {
         EXPECT_EQ(readKey<qsizetype>(c.value, count(&JsonReader::objectsOnly)), c.objectsOnly) << c.value;
         EXPECT_EQ(readKey<qsizetype>(c.value, count(&JsonReader::requiredObjectList)), c.requiredObjectList)
             << c.value;
-        EXPECT_EQ(readKey<qsizetype>(c.value, count(&JsonReader::objectsOfAnyList)), c.objectsOfAnyList) << c.value;
+        EXPECT_EQ(readKey<qsizetype>(c.value, count(&JsonReader::objectsOfAnyList)), c.objectsOfAnyList)
+            << c.value;
     }
 }
 
@@ -224,10 +238,14 @@ TEST(JsonReader, FailuresNameTheRecordTheKeyAndTheValue) {
         }
         return std::string("no failure");
     };
-    EXPECT_EQ(messageOf([&] { in.requiredInteger("verses"); }), "Surah: \"verses\" must be an integer, got 7.0");
-    EXPECT_EQ(messageOf([&] { in.requiredText("nameEn"); }), "Surah: \"nameEn\" is missing (a text expected)");
-    EXPECT_EQ(messageOf([&] { in.requiredObjectList("items"); }), "Surah: \"items[1]\" must be an object, got 5");
-    EXPECT_EQ(messageOf([] { JsonReader(Json::array(), "Reciter"); }), "Reciter: expected a JSON object, got []");
+    EXPECT_EQ(messageOf([&] { in.requiredInteger("verses"); }),
+              "Surah: \"verses\" must be an integer, got 7.0");
+    EXPECT_EQ(messageOf([&] { in.requiredText("nameEn"); }),
+              "Surah: \"nameEn\" is missing (a text expected)");
+    EXPECT_EQ(messageOf([&] { in.requiredObjectList("items"); }),
+              "Surah: \"items[1]\" must be an object, got 5");
+    EXPECT_EQ(messageOf([] { JsonReader(Json::array(), "Reciter"); }),
+              "Reciter: expected a JSON object, got []");
 }
 
 } // namespace
