@@ -1,16 +1,24 @@
 import QtQuick
+import Vorlan
 
-Rectangle {
-    id: root
-    objectName: "appRoot"
-    color: "#0d0d14"
+// The bootstrap: the app with its intro laid over it until the intro has had its time.
+Item {
+    id: bootstrap
+    objectName: "bootstrap"
 
-    Text {
-        objectName: "appTitle"
-        anchors.centerIn: parent
-        text: "VORLAN"
-        color: "#d4a853"
-        font.pixelSize: 48
-        font.weight: Font.Black
+    property bool launched: false
+
+    QuranPlayerApp {
+        anchors.fill: parent
+        showIntro: !bootstrap.launched
+    }
+
+    Timer {
+        interval: 1100
+        running: true
+        onTriggered: {
+            bootstrap.launched = true
+            AppScope.startNonCriticalServices(bootstrap.Window.window)
+        }
     }
 }

@@ -1,19 +1,93 @@
 #include "app/main.h"
 
+#include "app/app.h"
+#include "app/app_theme.h"
+#include "app/core/async_helpers.h"
+#include "app/core/log.h"
+#include "app/l10n/app_localizations.h"
+#include "app/providers/app_scope.h"
+#include "app/services/api_service.h"
+#include "app/services/app_notification_service.h"
+#include "app/services/firebase_push_service.h"
+#include "app/services/ummah_api_service.h"
+#include "app/startup_tasks.h"
+#include "platform/media_session.h"
+#include "platform/plugin_registry.h"
+
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QUrl>
 
 namespace vorlan {
+namespace {
 
-void prepareQmlEngine(QQmlEngine &engine) {
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+QCoro::Task<void> configureMediaSession() {
+    auto &session = platform::PluginRegistry::instance().require<platform::MediaSession>();
+    platform::MediaSessionConfig config;
+    config.notificationChannelId = QStringLiteral("com.tesk.vorlan.playback");
+    config.notificationChannelName = QStringLiteral("VORLAN Playback");
+    config.notificationChannelDescription = QStringLiteral("Background Quran playback and controls");
+    config.notificationColor = kGold(); // of the brightness active at this moment
+    config.notificationIcon = QStringLiteral("drawable/ic_stat_vorlan");
+    config.notificationClickStartsPlayback = true;
+    config.showNotificationBadge = true;
+    config.notificationClickBringsAppToFront = true;
+    config.notificationOngoing = true;
+    config.stopForegroundOnPause = true;
+    config.artDownscaleSize = QSize(512, 512);
+    config.fastForwardInterval = std::chrono::seconds(10);
+    config.rewindInterval = std::chrono::seconds(10);
+    config.preloadArtwork = true;
+    co_await session.configure(config);
 }
 
+QCoro::Task<void> prewarmPrayerCalendar() {
+    UmmahApiService ummah;
+    co_await ummah.prewarmPrayerCalendarCache();
+}
+
+StartupServices realStartupServices() {
+    StartupServices s;
+    s.initBackgroundAudio = [] { return configureMediaSession(); };
+    s.initializeBackgroundWorker = [] { return AppNotificationService::instance().initializeBackgroundWorker(); };
+    s.requestPermissions = [] { return AppNotificationService::instance().requestPermissions(); };
+    s.startFirebasePush = [](ApiService *api) { return FirebasePushService::instance().initialize(api); };
+    s.prewarmPrayerCalendar = [] { return prewarmPrayerCalendar(); };
+    s.startPolling = [](ApiService *api) { return AppNotificationService::instance().startPolling(api); };
+    s.syncPrayerNotifications = [] { return AppNotificationService::instance().syncPrayerNotifications(); };
+    return s;
+}
+
+QCoro::Task<void> startApp(QPointer<QQuickView> window) {
+    // The first frame waits for the notification service only; it reports its own failures.
+    co_await AppNotificationService::instance().initialize();
+    if (!window)
+        co_return;
+    AppScope::instance();
+    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml")));
+    for (const QQmlError &error : window->errors())
+        logLine(QStringLiteral("[startup] ") + error.toString());
+    window->show();
+}
+
+} // namespace
+
+void prepareQmlEngine(QQmlEngine &engine) { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
 void appMain(QQuickView &window) {
+    registerAppFonts();
+    AppLanguage::instance();
+    // A push message in the background only wakes the push service; nothing to register here.
     prepareQmlEngine(*window.engine());
-    window.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml")));
-    window.show();
+    startApp(QPointer<QQuickView>(&window));
+}
+
+void startNonCriticalServices(QQuickWindow *window) {
+    // One client of its own, shared by the tasks that need the backend; it lives for the process.
+    static ApiService *startupApi = new ApiService();
+    QObject *context = window ? static_cast<QObject *>(window) : static_cast<QObject *>(&AppScope::instance());
+    runAfterNextFrame(window, context, [] { startStartupTasks(realStartupServices(), startupApi); });
 }
 
 } // namespace vorlan

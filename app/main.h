@@ -2,12 +2,16 @@
 
 class QQmlEngine;
 class QQuickView;
+class QQuickWindow;
 
 namespace vorlan {
 
 // The app library's one entry point: the host calls it with its prepared window once the
 // native plug-ins are registered, then runs the event loop.
 void appMain(QQuickView &window);
+
+// Starts the staged start-up tasks once the window has drawn the frame without the intro.
+void startNonCriticalServices(QQuickWindow *window);
 
 // Makes the app's QML module importable in the engine (the host's window and test scenes).
 void prepareQmlEngine(QQmlEngine &engine);

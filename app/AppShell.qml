@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import Vorlan
+
+// Routed pages above the bottom bar: the now-playing bar (not under the player) and the dock.
+Item {
+    id: shell
+    objectName: "appShell"
+
+    property int hostKey: 0
+    readonly property var router: AppScope.router
+
+    AppShellState {
+        id: shellState
+    }
+
+    function pageUrl(page) {
+        return page.found ? AppScope.screenUrl(page.screen) : Qt.resolvedUrl("screens/RouteErrorScreen.qml")
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppPalette.kBg
+        Behavior on color {
+            ColorAnimation {
+                duration: 200
+                easing.type: Easing.Linear
+            }
+        }
+    }
+
+    StackView {
+        id: shellStack
+        objectName: "shellStack"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: bottomBar.top
+        anchors.bottomMargin: 12
+        clip: true
+
+        Component.onCompleted: {
+            const pages = shell.router.shellPageList()
+            for (let i = 0; i < pages.length; ++i)
+                shellStack.push(shell.pageUrl(pages[i]), { "page": pages[i] }, StackView.Immediate)
+        }
+    }
+
+    Connections {
+        target: shell.router
+        function onShellChanged(change, page) {
+            if (change === AppRouter.Push)
+                shellStack.push(shell.pageUrl(page), { "page": page })
+            else if (change === AppRouter.Pop)
+                shellStack.pop()
+            else
+                shellStack.replace(null, shell.pageUrl(page), { "page": page }, StackView.Immediate)
+        }
+    }
+
+    Column {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        Item {
+            id: nowPlayingSlot
+            objectName: "nowPlayingSlot"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(860, parent.width)
+            visible: !shell.router.path.startsWith("/player") && children.length > 0
+            height: visible ? childrenRect.height + 8 : 0
+        }
+
+        MacBottomGlassDock {
+            objectName: "dock"
+            width: parent.width
+            selectedIndex: shellState.indexForLocation(shell.router.path)
+            items: [
+                { "icon": "home", "label": L10n.texts.navHome },
+                { "icon": "quran", "label": L10n.texts.navQuran },
+                { "icon": "listen", "label": L10n.texts.navListen },
+                { "icon": "reciters", "label": L10n.texts.navReciters },
+                { "icon": "library", "label": L10n.texts.navLibrary }
+            ]
+            onSelected: index => shell.router.go(shellState.tabPaths[index])
+        }
+    }
+
+    // The update prompt counts from the shell's first frame.
+    property bool shownOnce: false
+    Connections {
+        target: shell.Window.window
+        enabled: !shell.shownOnce
+        function onFrameSwapped() {
+            shell.shownOnce = true
+            shellState.shellShown()
+        }
+    }
+}

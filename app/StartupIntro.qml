@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Shapes
+import Vorlan
+
+// The animated intro shown over the app while it starts.
+Item {
+    id: intro
+    objectName: "startupIntro"
+
+    property real pulse: 0   // 0..1 over 1800 ms, back and forth
+    property real orbit: 0   // 0..1 over 6200 ms, forward only
+    readonly property real p: easeInOut(pulse)
+    readonly property bool light: Theme.isLight
+
+    function easeInOut(t) {
+        return t < 0.5 ? 4 * t * t * t : 1 - Math.pow(-2 * t + 2, 3) / 2
+    }
+    function withAlpha(c, a) {
+        return Qt.rgba(c.r, c.g, c.b, a)
+    }
+
+    SequentialAnimation on pulse {
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: 1800 }
+        NumberAnimation { from: 1; to: 0; duration: 1800 }
+    }
+    NumberAnimation on orbit {
+        from: 0
+        to: 1
+        duration: 6200
+        loops: Animation.Infinite
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: intro.light ? "#F7F1E4" : "#181825" }
+            GradientStop { position: 1.0; color: AppPalette.kBg }
+        }
+    }
+
+    // Swallow input meant for the app underneath.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+    }
+
+    Column {
+        anchors.centerIn: parent
+
+        Item {
+            id: emblem
+            width: 168
+            height: 168
+            anchors.horizontalCenter: parent.horizontalCenter
+            scale: 0.95 + 0.08 * intro.p
+
+            // Glow: a soft gold halo whose reach breathes with the pulse.
+            Rectangle {
+                anchors.centerIn: parent
+                width: 168 + 2 * (22 + 34 * intro.p) * 0.5
+                height: width
+                radius: width / 2
+                color: "transparent"
+                border.width: (22 + 34 * intro.p) * 0.5
+                border.color: intro.withAlpha(AppPalette.kGold, 0.36 * 0.25)
+            }
+            Shape {
+                anchors.fill: parent
+                ShapePath {
+                    strokeWidth: -1
+                    fillGradient: RadialGradient {
+                        centerX: 84; centerY: 84; centerRadius: 84
+                        focalX: 84; focalY: 84
+                        GradientStop { position: 0.0; color: "#22D4A853" }
+                        GradientStop { position: 1.0; color: "transparent" }
+                    }
+                    PathAngleArc { centerX: 84; centerY: 84; radiusX: 84; radiusY: 84; startAngle: 0; sweepAngle: 360 }
+                }
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 148
+                height: 148
+                radius: 74
+                color: "transparent"
+                border.width: 1.1
+                border.color: intro.withAlpha(AppPalette.kGold, 0.24)
+                rotation: intro.orbit * 360
+                // A bead on the ring makes its turning visible.
+                Rectangle {
+                    width: 6; height: 6; radius: 3
+                    x: parent.width / 2 - 3
+                    y: -3
+                    color: intro.withAlpha(AppPalette.kGold, 0.5)
+                }
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 116
+                height: 116
+                radius: 58
+                color: intro.light ? "#FFF9EC" : "#151525"
+                border.width: 1.2
+                border.color: intro.withAlpha(AppPalette.kGold, 0.34)
+                VorlanLogoMark {
+                    anchors.centerIn: parent
+                    size: 74
+                }
+            }
+        }
+
+        Item { width: 1; height: 22 }
+
+        Column {
+            id: titleBlock
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            transform: Translate { y: 3 * (1 - intro.p) }
+            opacity: 0.82 + 0.18 * intro.p
+            Behavior on opacity { NumberAnimation { duration: 220 } }
+
+            Text {
+                objectName: "introTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "VORLAN"
+                color: AppPalette.kText
+                font.family: Theme.fontFamily
+                font.pixelSize: 30
+                font.weight: Font.ExtraBold
+                font.letterSpacing: 1.1
+            }
+            Text {
+                objectName: "introTagline"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Listen. Reflect. Repeat."
+                color: intro.withAlpha(AppPalette.kText2, 0.92)
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.Medium
+            }
+        }
+
+        Item { width: 1; height: 24 }
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 164
+            height: 4
+            radius: 2
+            color: intro.light ? "#E5D7BE" : AppPalette.kBg4
+            Rectangle {
+                width: parent.width * (0.25 + 0.65 * intro.p)
+                height: parent.height
+                radius: 2
+                color: AppPalette.kGold
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include "app/providers/app_scope.h"
+
+#include "app/l10n/app_localizations.h"
+#include "app/main.h"
+#include "app/services/api_service.h"
+#include "platform/plugin_registry.h"
+#include "platform/preference_store.h"
+
+#include <QFile>
+#include <QQmlEngine>
+
+namespace vorlan {
+namespace {
+std::unique_ptr<AppScope> &slot() {
+    static std::unique_ptr<AppScope> scope;
+    return scope;
+}
+} // namespace
+
+AppScope::AppScope() {
+    auto *prefs = platform::PluginRegistry::instance().get<platform::PreferenceStore>();
+    m_themeMode = std::make_unique<ThemeModeController>(prefs);
+    m_locale = std::make_unique<LocaleController>(prefs);
+    // The palette getters follow the mode before anything that paints with them is built.
+    syncActiveThemeMode(m_themeMode->themeMode());
+    connect(m_themeMode.get(), &ThemeModeController::themeModeChanged, this,
+            [this] { syncActiveThemeMode(m_themeMode->themeMode()); });
+    AppLanguage::instance().follow(m_locale.get());
+}
+
+AppScope::~AppScope() = default;
+
+AppScope &AppScope::instance() {
+    auto &scope = slot();
+    if (!scope)
+        scope.reset(new AppScope());
+    return *scope;
+}
+
+AppScope *AppScope::create(QQmlEngine *, QJSEngine *) {
+    AppScope *scope = &instance();
+    QQmlEngine::setObjectOwnership(scope, QQmlEngine::CppOwnership);
+    return scope;
+}
+
+void AppScope::resetInstanceForTests() { slot().reset(); }
+
+ApiService &AppScope::apiServiceProvider() {
+    if (!m_api)
+        m_api = std::make_unique<ApiService>();
+    return *m_api;
+}
+
+AppRouter *AppScope::router() const { return &AppRouter::instance(); }
+
+void AppScope::startNonCriticalServices(QQuickWindow *window) {
+    static bool started = false; // once per process
+    if (started)
+        return;
+    started = true;
+    vorlan::startNonCriticalServices(window);
+}
+
+QUrl AppScope::screenUrl(const QString &screen) {
+    const QString path = QStringLiteral(":/qt/qml/Vorlan/screens/%1.qml").arg(screen);
+    if (!screen.isEmpty() && QFile::exists(path))
+        return QUrl(QStringLiteral("qrc") + path);
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/screens/ScreenPlaceholder.qml"));
+}
+
+} // namespace vorlan

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/app_router.h"
+#include "app/app_theme.h"
+
+#include <QObject>
+#include <QQuickWindow>
+#include <QUrl>
+#include <qqmlintegration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace vorlan {
+
+class ApiService;
+
+// The app-wide state that several screens read and write, created once for the process.
+class AppScope : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AppScope)
+    QML_SINGLETON
+    Q_PROPERTY(vorlan::ThemeModeController *themeMode READ themeModeProvider CONSTANT)
+    Q_PROPERTY(vorlan::LocaleController *locale READ localeProvider CONSTANT)
+    Q_PROPERTY(vorlan::AppRouter *router READ router CONSTANT)
+public:
+    static AppScope &instance();
+    static AppScope *create(QQmlEngine *, QJSEngine *);
+    // Tests start from a fresh scope.
+    static void resetInstanceForTests();
+    ~AppScope() override;
+
+    // The one backend client the screens share.
+    ApiService &apiServiceProvider();
+    ThemeModeController *themeModeProvider() const { return m_themeMode.get(); }
+    LocaleController *localeProvider() const { return m_locale.get(); }
+    AppRouter *router() const;
+
+    // The intro has ended: the delayed start-up tasks begin.
+    Q_INVOKABLE void startNonCriticalServices(QQuickWindow *window);
+
+    // The QML file of a routed screen, or the stand-in page for screens not built yet.
+    Q_INVOKABLE static QUrl screenUrl(const QString &screen);
+
+private:
+    AppScope();
+
+    std::unique_ptr<ThemeModeController> m_themeMode;
+    std::unique_ptr<LocaleController> m_locale;
+    std::unique_ptr<ApiService> m_api;
+};
+
+} // namespace vorlan

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Vorlan
+
+// Shown for a location that no route matches.
+Item {
+    id: errorPage
+    objectName: "routeErrorScreen"
+
+    property var page
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 14
+        width: Math.min(parent.width - 48, 420)
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "This page could not be found."
+            color: AppPalette.kText
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            wrapMode: Text.WordWrap
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: errorPage.page ? errorPage.page.location : ""
+            color: AppPalette.kText2
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            wrapMode: Text.WrapAnywhere
+        }
+        Button {
+            objectName: "goHomeButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Go Home"
+            onClicked: AppScope.router.go("/")
+        }
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import Vorlan
+
+// Stands in for a screen that is not part of the app yet.
+Item {
+    id: placeholder
+    objectName: "screenPlaceholder"
+
+    property var page
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+        Text {
+            objectName: "placeholderName"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: placeholder.page ? placeholder.page.screen : ""
+            color: AppPalette.kText
+            font.family: Theme.fontFamily
+            font.pixelSize: 22
+            font.weight: Font.Bold
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: placeholder.page ? placeholder.page.location : ""
+            color: AppPalette.kText2
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+}

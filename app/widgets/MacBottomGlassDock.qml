@@ -1,0 +1,70 @@
+import QtQuick
+import Vorlan
+
+// The five-tab band across the bottom of the window.
+Item {
+    id: dock
+
+    property int selectedIndex: 0
+    property var items: []
+    signal selected(int index)
+
+    implicitHeight: row.implicitHeight + 10 + 12
+
+    // A soft shadow cast upward.
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: band.top
+        anchors.bottomMargin: -4
+        height: 22
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 1.0; color: AppPalette.isLight ? Qt.rgba(0, 0, 0, 0.05) : Qt.rgba(0, 0, 0, 0.22) }
+        }
+    }
+
+    Rectangle {
+        id: band
+        anchors.fill: parent
+        color: AppPalette.isLight ? "#F7EFDF" : "#10141D"
+        Behavior on color {
+            ColorAnimation {
+                duration: 200
+                easing.type: Easing.Linear
+            }
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 1
+            color: AppPalette.isLight ? "#1FC18B2B" : "#14FFFFFF"
+        }
+    }
+
+    Row {
+        id: row
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        anchors.topMargin: 10
+
+        Repeater {
+            model: dock.items
+            delegate: MacDockItem {
+                required property var modelData
+                required property int index
+                width: row.width / Math.max(1, dock.items.length)
+                objectName: "dockItem" + index
+                iconName: modelData.icon
+                label: modelData.label
+                selected: index === dock.selectedIndex
+                onTapped: dock.selected(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#include "app/app_router.h"
+#include "app/l10n/app_localizations.h"
+#include "app/providers/app_scope.h"
+#include "qml_harness.h"
+#include "task_runner.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+class AppWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setSystemPreferredLanguagesForTesting(QStringList{"en-US"});
+        AppLanguage::instance().refresh();
+        ASSERT_NE(harness.loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1100; height: 800 }"),
+                  nullptr)
+            << harness.errors().toStdString();
+        ASSERT_TRUE(harness.showAndWaitForFrame());
+    }
+    void TearDown() override { setSystemPreferredLanguagesForTesting(std::nullopt); }
+
+    void click(const QString &objectName) {
+        QQuickItem *item = harness.find(objectName);
+        ASSERT_NE(item, nullptr) << objectName.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    QString shownScreen() {
+        QQuickItem *stack = harness.find("shellStack");
+        QQuickItem *page = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+        if (!page)
+            return {};
+        const QVariant p = page->property("page");
+        return p.value<RoutePage>().screen;
+    }
+
+    test::QmlHarness harness{{1100, 800}};
+};
+
+TEST_F(AppWindowTest, EachDockTabOpensItsPlace) {
+    AppRouter &router = AppRouter::instance();
+    const QStringList paths{"/", "/quran", "/surahs", "/reciters", "/library"};
+    const QStringList screens{"HomeScreen", "QuranReaderScreen", "SurahListScreen", "RecitersScreen", "LibraryScreen"};
+    for (int i : {3, 1, 4, 2, 0, 0}) {
+        click(QStringLiteral("dockItem%1").arg(i));
+        ASSERT_TRUE(test::waitUntil([&] { return router.location() == paths[i]; })) << i;
+        ASSERT_TRUE(test::waitUntil([&] { return shownScreen() == screens[i]; })) << i;
+        EXPECT_TRUE(harness.find(QStringLiteral("dockItem%1").arg(i))->property("selected").toBool());
+    }
+    const QImage shot = harness.grab();
+    shot.save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/app-shell-home.png"));
+}
+
+TEST_F(AppWindowTest, ThePlayerCoversTheShellAndLeavesWithBack) {
+    AppRouter &router = AppRouter::instance();
+    router.push("/surah/2");
+    ASSERT_TRUE(test::waitUntil([&] { return shownScreen() == "SurahDetailScreen"; }));
+    EXPECT_EQ(harness.find("dock")->property("selectedIndex").toInt(), 2);
+    router.push("/player");
+    QQuickItem *rootStack = harness.find("rootStack");
+    ASSERT_TRUE(test::waitUntil([&] { return rootStack->property("depth").toInt() == 2; }));
+    EXPECT_FALSE(harness.find("nowPlayingSlot")->isVisible());
+    router.pop();
+    ASSERT_TRUE(test::waitUntil([&] { return rootStack->property("depth").toInt() == 1; }));
+    EXPECT_EQ(router.location(), "/surah/2");
+}
+
+TEST_F(AppWindowTest, AnUnknownPlaceShowsTheErrorPageWithAWayHome) {
+    AppRouter::instance().go("/nowhere");
+    ASSERT_TRUE(test::waitUntil([&] { return harness.find("routeErrorScreen") != nullptr; }));
+    click("goHomeButton");
+    ASSERT_TRUE(test::waitUntil([&] { return AppRouter::instance().location() == "/"; }));
+}
+
+} // namespace
+} // namespace vorlan
