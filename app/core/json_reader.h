@@ -22,6 +22,7 @@ public:
     // Fails unless `object` is a JSON object. `record` names the reader in failures. The reader keeps a
     // reference: `object` must outlive it.
     JsonReader(const Json &object, std::string_view record);
+    JsonReader(Json &&, std::string_view) = delete;
 
     bool has(std::string_view key) const { return value(key) != nullptr; }
 

@@ -244,8 +244,8 @@ TEST(JsonReader, FailuresNameTheRecordTheKeyAndTheValue) {
               "Surah: \"nameEn\" is missing (a text expected)");
     EXPECT_EQ(messageOf([&] { in.requiredObjectList("items"); }),
               "Surah: \"items[1]\" must be an object, got 5");
-    EXPECT_EQ(messageOf([] { JsonReader(Json::array(), "Reciter"); }),
-              "Reciter: expected a JSON object, got []");
+    const Json list = Json::array();
+    EXPECT_EQ(messageOf([&] { JsonReader(list, "Reciter"); }), "Reciter: expected a JSON object, got []");
 }
 
 } // namespace
