@@ -7,8 +7,8 @@ Item {
     id: intro
     objectName: "startupIntro"
 
-    property real pulse: 0   // 0..1 over 1800 ms, back and forth
-    property real orbit: 0   // 0..1 over 6200 ms, forward only
+    property real pulse      // 0..1 over 1800 ms, back and forth
+    property real orbit      // 0..1 over 6200 ms, forward only
     readonly property real p: easeInOut(pulse)
     readonly property bool light: Theme.isLight
 

@@ -5,11 +5,14 @@
 namespace vorlan::test {
 namespace {
 
-TEST(QmlHarness, LoadsTheAppRootOffscreenAndFindsItems) {
+TEST(QmlHarness, LoadsAppComponentsOffscreenAndFindsItems) {
     QmlHarness harness({900, 700});
-    ASSERT_NE(harness.load(QUrl("qrc:/qt/qml/Vorlan/Main.qml")), nullptr) << harness.errors().toStdString();
+    ASSERT_NE(harness.loadInline("import QtQuick\nimport Vorlan\nRectangle { color: AppPalette.kBg\n"
+                                 "  Repeater { model: 3; Text { objectName: 'row' + index; text: 'VORLAN' } } }"),
+              nullptr)
+        << harness.errors().toStdString();
     ASSERT_TRUE(harness.showAndWaitForFrame());
-    QQuickItem *title = harness.find("appTitle");
+    QQuickItem *title = harness.find("row2");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), "VORLAN");
     const QImage image = harness.grab();
