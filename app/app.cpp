@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "app/core/async_helpers.h"
 #include "app/core/log.h"
+#include "app/providers/app_scope.h"
 #include "app/services/app_notification_service.h"
 #include "app/services/app_update_service.h"
 
@@ -54,7 +55,7 @@ void QuranPlayerAppState::handleNotificationTap(const std::optional<QString> &pa
 }
 
 AppShellState::AppShellState(QObject *parent) : QObject(parent) {
-    m_hooks.api = [] { return static_cast<ApiService *>(nullptr); };
+    m_hooks.api = [] { return &AppScope::instance().apiServiceProvider(); };
     m_hooks.pollNow = [](ApiService *api) {
         runDetached(AppNotificationService::instance().pollNow(api), {});
     };

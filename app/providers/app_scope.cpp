@@ -51,6 +51,18 @@ ApiService &AppScope::apiServiceProvider() {
     return *m_api;
 }
 
+void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {
+    // A new record of the same reciter still replaces the old one and tells the readers.
+    if (!m_selectedReciter && !reciter)
+        return;
+    m_selectedReciter = std::move(reciter);
+    Q_EMIT selectedReciterChanged();
+}
+
+QVariant AppScope::selectedReciterValue() const {
+    return m_selectedReciter ? QVariant::fromValue(*m_selectedReciter) : QVariant();
+}
+
 AppRouter *AppScope::router() const { return &AppRouter::instance(); }
 
 void AppScope::startNonCriticalServices(QQuickWindow *window) {

@@ -2,6 +2,7 @@
 
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "app/models/reciter.h"
 
 #include <QObject>
 #include <QQuickWindow>
@@ -25,6 +26,8 @@ class AppScope : public QObject {
     Q_PROPERTY(vorlan::ThemeModeController *themeMode READ themeModeProvider CONSTANT)
     Q_PROPERTY(vorlan::LocaleController *locale READ localeProvider CONSTANT)
     Q_PROPERTY(vorlan::AppRouter *router READ router CONSTANT)
+    // The active reciter, or null before one is chosen.
+    Q_PROPERTY(QVariant selectedReciter READ selectedReciterValue NOTIFY selectedReciterChanged)
 public:
     static AppScope &instance();
     static AppScope *create(QQmlEngine *, QJSEngine *);
@@ -38,11 +41,18 @@ public:
     LocaleController *localeProvider() const { return m_locale.get(); }
     AppRouter *router() const;
 
+    const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
+    void setSelectedReciter(std::optional<Reciter> reciter);
+    QVariant selectedReciterValue() const;
+
     // The intro has ended: the delayed start-up tasks begin.
     Q_INVOKABLE void startNonCriticalServices(QQuickWindow *window);
 
     // The QML file of a routed screen, or the stand-in page for screens not built yet.
     Q_INVOKABLE static QUrl screenUrl(const QString &screen);
+
+Q_SIGNALS:
+    void selectedReciterChanged();
 
 private:
     AppScope();
@@ -50,6 +60,7 @@ private:
     std::unique_ptr<ThemeModeController> m_themeMode;
     std::unique_ptr<LocaleController> m_locale;
     std::unique_ptr<ApiService> m_api;
+    std::optional<Reciter> m_selectedReciter;
 };
 
 } // namespace vorlan
