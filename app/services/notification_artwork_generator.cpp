@@ -102,7 +102,9 @@ struct LaidOutLine {
 // Breaks the text into at most maxLines lines no wider than maxWidth; a cut text ends in "…".
 QList<LaidOutLine> layOut(const TextBlock &block) {
     const QFontMetricsF metrics(block.font);
-    const auto measured = [&](const QString &text) { return LaidOutLine{text, metrics.horizontalAdvance(text)}; };
+    const auto measured = [&](const QString &text) {
+        return LaidOutLine{text, metrics.horizontalAdvance(text)};
+    };
     if (block.maxWidth <= 0)
         return {measured(block.text)};
     QTextLayout layout(block.text, block.font);
@@ -154,16 +156,19 @@ void drawCentred(QPainter &painter, const TextBlock &block, double top, const QC
         painter.drawText(QRectF(left, top + i * lineHeight, blockWidth, lineHeight), flags, lines[i].text);
 }
 
-QString hashedName(const QString &seed, const QString &arabicName, const QString &englishName, int surahNumber) {
-    const QString joined = seed + QLatin1Char('|') + arabicName + QLatin1Char('|') + englishName + QLatin1Char('|') +
-                           QString::number(surahNumber);
+QString hashedName(const QString &seed, const QString &arabicName, const QString &englishName,
+                   int surahNumber) {
+    const QString joined = seed + QLatin1Char('|') + arabicName + QLatin1Char('|') + englishName +
+                           QLatin1Char('|') + QString::number(surahNumber);
     const QByteArray digest = QCryptographicHash::hash(joined.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("vorlan_notif_art_") + QString::fromLatin1(digest.left(24)) + QStringLiteral(".png");
+    return QStringLiteral("vorlan_notif_art_") + QString::fromLatin1(digest.left(24)) +
+           QStringLiteral(".png");
 }
 
 } // namespace
 
-QString NotificationArtworkGenerator::paletteSeedForNowPlaying(const QString &surahNameEn, const QString &reciterName) {
+QString NotificationArtworkGenerator::paletteSeedForNowPlaying(const QString &surahNameEn,
+                                                               const QString &reciterName) {
     const QString surah = surahNameEn.trimmed();
     const QString reciter = reciterName.trimmed();
     return (surah.isEmpty() ? QStringLiteral("VORLAN") : surah) + QLatin1Char(':') +
@@ -175,7 +180,8 @@ QString NotificationArtworkGenerator::fileNameFor(const QString &seed, const QSt
     return hashedName(seed, arabicName, englishName, surahNumber);
 }
 
-void NotificationArtworkGenerator::drawGoldFlourish(QPainter &painter, double w, double h, const QColor &accent) {
+void NotificationArtworkGenerator::drawGoldFlourish(QPainter &painter, double w, double h,
+                                                    const QColor &accent) {
     QPen pen(withOpacity(accent, 0.22), std::max(1.2, w / 220.0), Qt::SolidLine, Qt::RoundCap);
     painter.setBrush(Qt::NoBrush);
 
@@ -222,7 +228,8 @@ QByteArray NotificationArtworkGenerator::renderPngBytes(const QString &seed, con
         image.fill(Qt::transparent);
         const double dpi = image.logicalDpiY();
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
         const QRectF square(0, 0, S, S);
 
         QLinearGradient background(0.08 * S, 0.02 * S, 0.96 * S, 0.98 * S);
@@ -248,14 +255,16 @@ QByteArray NotificationArtworkGenerator::renderPngBytes(const QString &seed, con
 
         const QString arabic = arabicName.trimmed();
         if (!arabic.isEmpty()) {
-            TextBlock block{arabic, fontOf(fonts.arabic, 600, 0.13 * S, 0, dpi), Qt::RightToLeft, 1.15, 0.13 * S, 2,
-                            0.88 * S};
+            TextBlock block{
+                arabic,  fontOf(fonts.arabic, 600, 0.13 * S, 0, dpi), Qt::RightToLeft, 1.15, 0.13 * S, 2,
+                0.88 * S};
             drawCentred(painter, block, 0.34 * S, withOpacity(palette.accent, 0.92));
         }
         const QString english = englishName.trimmed().toUpper();
         if (!english.isEmpty()) {
-            TextBlock block{english, fontOf(fonts.latin, 600, 0.048 * S, 0.4, dpi), Qt::LeftToRight, 1.2, 0.048 * S, 1,
-                            0.88 * S};
+            TextBlock block{
+                english, fontOf(fonts.latin, 600, 0.048 * S, 0.4, dpi), Qt::LeftToRight, 1.2, 0.048 * S, 1,
+                0.88 * S};
             drawCentred(painter, block, 0.62 * S, withOpacity(Qt::white, 0.78));
         }
         if (surahNumber > 0) {
@@ -282,11 +291,13 @@ QByteArray NotificationArtworkGenerator::renderPngBytes(const QString &seed, con
 QUrl NotificationArtworkGenerator::renderToTempFile(const QString &seed, const QString &arabicName,
                                                     const QString &englishName, int surahNumber) {
     const QByteArray png = renderPngBytes(seed, arabicName, englishName, surahNumber);
-    const QString path = QDir(QDir::tempPath()).filePath(hashedName(seed, arabicName, englishName, surahNumber));
+    const QString path =
+        QDir(QDir::tempPath()).filePath(hashedName(seed, arabicName, englishName, surahNumber));
     // Written beside and renamed over the old file, so a reader never sees half a picture.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() || !file.commit())
-        throw std::runtime_error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
     return QUrl::fromLocalFile(path);
 }
 

@@ -21,6 +21,8 @@ int playerPaletteIndexForSeed(const QString &seed) {
     return int(sum % kPlayerPalettes.size());
 }
 
-PlayerVisualPalette playerPaletteForSeed(const QString &seed) { return kPlayerPalettes[playerPaletteIndexForSeed(seed)]; }
+PlayerVisualPalette playerPaletteForSeed(const QString &seed) {
+    return kPlayerPalettes[playerPaletteIndexForSeed(seed)];
+}
 
 } // namespace vorlan

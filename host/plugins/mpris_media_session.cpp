@@ -57,8 +57,13 @@ struct MprisMediaSession::Download {
     void finish(QUrl url) {
         done = true;
         result = std::move(url);
-        for (auto waiter : std::exchange(waiters, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        for (auto waiter : std::exchange(waiters, {})) {
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            else
+                waiter.resume();
+        }
     }
 };
 
@@ -163,7 +168,8 @@ QCoro::Task<void> MprisMediaSession::configure(platform::MediaSessionConfig conf
     if (m_registered)
         co_return;
     if (!m_bus.isConnected())
-        throw platform::PlatformError(QStringLiteral("no_bus"), QStringLiteral("no session bus for the media controls"));
+        throw platform::PlatformError(QStringLiteral("no_bus"),
+                                      QStringLiteral("no session bus for the media controls"));
     if (!m_exported) {
         m_exported = new QObject(this);
         new MprisRootAdaptor(m_exported);
@@ -233,7 +239,8 @@ QString MprisMediaSession::loopStatus() const {
 QVariantMap MprisMediaSession::metadata() const {
     QVariantMap map;
     if (!m_item) {
-        map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kNoTrack))));
+        map.insert(QStringLiteral("mpris:trackid"),
+                   QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kNoTrack))));
         return map;
     }
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackIdFor(m_item->id))));
@@ -352,8 +359,9 @@ QCoro::Task<QUrl> MprisMediaSession::localArtwork(QUrl art) {
         try {
             const auto rows = index->select(QStringLiteral("SELECT file FROM artwork WHERE url = ?"), {key});
             if (!rows.isEmpty()) {
-                const QString file = QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork/") +
-                                                                     rows.first().value(QStringLiteral("file")).toString());
+                const QString file = QDir(m_cacheDirectory)
+                                         .filePath(QStringLiteral("media_artwork/") +
+                                                   rows.first().value(QStringLiteral("file")).toString());
                 if (QFile::exists(file))
                     co_return QUrl::fromLocalFile(file);
             }
@@ -386,8 +394,8 @@ QCoro::Task<QUrl> MprisMediaSession::download(QUrl art) {
     QNetworkRequest request(art);
     request.setTransferTimeout(kArtworkTimeoutMs);
     QPointer<MprisMediaSession> self(this);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network->get(request),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_network->get(request), [](QNetworkReply *r) { r->deleteLater(); });
     co_await reply.get();
     if (!self)
         co_return QUrl();
@@ -403,7 +411,8 @@ QCoro::Task<QUrl> MprisMediaSession::download(QUrl art) {
         co_return QUrl();
     }
     const QSize bound = m_config.artDownscaleSize;
-    if (bound.isValid() && !bound.isEmpty() && (image.width() > bound.width() || image.height() > bound.height()))
+    if (bound.isValid() && !bound.isEmpty() &&
+        (image.width() > bound.width() || image.height() > bound.height()))
         image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
     const QString key = art.toString(QUrl::FullyEncoded);
@@ -417,8 +426,9 @@ QCoro::Task<QUrl> MprisMediaSession::download(QUrl art) {
     }
     if (platform::SqliteDatabase *index = artworkIndex()) {
         try {
-            index->execute(QStringLiteral("INSERT OR REPLACE INTO artwork (url, file, fetched_at) VALUES (?, ?, ?)"),
-                           {key, name, QDateTime::currentSecsSinceEpoch()});
+            index->execute(
+                QStringLiteral("INSERT OR REPLACE INTO artwork (url, file, fetched_at) VALUES (?, ?, ?)"),
+                {key, name, QDateTime::currentSecsSinceEpoch()});
         } catch (const platform::PlatformError &error) {
             qDebug().noquote() << "[media-session] artwork index write failed:" << error.what();
         }
@@ -430,7 +440,8 @@ platform::SqliteDatabase *MprisMediaSession::artworkIndex() {
     if (m_index || m_indexFailed)
         return m_index.get();
     platform::SqliteDatabases *databases =
-        m_databases ? m_databases.data() : platform::PluginRegistry::instance().get<platform::SqliteDatabases>();
+        m_databases ? m_databases.data()
+                    : platform::PluginRegistry::instance().get<platform::SqliteDatabases>();
     if (!databases) {
         // Without the index every item fetches its artwork again; it is still shown.
         qDebug().noquote() << "[media-session] no SQLite plug-in; artwork is not kept";
@@ -439,8 +450,9 @@ platform::SqliteDatabase *MprisMediaSession::artworkIndex() {
     }
     try {
         auto index = databases->open(QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork.sqlite")));
-        index->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS artwork ("
-                                      "url TEXT PRIMARY KEY NOT NULL, file TEXT NOT NULL, fetched_at INTEGER NOT NULL)"));
+        index->execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS artwork ("
+            "url TEXT PRIMARY KEY NOT NULL, file TEXT NOT NULL, fetched_at INTEGER NOT NULL)"));
         m_index = std::move(index);
     } catch (const platform::PlatformError &error) {
         qDebug().noquote() << "[media-session] artwork index unavailable:" << error.what();

@@ -18,7 +18,6 @@ class MprisPlayerAdaptor;
 
 namespace vorlan::plugins {
 
-
 // The now-playing session as an MPRIS2 player on the session bus. Remote artwork is fetched
 // once into a download cache (files plus a SQLite index) and shown from the local file.
 class MprisMediaSession final : public platform::MediaSession {
@@ -32,8 +31,8 @@ public:
     // databases: the SQLite plug-in for the cache index (null: the registered one, looked up
     // when first needed).
     explicit MprisMediaSession(QString service = QString::fromLatin1(kDefaultService),
-                               QDBusConnection bus = QDBusConnection::sessionBus(), QString cacheDirectory = {},
-                               platform::SqliteDatabases *databases = nullptr);
+                               QDBusConnection bus = QDBusConnection::sessionBus(),
+                               QString cacheDirectory = {}, platform::SqliteDatabases *databases = nullptr);
     ~MprisMediaSession() override;
 
     QCoro::Task<void> configure(platform::MediaSessionConfig config) override;

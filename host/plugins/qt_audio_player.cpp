@@ -74,9 +74,8 @@ void QtAudioPlayer::ensureBackend() {
     m_player->setPlaybackRate(m_speed);
     m_player->setLoops(qtLoops(m_loopMode));
     QMediaPlayer *player = m_player.get();
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        onMediaStatus(int(status));
-    });
+    connect(player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) { onMediaStatus(int(status)); });
     connect(player, &QMediaPlayer::playbackStateChanged, this,
             [this](QMediaPlayer::PlaybackState state) { onPlaybackState(int(state)); });
     connect(player, &QMediaPlayer::positionChanged, this, &QtAudioPlayer::onPosition);
@@ -108,7 +107,8 @@ void QtAudioPlayer::settlePending(const QString &code, const QString &message) {
         // Resumed from the event loop: the waiter's continuation may call back into the player,
         // which is in the middle of handling one of QMediaPlayer's signals here.
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         else
             waiter.resume();
     }
@@ -236,8 +236,9 @@ void QtAudioPlayer::onMediaStatus(int status) {
         break;
     case QMediaPlayer::InvalidMedia: {
         const QString code = codeFor(m_player->error());
-        const QString message = m_player->errorString().isEmpty() ? QStringLiteral("the source cannot be played")
-                                                                  : m_player->errorString();
+        const QString message = m_player->errorString().isEmpty()
+                                    ? QStringLiteral("the source cannot be played")
+                                    : m_player->errorString();
         setPlaying(false);
         setProcessingState(ProcessingState::Idle);
         if (m_pending) {
@@ -266,7 +267,9 @@ void QtAudioPlayer::onError(int error, const QString &message) {
         Q_EMIT errorOccurred(code, message);
 }
 
-void QtAudioPlayer::onPlaybackState(int state) { setPlaying(QMediaPlayer::PlaybackState(state) == QMediaPlayer::PlayingState); }
+void QtAudioPlayer::onPlaybackState(int state) {
+    setPlaying(QMediaPlayer::PlaybackState(state) == QMediaPlayer::PlayingState);
+}
 
 void QtAudioPlayer::onPosition(qint64 position) {
     setPosition(milliseconds(position));
@@ -278,7 +281,9 @@ void QtAudioPlayer::onDuration(qint64 duration) {
     updateBuffered();
 }
 
-void QtAudioPlayer::onRate(qreal rate) { setSpeedValue(rate); }
+void QtAudioPlayer::onRate(qreal rate) {
+    setSpeedValue(rate);
+}
 
 // Qt reports a time range only where the backend knows one; a local file is all there, and of
 // a stream nothing beyond the playing position is claimed.

@@ -40,8 +40,9 @@ TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
     plugins::registerGeneratedPlugins(registry, {dir.file("prefs.sqlite")});
 
     const QStringList keys = registry.keys();
-    EXPECT_EQ(keys, (QStringList{"MediaSessionPlugin", "AudioSessionPlugin", "LocalNotificationsPlugin", "AudioPlayerPlugin",
-                                 "PreferenceStorePlugin", "SqlitePlugin", "LinkOpenerPlugin"}));
+    EXPECT_EQ(keys, (QStringList{"MediaSessionPlugin", "AudioSessionPlugin", "LocalNotificationsPlugin",
+                                 "AudioPlayerPlugin", "PreferenceStorePlugin", "SqlitePlugin",
+                                 "LinkOpenerPlugin"}));
     // Whatever is registered follows the order of the full table.
     qsizetype last = -1;
     for (const QString &key : keys) {

@@ -31,7 +31,8 @@ TEST(NotificationArtwork, SeedFallsBackPerPartAndIsTrimmed) {
 TEST(NotificationArtwork, FileNameIsFixedByTheUntrimmedInputs) {
     const QString name = Generator::fileNameFor("Al-Fatiha:Reciter", "الفاتحة", "Al-Fatiha", 1);
     const QByteArray digest =
-        QCryptographicHash::hash(QString("Al-Fatiha:Reciter|الفاتحة|Al-Fatiha|1").toUtf8(), QCryptographicHash::Sha256)
+        QCryptographicHash::hash(QString("Al-Fatiha:Reciter|الفاتحة|Al-Fatiha|1").toUtf8(),
+                                 QCryptographicHash::Sha256)
             .toHex();
     EXPECT_EQ(name, "vorlan_notif_art_" + digest.left(24) + ".png");
     EXPECT_TRUE(QRegularExpression("^vorlan_notif_art_[0-9a-f]{24}\\.png$").match(name).hasMatch());
@@ -51,7 +52,8 @@ TEST(NotificationArtwork, RendersA512SquarePngForAnyMixOfTexts) {
     } cases[] = {
         {"الفاتحة", "Al-Fatiha", 1},
         {"", "", 0}, // nothing but the background and ornament
-        {"الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة", "An English name far too long for one line", 114},
+        {"الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة الفاتحة",
+         "An English name far too long for one line", 114},
     };
     for (const auto &c : cases) {
         const QByteArray png = Generator::renderPngBytes("Seed:Reciter", c.arabic, c.english, c.number);

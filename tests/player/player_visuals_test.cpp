@@ -19,15 +19,15 @@ TEST(PlayerPalette, PicksBySumOfCodePointsOfTheTrimmedSeed) {
         QString seed;
         int index;
     } cases[] = {
-        {"A", 0},                         // 65
-        {"AB", 1},                        // 131
-        {"  A \t\n", 0},                  // blanks around do not count
-        {"", sumModFive("vorlan")},       // blank seeds stand for "vorlan"
+        {"A", 0},                   // 65
+        {"AB", 1},                  // 131
+        {"  A \t\n", 0},            // blanks around do not count
+        {"", sumModFive("vorlan")}, // blank seeds stand for "vorlan"
         {"   ", sumModFive("vorlan")},
         {"vorlan", sumModFive("vorlan")},
-        {"C", 2},                         // 67
-        {"D", 3},                         // 68
-        {"E", 4},                         // 69
+        {"C", 2},                                             // 67
+        {"D", 3},                                             // 68
+        {"E", 4},                                             // 69
         {QString::fromUcs4(U"\U0001F319"), int(0x1F319 % 5)}, // one code point, not two halves
         {"Al-Fatiha:Mishary Alafasy", sumModFive("Al-Fatiha:Mishary Alafasy")},
     };

@@ -93,8 +93,8 @@ protected:
         ASSERT_TRUE(observer.isConnected());
         session = std::make_unique<MprisMediaSession>(service, serviceBus, cache.path(), &databases);
         test::runTask(session->configure({}));
-        ASSERT_TRUE(observer.connect(service, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged", &watcher,
-                                     SLOT(onChanged(QString, QVariantMap, QStringList))));
+        ASSERT_TRUE(observer.connect(service, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                     &watcher, SLOT(onChanged(QString, QVariantMap, QStringList))));
         ASSERT_TRUE(observer.connect(service, kPath, kPlayer, "Seeked", &watcher, SLOT(onSeeked(qlonglong))));
     }
     void TearDown() override { session.reset(); }
@@ -111,7 +111,8 @@ protected:
     }
 
     QVariant property(const QString &interface, const QString &name) {
-        QDBusMessage get = QDBusMessage::createMethodCall(service, kPath, "org.freedesktop.DBus.Properties", "Get");
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(service, kPath, "org.freedesktop.DBus.Properties", "Get");
         get << interface << name;
         QDBusPendingCall call = observer.asyncCall(get, 5000);
         EXPECT_TRUE(test::waitUntil([&] { return call.isFinished(); }));
@@ -120,14 +121,17 @@ protected:
         return reply.value().variant();
     }
 
-    QVariantMap metadata() { return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata").value<QDBusArgument>()); }
+    QVariantMap metadata() {
+        return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata").value<QDBusArgument>());
+    }
 
     void settle() { test::spinFor(100ms); }
 
     test::PrivateSessionBus bus;
     QDBusConnection serviceBus{QString()};
     QDBusConnection observer{QString()};
-    QString service = QStringLiteral("org.mpris.MediaPlayer2.vorlan_test_%1").arg(QCoreApplication::applicationPid());
+    QString service =
+        QStringLiteral("org.mpris.MediaPlayer2.vorlan_test_%1").arg(QCoreApplication::applicationPid());
     test::TempDir cache;
     QtSqliteDatabases databases;
     std::unique_ptr<MprisMediaSession> session;
@@ -252,12 +256,18 @@ TEST_F(MprisMediaSessionTest, ControlsFromOutsideBecomeRequests) {
         QStringList fired;
         std::chrono::milliseconds value{};
         QObject context;
-        QObject::connect(session.get(), &platform::MediaSession::playRequested, &context, [&] { fired << "play"; });
-        QObject::connect(session.get(), &platform::MediaSession::pauseRequested, &context, [&] { fired << "pause"; });
-        QObject::connect(session.get(), &platform::MediaSession::playPauseRequested, &context, [&] { fired << "playPause"; });
-        QObject::connect(session.get(), &platform::MediaSession::stopRequested, &context, [&] { fired << "stop"; });
-        QObject::connect(session.get(), &platform::MediaSession::nextRequested, &context, [&] { fired << "next"; });
-        QObject::connect(session.get(), &platform::MediaSession::previousRequested, &context, [&] { fired << "previous"; });
+        QObject::connect(session.get(), &platform::MediaSession::playRequested, &context,
+                         [&] { fired << "play"; });
+        QObject::connect(session.get(), &platform::MediaSession::pauseRequested, &context,
+                         [&] { fired << "pause"; });
+        QObject::connect(session.get(), &platform::MediaSession::playPauseRequested, &context,
+                         [&] { fired << "playPause"; });
+        QObject::connect(session.get(), &platform::MediaSession::stopRequested, &context,
+                         [&] { fired << "stop"; });
+        QObject::connect(session.get(), &platform::MediaSession::nextRequested, &context,
+                         [&] { fired << "next"; });
+        QObject::connect(session.get(), &platform::MediaSession::previousRequested, &context,
+                         [&] { fired << "previous"; });
         QObject::connect(session.get(), &platform::MediaSession::seekRequested, &context, [&](auto p) {
             fired << "seek";
             value = p;
@@ -337,7 +347,8 @@ TEST_F(MprisMediaSessionTest, RemoteArtworkIsFetchedOnceAndShownFromTheCache) {
 
 TEST_F(MprisMediaSessionTest, TheNewestItemWinsWhileArtworkIsFetched) {
     test::FakeHttpServer server;
-    server.on("GET", "/slow.png", test::FakeResponse::text(200, pngBytes(64, 64), "image/png").withDelay(300));
+    server.on("GET", "/slow.png",
+              test::FakeResponse::text(200, pngBytes(64, 64), "image/png").withDelay(300));
     platform::MediaItem slow = fatiha();
     slow.artUri = server.url("/slow.png");
     platform::MediaItem quick = fatiha();
@@ -358,7 +369,8 @@ TEST_F(MprisMediaSessionTest, ASecondSessionCannotTakeATakenName) {
     } catch (const platform::PlatformError &error) {
         EXPECT_EQ(error.code(), "name_taken");
     }
-    MprisMediaSession offline(service, QDBusConnection(QString("vorlan-no-such-connection")), cache.path(), &databases);
+    MprisMediaSession offline(service, QDBusConnection(QString("vorlan-no-such-connection")), cache.path(),
+                              &databases);
     EXPECT_THROW(test::runTask(offline.configure({})), platform::PlatformError);
 }
 

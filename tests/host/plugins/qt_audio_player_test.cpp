@@ -30,7 +30,8 @@ void writeTone(const QString &path, std::chrono::milliseconds length) {
     out << quint32(36 + samples * 2);
     tag("WAVE");
     tag("fmt ");
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
     tag("data");
     out << quint32(samples * 2);
     for (int i = 0; i < samples; ++i)
@@ -63,8 +64,10 @@ TEST_F(QtAudioPlayerTest, PlaysAFileToItsEndWhileThePositionAdvances) {
     QSignalSpy errors(&player, &platform::AudioPlayer::errorOccurred);
     QList<std::chrono::milliseconds> positions;
     QList<State> states;
-    QObject::connect(&player, &platform::AudioPlayer::positionChanged, [&](auto position) { positions << position; });
-    QObject::connect(&player, &platform::AudioPlayer::processingStateChanged, [&](State state) { states << state; });
+    QObject::connect(&player, &platform::AudioPlayer::positionChanged,
+                     [&](auto position) { positions << position; });
+    QObject::connect(&player, &platform::AudioPlayer::processingStateChanged,
+                     [&](State state) { states << state; });
 
     test::runTask(player.setSource(tone(), item("Al-Fatiha")));
     EXPECT_EQ(player.processingState(), State::Ready);
@@ -162,7 +165,8 @@ TEST_F(QtAudioPlayerTest, LoopOneRepeatsWithoutCompletingAtTheChosenSpeed) {
     QList<State> states;
     bool wrapped = false;
     std::chrono::milliseconds last{0};
-    QObject::connect(&player, &platform::AudioPlayer::processingStateChanged, [&](State state) { states << state; });
+    QObject::connect(&player, &platform::AudioPlayer::processingStateChanged,
+                     [&](State state) { states << state; });
     QObject::connect(&player, &platform::AudioPlayer::positionChanged, [&](auto position) {
         wrapped = wrapped || position + 300ms < last;
         last = position;

@@ -22,7 +22,8 @@ protected:
 TEST_F(QtSqliteDatabasesTest, BoundValuesAreStoredAsDataNotAsStatements) {
     auto db = openWithTable("cache/index.sqlite");
     const QString hostile = "x'); DROP TABLE items; --";
-    EXPECT_EQ(db->execute("INSERT INTO items (key, size, note) VALUES (?, ?, ?)", {hostile, 7, QVariant()}), 1);
+    EXPECT_EQ(db->execute("INSERT INTO items (key, size, note) VALUES (?, ?, ?)", {hostile, 7, QVariant()}),
+              1);
     EXPECT_EQ(db->execute("INSERT INTO items (key, size, note) VALUES (?, ?, ?)", {"plain", 9, "ok"}), 1);
 
     const auto rows = db->select("SELECT key, size, note FROM items WHERE key = ?", {hostile});
