@@ -63,6 +63,12 @@ QVariant AppScope::selectedReciterValue() const {
     return m_selectedReciter ? QVariant::fromValue(*m_selectedReciter) : QVariant();
 }
 
+PlayerNotifier *AppScope::playerProvider() {
+    if (!m_player)
+        m_player = std::make_unique<PlayerNotifier>(PlayerServices::live(apiServiceProvider()));
+    return m_player.get();
+}
+
 AppRouter *AppScope::router() const { return &AppRouter::instance(); }
 
 void AppScope::startNonCriticalServices(QQuickWindow *window) {

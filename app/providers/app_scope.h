@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "app/app_theme.h"
 #include "app/models/reciter.h"
+#include "app/providers/player_provider.h"
 
 #include <QObject>
 #include <QQuickWindow>
@@ -26,6 +27,8 @@ class AppScope : public QObject {
     Q_PROPERTY(vorlan::ThemeModeController *themeMode READ themeModeProvider CONSTANT)
     Q_PROPERTY(vorlan::LocaleController *locale READ localeProvider CONSTANT)
     Q_PROPERTY(vorlan::AppRouter *router READ router CONSTANT)
+    // The app's one player, made at first use.
+    Q_PROPERTY(vorlan::PlayerNotifier *player READ playerProvider CONSTANT)
     // The active reciter, or null before one is chosen.
     Q_PROPERTY(QVariant selectedReciter READ selectedReciterValue NOTIFY selectedReciterChanged)
 public:
@@ -40,6 +43,8 @@ public:
     ThemeModeController *themeModeProvider() const { return m_themeMode.get(); }
     LocaleController *localeProvider() const { return m_locale.get(); }
     AppRouter *router() const;
+    // Built with the shared backend client at first use; lives as long as the scope.
+    PlayerNotifier *playerProvider();
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -61,6 +66,8 @@ private:
     std::unique_ptr<LocaleController> m_locale;
     std::unique_ptr<ApiService> m_api;
     std::optional<Reciter> m_selectedReciter;
+    // Declared last: it goes first, before the backend client its services use.
+    std::unique_ptr<PlayerNotifier> m_player;
 };
 
 } // namespace vorlan

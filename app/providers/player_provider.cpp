@@ -1,0 +1,1040 @@
+#include "app/providers/player_provider.h"
+
+#include "app/core/async_helpers.h"
+#include "app/core/errors.h"
+#include "app/core/log.h"
+#include "app/services/api_service.h"
+#include "app/services/app_notification_service.h"
+#include "app/services/notification_artwork_generator.h"
+#include "platform/media_session.h"
+#include "platform/platform_error.h"
+#include "platform/plugin_registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using ProcessingState = platform::AudioPlayer::ProcessingState;
+
+const QString kPlaySurahFallback = QStringLiteral("Could not start this recitation. Please try again.");
+const QString kPlayFromVerseFallback = QStringLiteral("Could not start this verse. Please try again.");
+const QString kTogglePlayPauseFallback = QStringLiteral("Playback control failed. Please try again.");
+const QString kPlaybackEventFallback = QStringLiteral("Playback stopped unexpectedly. Please try again.");
+const QString kLoadFallback = QStringLiteral("Failed to load this recitation. If you are offline, open it "
+                                             "once while connected to save it on your device.");
+const QString kCompletionFailure = QStringLiteral(
+    "Could not continue to the next surah automatically. Please start the next surah manually once.");
+const QString kInvalidAudioUrl = QStringLiteral("Invalid audio URL for this track.");
+const QString kNoAudioPlayer = QStringLiteral("Audio playback is not available on this system.");
+
+constexpr qint64 kLastSurah = 114;
+
+bool isBlank(const QString &text) {
+    return text.trimmed().isEmpty();
+}
+
+template <typename T> QVariantList toVariantList(const QList<T> &values) {
+    QVariantList list;
+    list.reserve(values.size());
+    for (const T &value : values)
+        list.append(QVariant::fromValue(value));
+    return list;
+}
+
+void logFailure(const QString &what, std::exception_ptr error) {
+    logLine(QStringLiteral("[player] %1 failed: %2").arg(what, errorText(error)));
+}
+
+std::function<void(std::exception_ptr)> logAs(const QString &what) {
+    return [what](std::exception_ptr error) { logFailure(what, error); };
+}
+
+QString surahKeyPrefix(const NowPlaying &item) {
+    return QStringLiteral("surah:") + item.reciter().id() + QLatin1Char(':') +
+           QString::number(item.surah().id());
+}
+
+} // namespace
+
+// ---- NowPlaying ----
+
+NowPlaying::NowPlaying(Surah surah, Reciter reciter, QList<Verse> verses, int currentVerseIndex,
+                       bool isFullSurahMode, QString audioUrl, bool isExternalSource,
+                       std::optional<QString> externalSourceLabel)
+    : m_surah(std::move(surah)), m_reciter(std::move(reciter)), m_verses(std::move(verses)),
+      m_currentVerseIndex(currentVerseIndex), m_isFullSurahMode(isFullSurahMode),
+      m_audioUrl(std::move(audioUrl)), m_isExternalSource(isExternalSource),
+      m_externalSourceLabel(std::move(externalSourceLabel)) {}
+
+NowPlaying NowPlaying::copyWith(QString audioUrl, int currentVerseIndex) const {
+    NowPlaying copy = *this;
+    copy.m_audioUrl = std::move(audioUrl);
+    copy.m_currentVerseIndex = currentVerseIndex;
+    return copy;
+}
+
+std::optional<Verse> NowPlaying::currentVerse() const {
+    if (m_isFullSurahMode || m_currentVerseIndex < 0 || m_currentVerseIndex >= m_verses.size())
+        return std::nullopt;
+    return m_verses.at(m_currentVerseIndex);
+}
+
+qint64 NowPlaying::verseNumber() const {
+    const std::optional<Verse> verse = currentVerse();
+    return verse ? verse->verseNumber() : 0;
+}
+
+bool NowPlaying::hasNextVerse() const {
+    return !m_isFullSurahMode && m_currentVerseIndex < m_verses.size() - 1;
+}
+
+QVariantList NowPlaying::qmlVerses() const {
+    return toVariantList(m_verses);
+}
+
+QVariant NowPlaying::qmlExternalSourceLabel() const {
+    return m_externalSourceLabel ? QVariant(*m_externalSourceLabel) : QVariant::fromValue(nullptr);
+}
+
+QVariant NowPlaying::qmlCurrentVerse() const {
+    const std::optional<Verse> verse = currentVerse();
+    return verse ? QVariant::fromValue(*verse) : QVariant::fromValue(nullptr);
+}
+
+// ---- PlayerState ----
+
+PlayerState PlayerState::copyWith(PlayerStateChange change) const {
+    PlayerState next = *this;
+    if (change.nowPlaying.given())
+        next.m_nowPlaying = change.nowPlaying.item();
+    if (change.externalQueue)
+        next.m_externalQueue = std::move(*change.externalQueue);
+    if (change.externalQueueIndex)
+        next.m_externalQueueIndex = *change.externalQueueIndex;
+    if (change.isPlaying)
+        next.m_isPlaying = *change.isPlaying;
+    if (change.isLoading)
+        next.m_isLoading = *change.isLoading;
+    if (change.isBuffering)
+        next.m_isBuffering = *change.isBuffering;
+    if (change.position)
+        next.m_position = *change.position;
+    if (change.duration)
+        next.m_duration = *change.duration;
+    if (change.bufferedPosition)
+        next.m_bufferedPosition = *change.bufferedPosition;
+    if (change.speed)
+        next.m_speed = *change.speed;
+    if (change.loopMode)
+        next.m_loopMode = *change.loopMode;
+    if (change.repeatVerse)
+        next.m_repeatVerse = *change.repeatVerse;
+    next.m_error = std::move(change.error);
+    return next;
+}
+
+QString PlayerState::loopModeName() const {
+    switch (m_loopMode) {
+    case PlayerLoopMode::All:
+        return QStringLiteral("all");
+    case PlayerLoopMode::One:
+        return QStringLiteral("one");
+    case PlayerLoopMode::Off:
+        break;
+    }
+    return QStringLiteral("off");
+}
+
+double PlayerState::progress() const {
+    if (m_duration.count() == 0)
+        return 0.0;
+    return std::clamp(double(m_position.count()) / double(m_duration.count()), 0.0, 1.0);
+}
+
+QString PlayerState::formatTime(milliseconds time) {
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(std::abs(seconds % 60), 2, 10, QLatin1Char('0'));
+}
+
+QString PlayerState::positionStr() const {
+    return formatTime(m_position);
+}
+QString PlayerState::durationStr() const {
+    return formatTime(m_duration);
+}
+
+bool PlayerState::isStarted() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(m_position).count() > 3;
+}
+
+bool PlayerState::canSkipForward() const {
+    if (!m_nowPlaying)
+        return false;
+    const NowPlaying &item = *m_nowPlaying;
+    if (item.isExternalSource())
+        return m_externalQueueIndex < m_externalQueue.size() - 1;
+    return item.hasNextVerse() || item.surah().id() < kLastSurah || m_loopMode == PlayerLoopMode::All;
+}
+
+bool PlayerState::canSkipBackward() const {
+    if (!m_nowPlaying)
+        return false;
+    const NowPlaying &item = *m_nowPlaying;
+    if (isStarted())
+        return true;
+    if (item.isExternalSource())
+        return m_externalQueueIndex > 0;
+    if (!item.isFullSurahMode() && item.currentVerseIndex() > 0)
+        return true;
+    return item.surah().id() > 1 || m_loopMode == PlayerLoopMode::All;
+}
+
+QVariant PlayerState::qmlNowPlaying() const {
+    return m_nowPlaying ? QVariant::fromValue(*m_nowPlaying) : QVariant::fromValue(nullptr);
+}
+
+QVariantList PlayerState::qmlExternalQueue() const {
+    return toVariantList(m_externalQueue);
+}
+
+QVariant PlayerState::qmlError() const {
+    return m_error ? QVariant(*m_error) : QVariant::fromValue(nullptr);
+}
+
+// ---- PlayerServices ----
+
+namespace {
+
+// TEMPORARY until the backend endpoints and the offline audio cache are committed.
+QCoro::Task<SurahPlaylist> pendingPlaylist(QString, qint64) {
+    throw ApiException(QStringLiteral("Playlists are not available yet."), 503);
+    co_return SurahPlaylist();
+}
+QCoro::Task<Surah> pendingSurah(qint64) {
+    throw ApiException(QStringLiteral("Surahs are not available yet."), 503);
+    co_return Surah();
+}
+
+} // namespace
+
+PlayerServices PlayerServices::live(ApiService &api) {
+    ApiService *client = &api;
+    PlayerServices services;
+    services.getSurahPlaylist = [](QString reciterId, qint64 surahNumber) {
+        return pendingPlaylist(std::move(reciterId), surahNumber);
+    };
+    services.getSurah = [](qint64 surahNumber) { return pendingSurah(surahNumber); };
+    services.toAbsoluteUrl = [client](const QString &address) { return client->toAbsoluteUrl(address); };
+    services.renderArtwork = [](const QString &seed, const QString &arabicName, const QString &englishName,
+                                qint64 surahNumber) {
+        return NotificationArtworkGenerator::renderToTempFile(seed, arabicName, englishName,
+                                                              int(surahNumber));
+    };
+    services.requestNotificationPermission = [] {
+        // Its outcome does not matter to playback.
+        runDetached(AppNotificationService::instance().requestPermissions(), {});
+    };
+    return services;
+}
+
+// ---- PlayerNotifier ----
+
+PlayerNotifier::PlayerNotifier(PlayerServices services, QObject *parent)
+    : PlayerNotifier(std::move(services), platform::PluginRegistry::instance().get<platform::AudioPlayer>(),
+                     platform::PluginRegistry::instance().get<platform::MediaSession>(), parent) {}
+
+PlayerNotifier::PlayerNotifier(PlayerServices services, platform::AudioPlayer *player,
+                               platform::MediaSession *session, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_player(player), m_session(session) {
+    initListeners();
+    connectSession();
+    publishToSession();
+}
+
+PlayerNotifier::~PlayerNotifier() {
+    dispose();
+}
+
+void PlayerNotifier::setState(PlayerState state) {
+    m_state = std::move(state);
+    Q_EMIT stateChanged();
+    publishToSession();
+}
+
+void PlayerNotifier::initListeners() {
+    if (!m_player)
+        return;
+    using platform::AudioPlayer;
+    connect(m_player, &AudioPlayer::playingChanged, this,
+            [this](bool playing) { update({.isPlaying = playing}); });
+    connect(m_player, &AudioPlayer::positionChanged, this,
+            [this](milliseconds position) { update({.position = position}); });
+    connect(m_player, &AudioPlayer::bufferedPositionChanged, this,
+            [this](milliseconds position) { update({.bufferedPosition = position}); });
+    connect(m_player, &AudioPlayer::speedChanged, this, [this](double speed) { update({.speed = speed}); });
+    connect(m_player, &AudioPlayer::durationChanged, this, [this](std::optional<milliseconds> duration) {
+        if (duration)
+            update({.duration = *duration});
+    });
+    connect(m_player, &AudioPlayer::processingStateChanged, this, [this](ProcessingState state) {
+        update({.isLoading = state == ProcessingState::Loading,
+                .isBuffering = state == ProcessingState::Buffering});
+        if (state == ProcessingState::Completed)
+            runDetached(onTrackComplete(), logAs(QStringLiteral("track completion")));
+    });
+    connect(m_player, &AudioPlayer::errorOccurred, this, [this](const QString &code, const QString &message) {
+        const auto error = std::make_exception_ptr(platform::PlatformError(code, message));
+        update({.isLoading = false,
+                .isBuffering = false,
+                .error = userMessageForError(error, kPlaybackEventFallback)});
+    });
+}
+
+void PlayerNotifier::connectSession() {
+    if (!m_session)
+        return;
+    using platform::MediaSession;
+    connect(m_session, &MediaSession::playRequested, this, [this] {
+        if (!m_state.isPlaying())
+            runDetached(togglePlayPause(), logAs(QStringLiteral("play")));
+    });
+    connect(m_session, &MediaSession::pauseRequested, this, [this] {
+        if (m_state.isPlaying())
+            runDetached(togglePlayPause(), logAs(QStringLiteral("pause")));
+    });
+    connect(m_session, &MediaSession::playPauseRequested, this,
+            [this] { runDetached(togglePlayPause(), logAs(QStringLiteral("play or pause"))); });
+    connect(m_session, &MediaSession::stopRequested, this,
+            [this] { runDetached(closePlayer(), logAs(QStringLiteral("stop"))); });
+    connect(m_session, &MediaSession::nextRequested, this,
+            [this] { runDetached(playNextVerse(), logAs(QStringLiteral("next"))); });
+    connect(m_session, &MediaSession::previousRequested, this,
+            [this] { runDetached(playPrevVerse(), logAs(QStringLiteral("previous"))); });
+    connect(m_session, &MediaSession::seekRequested, this,
+            [this](milliseconds position) { runDetached(seek(position), logAs(QStringLiteral("seek"))); });
+    connect(m_session, &MediaSession::seekByRequested, this, [this](milliseconds offset) {
+        runDetached(seek(m_state.position() + offset), logAs(QStringLiteral("seek")));
+    });
+}
+
+void PlayerNotifier::publishToSession() {
+    if (!m_session)
+        return;
+    const bool loaded = m_state.nowPlaying().has_value();
+    const bool hasSource = loaded && m_player && m_player->hasSource();
+    platform::MediaPlaybackState shown;
+    shown.playing = m_state.isPlaying();
+    shown.processingState = m_player ? m_player->processingState() : ProcessingState::Idle;
+    shown.position = m_state.position();
+    shown.bufferedPosition = m_state.bufferedPosition();
+    if (m_state.duration() > 0ms)
+        shown.duration = m_state.duration();
+    shown.speed = m_state.speed();
+    switch (m_state.loopMode()) {
+    case PlayerLoopMode::Off:
+        shown.loopMode = platform::AudioPlayer::LoopMode::Off;
+        break;
+    case PlayerLoopMode::All:
+        shown.loopMode = platform::AudioPlayer::LoopMode::All;
+        break;
+    case PlayerLoopMode::One:
+        shown.loopMode = platform::AudioPlayer::LoopMode::One;
+        break;
+    }
+    shown.controls = {.play = hasSource && !m_state.isPlaying(),
+                      .pause = hasSource && m_state.isPlaying(),
+                      .seek = hasSource && m_state.duration() > 0ms,
+                      .next = m_state.canSkipForward(),
+                      .previous = m_state.canSkipBackward()};
+    m_session->setPlaybackState(shown);
+}
+
+void PlayerNotifier::forwardMediaItem(std::optional<platform::MediaItem> item) {
+    if (m_session)
+        runDetached(m_session->setMediaItem(std::move(item)),
+                    logAs(QStringLiteral("showing the media item")));
+}
+
+// ---- Play operations ----
+
+QCoro::Task<void> PlayerNotifier::playSurah(Surah surah, Reciter reciter) {
+    return playSurahFor(std::move(surah), std::move(reciter), beginLoad());
+}
+
+QCoro::Task<void> PlayerNotifier::playFromVerse(Surah surah, Reciter reciter, int startVerse) {
+    return playFromVerseFor(std::move(surah), std::move(reciter), startVerse, beginLoad());
+}
+
+QCoro::Task<void> PlayerNotifier::playExternalQueue(QList<LibraryTrack> tracks, int startIndex) {
+    if (tracks.isEmpty()) {
+        // Nothing to play; the state stays as it is.
+        auto nothing = []() -> QCoro::Task<void> { co_return; };
+        return nothing();
+    }
+    return playExternalQueueFor(std::move(tracks), startIndex, beginLoad());
+}
+
+QCoro::Task<void> PlayerNotifier::playSurahFor(Surah surah, Reciter reciter, quint64 generation) {
+    QPointer<PlayerNotifier> self(this);
+    update({.isLoading = true});
+    std::exception_ptr failure;
+    try {
+        const SurahPlaylist playlist = co_await m_services.getSurahPlaylist(reciter.id(), surah.id());
+        if (!self || !isCurrent(generation))
+            co_return;
+        NowPlaying item(surah, reciter, playlist.verses(), -1, true, playlist.fullSurahAudioUrl());
+        co_await loadAndPlay(std::move(item), generation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self && isCurrent(generation))
+        update({.isLoading = false, .error = userMessageForError(failure, kPlaySurahFallback)});
+}
+
+QCoro::Task<void> PlayerNotifier::playFromVerseFor(Surah surah, Reciter reciter, int startVerse,
+                                                   quint64 generation) {
+    QPointer<PlayerNotifier> self(this);
+    update({.isLoading = true});
+    if (!reciter.supportsVersePlayback()) {
+        co_await playSurahFor(std::move(surah), std::move(reciter), generation);
+        co_return;
+    }
+    std::exception_ptr failure;
+    bool wholeSurah = false;
+    try {
+        const SurahPlaylist playlist = co_await m_services.getSurahPlaylist(reciter.id(), surah.id());
+        if (!self || !isCurrent(generation))
+            co_return;
+        const QList<Verse> &verses = playlist.verses();
+        if (!playlist.versePlaybackSupported() || verses.isEmpty()) {
+            wholeSurah = true;
+        } else {
+            const int index = std::clamp(startVerse - 1, 0, int(verses.size()) - 1);
+            NowPlaying item(surah, reciter, verses, index, false, verses.at(index).audioUrl());
+            co_await loadAndPlay(std::move(item), generation);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (wholeSurah) {
+        // The surah's playlist is asked for again there.
+        co_await playSurahFor(std::move(surah), std::move(reciter), generation);
+        co_return;
+    }
+    if (failure && self && isCurrent(generation))
+        update({.isLoading = false, .error = userMessageForError(failure, kPlayFromVerseFallback)});
+}
+
+QCoro::Task<void> PlayerNotifier::playExternalQueueFor(QList<LibraryTrack> tracks, int startIndex,
+                                                       quint64 generation) {
+    update({.isLoading = true});
+    const int index = std::clamp(startIndex, 0, int(tracks.size()) - 1);
+    NowPlaying item = nowPlayingForTrack(tracks.at(index));
+    update({.externalQueue = tracks, .externalQueueIndex = index});
+    co_await loadAndPlay(std::move(item), generation);
+}
+
+// ---- Next and previous ----
+
+QCoro::Task<void> PlayerNotifier::playNextVerse() {
+    if (!m_state.nowPlaying())
+        co_return;
+    const NowPlaying item = *m_state.nowPlaying();
+    if (item.isExternalSource()) {
+        co_await playNextExternal();
+    } else if (item.hasNextVerse()) {
+        const int next = item.currentVerseIndex() + 1;
+        auto load = loadAndPlay(item.copyWith(item.verses().at(next).audioUrl(), next), beginLoad());
+        co_await std::move(load);
+    } else {
+        co_await playNextSurah(item);
+    }
+}
+
+QCoro::Task<void> PlayerNotifier::playPrevVerse() {
+    if (!m_state.nowPlaying())
+        co_return;
+    const NowPlaying item = *m_state.nowPlaying();
+    if (item.isExternalSource()) {
+        co_await playPrevExternal();
+    } else if (m_state.isStarted()) {
+        co_await seekToStart();
+    } else if (item.isFullSurahMode() || item.currentVerseIndex() <= 0) {
+        co_await playPrevSurah(item);
+    } else {
+        const int previous = item.currentVerseIndex() - 1;
+        auto load = loadAndPlay(item.copyWith(item.verses().at(previous).audioUrl(), previous), beginLoad());
+        co_await std::move(load);
+    }
+}
+
+QCoro::Task<void> PlayerNotifier::playNextExternal() {
+    const QList<LibraryTrack> queue = m_state.externalQueue();
+    const int index = m_state.externalQueueIndex();
+    if (queue.isEmpty() || index >= queue.size() - 1)
+        co_return;
+    co_await playExternalQueueFor(queue, index + 1, beginLoad());
+}
+
+QCoro::Task<void> PlayerNotifier::playPrevExternal() {
+    const QList<LibraryTrack> queue = m_state.externalQueue();
+    const int index = m_state.externalQueueIndex();
+    if (queue.isEmpty())
+        co_return;
+    if (m_state.isStarted())
+        co_await seekToStart();
+    else if (index > 0)
+        co_await playExternalQueueFor(queue, index - 1, beginLoad());
+}
+
+QCoro::Task<void> PlayerNotifier::playNextSurah(NowPlaying item) {
+    qint64 next = item.surah().id() + 1;
+    if (item.surah().id() >= kLastSurah) {
+        if (m_state.loopMode() != PlayerLoopMode::All)
+            co_return;
+        next = 1;
+    }
+    QPointer<PlayerNotifier> self(this);
+    // A load that starts while the record is fetched is the newer choice.
+    const quint64 observed = m_loadGeneration;
+    const Surah surah = co_await m_services.getSurah(next);
+    if (!self || !isCurrent(observed))
+        co_return;
+    if (item.isFullSurahMode())
+        co_await playSurahFor(surah, item.reciter(), beginLoad());
+    else
+        co_await playFromVerseFor(surah, item.reciter(), 1, beginLoad());
+}
+
+QCoro::Task<void> PlayerNotifier::playPrevSurah(NowPlaying item) {
+    qint64 previous = item.surah().id() - 1;
+    if (item.surah().id() <= 1) {
+        if (m_state.loopMode() != PlayerLoopMode::All)
+            co_return;
+        previous = kLastSurah;
+    }
+    QPointer<PlayerNotifier> self(this);
+    const quint64 observed = m_loadGeneration;
+    const Surah surah = co_await m_services.getSurah(previous);
+    if (!self || !isCurrent(observed))
+        co_return;
+    if (item.isFullSurahMode()) {
+        co_await playSurahFor(surah, item.reciter(), beginLoad());
+    } else {
+        // Going back lands on the previous surah's last verse.
+        const int lastVerse = surah.verses() > 0 ? int(surah.verses()) : 1;
+        co_await playFromVerseFor(surah, item.reciter(), lastVerse, beginLoad());
+    }
+}
+
+QCoro::Task<void> PlayerNotifier::jumpToVerse(int verseNumber) {
+    if (!m_state.nowPlaying() || m_state.nowPlaying()->isFullSurahMode())
+        co_return;
+    const NowPlaying item = *m_state.nowPlaying();
+    const int index = verseNumber - 1;
+    if (index < 0 || index >= item.verses().size())
+        co_return;
+    auto load = loadAndPlay(item.copyWith(item.verses().at(index).audioUrl(), index), beginLoad());
+    co_await std::move(load);
+}
+
+QCoro::Task<void> PlayerNotifier::seekToStart() {
+    if (m_player)
+        co_await m_player->seek(0ms);
+}
+
+// ---- Controls ----
+
+QCoro::Task<void> PlayerNotifier::togglePlayPause() {
+    if (!m_state.nowPlaying() || !m_player || !m_player->hasSource())
+        co_return;
+    QPointer<PlayerNotifier> self(this);
+    std::exception_ptr failure;
+    try {
+        if (!m_state.isPlaying())
+            co_await m_player->play();
+        else
+            co_await m_player->pause();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        update({.isLoading = false,
+                .isBuffering = false,
+                .error = userMessageForError(failure, kTogglePlayPauseFallback)});
+}
+
+QCoro::Task<void> PlayerNotifier::seek(milliseconds position) {
+    const milliseconds duration = m_state.duration();
+    if (!m_player || duration <= 0ms)
+        co_return;
+    co_await m_player->seek(std::clamp(position, 0ms, duration));
+}
+
+QCoro::Task<void> PlayerNotifier::seekToProgress(double fraction) {
+    const milliseconds duration = m_state.duration();
+    if (duration <= 0ms)
+        co_return;
+    if (std::isnan(fraction))
+        fraction = 0.0;
+    const double clamped = std::clamp(fraction, 0.0, 1.0);
+    co_await seek(milliseconds(std::llround(clamped * double(duration.count()))));
+}
+
+QCoro::Task<void> PlayerNotifier::setSpeed(double speed) {
+    if (!m_player)
+        co_return;
+    co_await m_player->setSpeed(std::clamp(speed, 0.5, 2.0));
+}
+
+platform::AudioPlayer::LoopMode PlayerNotifier::playerLoopModeFor(PlayerLoopMode mode) {
+    return mode == PlayerLoopMode::One ? platform::AudioPlayer::LoopMode::One
+                                       : platform::AudioPlayer::LoopMode::Off;
+}
+
+void PlayerNotifier::cycleLoopMode() {
+    PlayerLoopMode next = PlayerLoopMode::Off;
+    switch (m_state.loopMode()) {
+    case PlayerLoopMode::Off:
+        next = PlayerLoopMode::All;
+        break;
+    case PlayerLoopMode::All:
+        next = PlayerLoopMode::One;
+        break;
+    case PlayerLoopMode::One:
+        next = PlayerLoopMode::Off;
+        break;
+    }
+    update({.loopMode = next});
+    if (m_player)
+        runDetached(m_player->setLoopMode(playerLoopModeFor(next)), logAs(QStringLiteral("loop setting")));
+}
+
+void PlayerNotifier::toggleRepeatVerse() {
+    update({.repeatVerse = !m_state.repeatVerse()});
+}
+
+QCoro::Task<void> PlayerNotifier::closePlayer() {
+    QPointer<PlayerNotifier> self(this);
+    // A load still under way must not bring the item back.
+    const quint64 generation = beginLoad();
+    std::exception_ptr stopFailure;
+    if (m_player) {
+        try {
+            co_await m_player->stop();
+        } catch (...) {
+            stopFailure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        // The audio player's own settings go back with the state's, or the next item would
+        // play at the old speed or loop forever.
+        try {
+            if (m_player)
+                co_await m_player->setSpeed(1.0);
+            if (m_player)
+                co_await m_player->setLoopMode(platform::AudioPlayer::LoopMode::Off);
+        } catch (...) {
+            logFailure(QStringLiteral("resetting the audio player"), std::current_exception());
+        }
+        if (!self)
+            co_return;
+    }
+    if (isCurrent(generation)) {
+        m_artworkUri.reset();
+        setState(PlayerState());
+        forwardMediaItem(std::nullopt);
+    }
+    if (stopFailure)
+        std::rethrow_exception(stopFailure);
+}
+
+void PlayerNotifier::dispose() {
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    beginLoad();
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    if (m_player) {
+        disconnect(m_player, nullptr, this, nullptr);
+        m_player->dispose();
+    }
+    m_session = nullptr;
+    m_player = nullptr;
+}
+
+// ---- Completion ----
+
+QCoro::Task<void> PlayerNotifier::onTrackComplete() {
+    if (m_isHandlingCompletion || !m_state.nowPlaying())
+        co_return;
+    QPointer<PlayerNotifier> self(this);
+    // Held through the whole advance, so a second end report meanwhile is ignored.
+    m_isHandlingCompletion = true;
+    std::exception_ptr failure;
+    try {
+        const NowPlaying item = *m_state.nowPlaying();
+        if (m_state.repeatVerse()) {
+            if (m_player)
+                co_await m_player->seek(0ms);
+            if (self && m_player)
+                co_await m_player->play();
+        } else if (item.hasNextVerse()) {
+            co_await playNextVerse();
+        } else if (item.isExternalSource()) {
+            if (m_state.canSkipForward())
+                co_await playNextExternal();
+        } else {
+            co_await playNextSurah(item);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_isHandlingCompletion = false;
+    if (failure)
+        update({.isLoading = false, .isBuffering = false, .error = kCompletionFailure});
+}
+
+// ---- The load step ----
+
+QCoro::Task<void> PlayerNotifier::loadAndPlay(NowPlaying item, quint64 generation) {
+    QPointer<PlayerNotifier> self(this);
+    if (m_services.requestNotificationPermission) {
+        try {
+            m_services.requestNotificationPermission();
+        } catch (...) {
+            logFailure(QStringLiteral("notification permission request"), std::current_exception());
+        }
+    }
+    const NowPlaying normalized = normalizeNowPlaying(item);
+
+    PlayerStateChange published;
+    published.nowPlaying = normalized;
+    if (!normalized.isExternalSource()) {
+        // Loading a surah ends a library queue.
+        published.externalQueue = QList<LibraryTrack>();
+        published.externalQueueIndex = 0;
+    }
+    published.isLoading = true;
+    published.isBuffering = false;
+    published.position = 0ms;
+    published.duration = 0ms;
+    published.bufferedPosition = 0ms;
+    update(std::move(published));
+
+    const QUrl address(normalized.audioUrl(), QUrl::TolerantMode);
+    if (!address.isValid() || address.scheme().isEmpty()) {
+        co_await failLoad(kInvalidAudioUrl, generation);
+        co_return;
+    }
+    if (!m_player) {
+        co_await failLoad(kNoAudioPlayer, generation);
+        co_return;
+    }
+
+    std::exception_ptr failure;
+    try {
+        const QUrl playbackUri = co_await resolvePlaybackUri(normalized);
+        if (!self || !isCurrent(generation))
+            co_return;
+        prepareNotificationArtworkUri(normalized);
+        const platform::MediaItem media =
+            buildMediaItem(normalized, playbackUri, m_artworkUri.value_or(QUrl()));
+        if (!m_player)
+            throw platform::PluginUnavailableError(QString::fromLatin1(platform::AudioPlayer::kKey));
+        co_await m_player->setSource(playbackUri, media);
+        if (!self || !isCurrent(generation))
+            co_return;
+        forwardMediaItem(media);
+        primeOfflineAudio(normalized);
+        if (!m_player)
+            throw platform::PluginUnavailableError(QString::fromLatin1(platform::AudioPlayer::kKey));
+        co_await m_player->play();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self && isCurrent(generation))
+        co_await failLoad(userMessageForError(failure, kLoadFallback), generation);
+}
+
+QCoro::Task<void> PlayerNotifier::failLoad(QString message, quint64 generation) {
+    QPointer<PlayerNotifier> self(this);
+    // The old recording must neither play on under the new item nor come back on play.
+    if (m_player) {
+        try {
+            co_await m_player->clearSource();
+        } catch (...) {
+            logFailure(QStringLiteral("clearing the audio source"), std::current_exception());
+        }
+    }
+    if (!self || !isCurrent(generation))
+        co_return;
+    forwardMediaItem(std::nullopt);
+    // After the clear's own reports, so that they do not wipe the sentence.
+    update({.isLoading = false, .isBuffering = false, .error = std::move(message)});
+}
+
+NowPlaying PlayerNotifier::normalizeNowPlaying(const NowPlaying &item) const {
+    const auto absolute = [this](const QString &address) {
+        return m_services.toAbsoluteUrl ? m_services.toAbsoluteUrl(address) : address.trimmed();
+    };
+    QList<Verse> verses;
+    verses.reserve(item.verses().size());
+    for (const Verse &verse : item.verses())
+        verses.append(Verse(verse.verseNumber(), absolute(verse.audioUrl()), verse.surahNumber()));
+    QString address = absolute(item.audioUrl());
+    const int index = item.currentVerseIndex();
+    if (!item.isFullSurahMode() && index >= 0 && index < verses.size())
+        address = verses.at(index).audioUrl();
+    else if (isBlank(address) && !verses.isEmpty())
+        address = verses.first().audioUrl();
+    return NowPlaying(item.surah(), item.reciter(), std::move(verses), index, item.isFullSurahMode(), address,
+                      item.isExternalSource(), item.externalSourceLabel());
+}
+
+QCoro::Task<QUrl> PlayerNotifier::resolvePlaybackUri(NowPlaying item) {
+    std::optional<QUrl> cached;
+    if (m_services.getCachedAudioUri)
+        cached = co_await m_services.getCachedAudioUri(item.audioUrl(), audioCacheKey(item));
+    if (cached)
+        co_return *cached;
+    co_return QUrl(item.audioUrl(), QUrl::TolerantMode);
+}
+
+void PlayerNotifier::prepareNotificationArtworkUri(const NowPlaying &item) {
+    const QString key = artworkKey(item);
+    if (const auto stored = m_artworkUriCache.constFind(key); stored != m_artworkUriCache.cend()) {
+        m_artworkUri = *stored;
+        return;
+    }
+    const QString seed =
+        NotificationArtworkGenerator::paletteSeedForNowPlaying(item.surah().nameEn(), item.reciter().name());
+    try {
+        const QUrl file =
+            m_services.renderArtwork(seed, item.surah().name(), item.surah().nameEn(), item.surah().id());
+        m_artworkUriCache.insert(key, file);
+        m_artworkUri = file;
+    } catch (...) {
+        // Not stored, so the next load of the item draws it again.
+        logFailure(QStringLiteral("drawing the now-playing artwork"), std::current_exception());
+        m_artworkUri = QUrl(placeholderArtworkUrl());
+    }
+}
+
+void PlayerNotifier::primeOfflineAudio(const NowPlaying &item) {
+    if (item.isExternalSource() || !m_services.primeAudio)
+        return;
+    m_services.primeAudio(item.audioUrl(), audioCacheKey(item));
+    cacheSpotlightTimings(item);
+    if (item.hasNextVerse()) {
+        const int next = item.currentVerseIndex() + 1;
+        const NowPlaying upcoming = item.copyWith(item.verses().at(next).audioUrl(), next);
+        m_services.primeAudio(upcoming.audioUrl(), audioCacheKey(upcoming));
+    }
+}
+
+void PlayerNotifier::cacheSpotlightTimings(const NowPlaying &item) {
+    if (!item.isFullSurahMode() || item.isExternalSource() || !m_services.warmChapterTimings)
+        return;
+    try {
+        runDetached(m_services.warmChapterTimings(item.reciter().id(), item.surah().id()), {});
+    } catch (...) {
+        // The spotlight fetches the timings itself when they are not cached.
+    }
+}
+
+// ---- Offline save ----
+
+QCoro::Task<QString> PlayerNotifier::downloadCurrentForOffline(std::function<void(int, int)> onProgress) {
+    if (!m_state.nowPlaying())
+        throw ApiException(QStringLiteral("No recitation is loaded right now."), 400);
+    const NowPlaying item = *m_state.nowPlaying();
+    const OfflineAudioItems items = offlineCacheItems(item);
+    if (items.isEmpty())
+        throw ApiException(QStringLiteral("This recitation cannot be saved offline yet."), 400);
+    const int saved = co_await m_services.cacheAudioBatch(items, std::move(onProgress));
+    if (saved > 0)
+        cacheSpotlightTimings(item);
+    if (saved >= items.size()) {
+        co_return item.isExternalSource() ? QStringLiteral("Saved this audio for offline listening.")
+                                          : QStringLiteral("Saved this recitation for offline listening.");
+    }
+    if (saved <= 0)
+        throw ApiException(QStringLiteral("This recitation could not be saved offline."), 500);
+    throw ApiException(
+        QStringLiteral("Saved %1 of %2 files. Try again to save the rest for offline listening.")
+            .arg(saved)
+            .arg(items.size()),
+        500);
+}
+
+QCoro::Task<bool> PlayerNotifier::isCurrentRecitationSavedOffline() {
+    if (!m_state.nowPlaying())
+        co_return false;
+    const OfflineAudioItems items = offlineCacheItems(*m_state.nowPlaying());
+    if (items.isEmpty() || !m_services.hasCachedBatch)
+        co_return false;
+    co_return co_await m_services.hasCachedBatch(items);
+}
+
+// ---- Items, keys and media ----
+
+QString PlayerNotifier::audioCacheKey(const NowPlaying &item) {
+    if (item.isExternalSource()) {
+        // By address: two recordings with the same title and reciter never share a file.
+        return QStringLiteral("external:") + item.reciter().id() + QLatin1Char(':') + item.audioUrl();
+    }
+    if (item.isFullSurahMode())
+        return surahKeyPrefix(item) + QStringLiteral(":full");
+    return surahKeyPrefix(item) + QStringLiteral(":verse:") + QString::number(item.verseNumber());
+}
+
+OfflineAudioItems PlayerNotifier::offlineCacheItems(const NowPlaying &item) {
+    OfflineAudioItems items;
+    const auto add = [&items](const QString &key, const QString &address) {
+        const bool present = std::any_of(items.cbegin(), items.cend(),
+                                         [&key](const auto &entry) { return entry.first == key; });
+        if (!present)
+            items.append({key, address});
+    };
+    if (!isBlank(item.audioUrl()))
+        add(audioCacheKey(item), item.audioUrl());
+    if (item.isExternalSource())
+        return items;
+    const QString prefix = surahKeyPrefix(item);
+    if (item.isFullSurahMode())
+        add(prefix + QStringLiteral(":full"), item.audioUrl());
+    for (const Verse &verse : item.verses()) {
+        if (!isBlank(verse.audioUrl()))
+            add(prefix + QStringLiteral(":verse:") + QString::number(verse.verseNumber()), verse.audioUrl());
+    }
+    return items;
+}
+
+QString PlayerNotifier::friendlyExternalSourceLabel(const QString &sourceType) {
+    const QString kind = sourceType.trimmed().toLower();
+    if (kind == QLatin1String("youtube") || kind == QLatin1String("youtube_manual"))
+        return QStringLiteral("YouTube Audio");
+    if (kind == QLatin1String("manual"))
+        return QStringLiteral("Manual Upload");
+    return QStringLiteral("Library Audio");
+}
+
+NowPlaying PlayerNotifier::nowPlayingForTrack(const LibraryTrack &track) {
+    const QString reciterName =
+        isBlank(track.reciter()) ? QStringLiteral("Unknown Reciter") : track.reciter().trimmed();
+    QString surahTitle = QStringLiteral("Library Audio");
+    if (track.surahName() && !isBlank(*track.surahName()))
+        surahTitle = track.surahName()->trimmed();
+    else if (!isBlank(track.title()))
+        surahTitle = track.title().trimmed();
+    const QString label =
+        isBlank(track.title()) ? friendlyExternalSourceLabel(track.sourceType()) : track.title().trimmed();
+    const qint64 surahNumber = track.surahId().value_or(0);
+
+    Surah surah(surahNumber, QString(), surahTitle, label, 1, 0, QStringLiteral("meccan"));
+    Reciter reciter(QStringLiteral("library"), reciterName, QString(), QStringLiteral("External"),
+                    std::nullopt, QStringLiteral("Audio"), false, true, std::nullopt);
+    QList<Verse> verses{Verse(1, track.streamUrl(), surahNumber)};
+    return NowPlaying(std::move(surah), std::move(reciter), std::move(verses), -1, true, track.streamUrl(),
+                      true, label);
+}
+
+QString PlayerNotifier::artworkKey(const NowPlaying &item) {
+    const QString seed =
+        NotificationArtworkGenerator::paletteSeedForNowPlaying(item.surah().nameEn(), item.reciter().name());
+    return QStringList{seed, item.surah().name(), item.surah().nameEn(), QString::number(item.surah().id()),
+                       item.isFullSurahMode() ? QStringLiteral("true") : QStringLiteral("false")}
+        .join(QLatin1Char('|'));
+}
+
+platform::MediaItem PlayerNotifier::buildMediaItem(const NowPlaying &item, const QUrl &playbackUri,
+                                                   const QUrl &artworkUri) {
+    const bool verseMode = !item.isExternalSource() && !item.isFullSurahMode();
+    QString title =
+        isBlank(item.surah().nameEn()) ? QStringLiteral("VORLAN Audio") : item.surah().nameEn().trimmed();
+    if (verseMode)
+        title += QStringLiteral(" \u2022 Ayah ") + QString::number(item.verseNumber());
+
+    QString album;
+    if (item.isExternalSource()) {
+        const std::optional<QString> &label = item.externalSourceLabel();
+        album = label && !isBlank(*label) ? label->trimmed() : QStringLiteral("External Audio");
+    } else if (item.isFullSurahMode()) {
+        album = QStringLiteral("Full Surah");
+    } else {
+        album = QStringLiteral("Verse %1 of %2").arg(item.verseNumber()).arg(item.surah().verses());
+    }
+
+    platform::MediaItem media;
+    media.id = playbackUri.toString();
+    media.title = title;
+    media.album = album;
+    media.artist = item.reciter().name();
+    media.artUri = artworkUri;
+    media.playable = true;
+    media.displayTitle = title;
+    media.displaySubtitle = item.reciter().name();
+    media.displayDescription = album;
+    media.extras = {
+        {QStringLiteral("surahId"), item.surah().id()},
+        {QStringLiteral("reciterId"), item.reciter().id()},
+        {QStringLiteral("isFullSurahMode"), item.isFullSurahMode()},
+        {QStringLiteral("isExternalSource"), item.isExternalSource()},
+    };
+    return media;
+}
+
+// ---- For QML ----
+
+void PlayerNotifier::requestPlaySurah(const Surah &surah, const Reciter &reciter) {
+    runDetached(playSurah(surah, reciter), logAs(QStringLiteral("play surah")));
+}
+
+void PlayerNotifier::requestPlayFromVerse(const Surah &surah, const Reciter &reciter, int startVerse) {
+    runDetached(playFromVerse(surah, reciter, startVerse), logAs(QStringLiteral("play from verse")));
+}
+
+void PlayerNotifier::requestPlayExternalQueue(const QVariantList &tracks, int startIndex) {
+    QList<LibraryTrack> queue;
+    for (const QVariant &track : tracks) {
+        if (track.canConvert<LibraryTrack>())
+            queue.append(track.value<LibraryTrack>());
+    }
+    runDetached(playExternalQueue(std::move(queue), startIndex), logAs(QStringLiteral("play library queue")));
+}
+
+void PlayerNotifier::requestPlayNextVerse() {
+    runDetached(playNextVerse(), logAs(QStringLiteral("next")));
+}
+void PlayerNotifier::requestPlayPrevVerse() {
+    runDetached(playPrevVerse(), logAs(QStringLiteral("previous")));
+}
+void PlayerNotifier::requestJumpToVerse(int verseNumber) {
+    runDetached(jumpToVerse(verseNumber), logAs(QStringLiteral("jump to verse")));
+}
+void PlayerNotifier::requestTogglePlayPause() {
+    runDetached(togglePlayPause(), logAs(QStringLiteral("play or pause")));
+}
+void PlayerNotifier::requestSeek(qint64 positionMs) {
+    runDetached(seek(milliseconds(positionMs)), logAs(QStringLiteral("seek")));
+}
+void PlayerNotifier::requestSeekToProgress(double fraction) {
+    runDetached(seekToProgress(fraction), logAs(QStringLiteral("seek")));
+}
+void PlayerNotifier::requestSetSpeed(double speed) {
+    runDetached(setSpeed(speed), logAs(QStringLiteral("speed change")));
+}
+void PlayerNotifier::requestClosePlayer() {
+    runDetached(closePlayer(), logAs(QStringLiteral("close")));
+}
+
+} // namespace vorlan

@@ -1,0 +1,363 @@
+#pragma once
+
+#include "app/models/library_track.h"
+#include "app/models/reciter.h"
+#include "app/models/surah.h"
+#include "app/models/verse.h"
+#include "app/services/api_records.h"
+#include "platform/audio_player.h"
+#include "platform/media_item.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace vorlan {
+
+class ApiService;
+
+namespace platform {
+class MediaSession;
+}
+
+// The item the player has loaded: a reciter's surah (whole or verse by verse) or a library track.
+class NowPlaying {
+    Q_GADGET
+    QML_VALUE_TYPE(nowPlaying)
+    Q_PROPERTY(vorlan::Surah surah READ surah CONSTANT)
+    Q_PROPERTY(vorlan::Reciter reciter READ reciter CONSTANT)
+    Q_PROPERTY(QVariantList verses READ qmlVerses CONSTANT)
+    Q_PROPERTY(int currentVerseIndex READ currentVerseIndex CONSTANT)
+    Q_PROPERTY(bool isFullSurahMode READ isFullSurahMode CONSTANT)
+    Q_PROPERTY(QString audioUrl READ audioUrl CONSTANT)
+    Q_PROPERTY(bool isExternalSource READ isExternalSource CONSTANT)
+    Q_PROPERTY(QVariant externalSourceLabel READ qmlExternalSourceLabel CONSTANT)
+    Q_PROPERTY(QVariant currentVerse READ qmlCurrentVerse CONSTANT)
+    Q_PROPERTY(qint64 verseNumber READ verseNumber CONSTANT)
+    Q_PROPERTY(bool hasNextVerse READ hasNextVerse CONSTANT)
+public:
+    NowPlaying() = default;
+    NowPlaying(Surah surah, Reciter reciter, QList<Verse> verses, int currentVerseIndex, bool isFullSurahMode,
+               QString audioUrl, bool isExternalSource = false,
+               std::optional<QString> externalSourceLabel = std::nullopt);
+
+    const Surah &surah() const { return m_surah; }
+    const Reciter &reciter() const { return m_reciter; }
+    const QList<Verse> &verses() const { return m_verses; }
+    // -1 in full-surah mode.
+    int currentVerseIndex() const { return m_currentVerseIndex; }
+    bool isFullSurahMode() const { return m_isFullSurahMode; }
+    const QString &audioUrl() const { return m_audioUrl; }
+    bool isExternalSource() const { return m_isExternalSource; }
+    const std::optional<QString> &externalSourceLabel() const { return m_externalSourceLabel; }
+
+    // The same item moved to another recording of it.
+    NowPlaying copyWith(QString audioUrl, int currentVerseIndex) const;
+    // None in full-surah mode or when the index is outside the verses.
+    std::optional<Verse> currentVerse() const;
+    // 0 when there is no current verse.
+    qint64 verseNumber() const;
+    bool hasNextVerse() const;
+
+private:
+    QVariantList qmlVerses() const;
+    QVariant qmlExternalSourceLabel() const;
+    QVariant qmlCurrentVerse() const;
+
+    Surah m_surah;
+    Reciter m_reciter;
+    QList<Verse> m_verses;
+    int m_currentVerseIndex = -1;
+    bool m_isFullSurahMode = true;
+    QString m_audioUrl;
+    bool m_isExternalSource = false;
+    std::optional<QString> m_externalSourceLabel;
+};
+
+// The app's loop setting; "all" only decides the wrap between surah 114 and surah 1.
+enum class PlayerLoopMode { Off, All, One };
+
+// What an update does with the loaded item. Not naming it keeps it; naming an item or none
+// replaces it, so `{.nowPlaying = std::nullopt}` clears it.
+class NowPlayingChange {
+public:
+    NowPlayingChange() = default;
+    NowPlayingChange(NowPlaying item) : m_given(true), m_item(std::move(item)) {}
+    NowPlayingChange(std::optional<NowPlaying> item) : m_given(true), m_item(std::move(item)) {}
+    NowPlayingChange(std::nullopt_t) : m_given(true) {}
+
+    bool given() const { return m_given; }
+    const std::optional<NowPlaying> &item() const { return m_item; }
+
+private:
+    bool m_given = false;
+    std::optional<NowPlaying> m_item;
+};
+
+// The fields an update of PlayerState names; the others keep their values. `error` is the
+// exception: it is never carried over, so every update that names none clears it.
+struct PlayerStateChange {
+    NowPlayingChange nowPlaying;
+    std::optional<QList<LibraryTrack>> externalQueue;
+    std::optional<int> externalQueueIndex;
+    std::optional<bool> isPlaying;
+    std::optional<bool> isLoading;
+    std::optional<bool> isBuffering;
+    std::optional<std::chrono::milliseconds> position;
+    std::optional<std::chrono::milliseconds> duration;
+    std::optional<std::chrono::milliseconds> bufferedPosition;
+    std::optional<double> speed;
+    std::optional<PlayerLoopMode> loopMode;
+    std::optional<bool> repeatVerse;
+    std::optional<QString> error;
+};
+
+// Everything about playback at one moment. Times reach QML in milliseconds.
+class PlayerState {
+    Q_GADGET
+    QML_VALUE_TYPE(playerState)
+    Q_PROPERTY(QVariant nowPlaying READ qmlNowPlaying CONSTANT)
+    Q_PROPERTY(QVariantList externalQueue READ qmlExternalQueue CONSTANT)
+    Q_PROPERTY(int externalQueueIndex READ externalQueueIndex CONSTANT)
+    Q_PROPERTY(bool isPlaying READ isPlaying CONSTANT)
+    Q_PROPERTY(bool isLoading READ isLoading CONSTANT)
+    Q_PROPERTY(bool isBuffering READ isBuffering CONSTANT)
+    Q_PROPERTY(qint64 position READ positionMs CONSTANT)
+    Q_PROPERTY(qint64 duration READ durationMs CONSTANT)
+    Q_PROPERTY(qint64 bufferedPosition READ bufferedPositionMs CONSTANT)
+    Q_PROPERTY(double speed READ speed CONSTANT)
+    Q_PROPERTY(int loopMode READ qmlLoopMode CONSTANT)
+    // "off", "all" or "one".
+    Q_PROPERTY(QString loopModeName READ loopModeName CONSTANT)
+    Q_PROPERTY(bool repeatVerse READ repeatVerse CONSTANT)
+    Q_PROPERTY(QVariant error READ qmlError CONSTANT)
+    Q_PROPERTY(double progress READ progress CONSTANT)
+    Q_PROPERTY(QString positionStr READ positionStr CONSTANT)
+    Q_PROPERTY(QString durationStr READ durationStr CONSTANT)
+    Q_PROPERTY(bool canSkipForward READ canSkipForward CONSTANT)
+    Q_PROPERTY(bool canSkipBackward READ canSkipBackward CONSTANT)
+public:
+    PlayerState() = default;
+
+    PlayerState copyWith(PlayerStateChange change) const;
+
+    const std::optional<NowPlaying> &nowPlaying() const { return m_nowPlaying; }
+    const QList<LibraryTrack> &externalQueue() const { return m_externalQueue; }
+    int externalQueueIndex() const { return m_externalQueueIndex; }
+    bool isPlaying() const { return m_isPlaying; }
+    bool isLoading() const { return m_isLoading; }
+    bool isBuffering() const { return m_isBuffering; }
+    std::chrono::milliseconds position() const { return m_position; }
+    std::chrono::milliseconds duration() const { return m_duration; }
+    std::chrono::milliseconds bufferedPosition() const { return m_bufferedPosition; }
+    double speed() const { return m_speed; }
+    PlayerLoopMode loopMode() const { return m_loopMode; }
+    bool repeatVerse() const { return m_repeatVerse; }
+    const std::optional<QString> &error() const { return m_error; }
+
+    qint64 positionMs() const { return m_position.count(); }
+    qint64 durationMs() const { return m_duration.count(); }
+    qint64 bufferedPositionMs() const { return m_bufferedPosition.count(); }
+    QString loopModeName() const;
+
+    // Position over duration in whole milliseconds, within 0..1; 0 without a duration.
+    double progress() const;
+    // "m:ss" with no hour field: 75 minutes 3 seconds read "75:03".
+    QString positionStr() const;
+    QString durationStr() const;
+    // From 4.0 s on, previous restarts the track instead of leaving it.
+    bool isStarted() const;
+    bool canSkipForward() const;
+    bool canSkipBackward() const;
+
+    // "m:ss" of a time, minutes without leading zero.
+    static QString formatTime(std::chrono::milliseconds time);
+
+private:
+    QVariant qmlNowPlaying() const;
+    QVariantList qmlExternalQueue() const;
+    int qmlLoopMode() const { return int(m_loopMode); }
+    QVariant qmlError() const;
+
+    std::optional<NowPlaying> m_nowPlaying;
+    QList<LibraryTrack> m_externalQueue;
+    int m_externalQueueIndex = 0;
+    bool m_isPlaying = false;
+    bool m_isLoading = false;
+    bool m_isBuffering = false;
+    std::chrono::milliseconds m_position{0};
+    std::chrono::milliseconds m_duration{0};
+    std::chrono::milliseconds m_bufferedPosition{0};
+    double m_speed = 1.0;
+    PlayerLoopMode m_loopMode = PlayerLoopMode::Off;
+    bool m_repeatVerse = false;
+    std::optional<QString> m_error;
+};
+
+// Recordings to store for offline listening: (cache key, audio address) in the order given, the
+// current recording first.
+using OfflineAudioItems = QList<QPair<QString, QString>>;
+
+// What the player needs from the backend, the offline audio cache, the artwork painter and the
+// notification service. `live` reaches the real ones; tests hand in their own.
+struct PlayerServices {
+    std::function<QCoro::Task<SurahPlaylist>(QString reciterId, qint64 surahNumber)> getSurahPlaylist;
+    std::function<QCoro::Task<Surah>(qint64 surahNumber)> getSurah;
+    // Fetches the chapter's ayah timings so that they land in the backend client's response cache.
+    std::function<QCoro::Task<void>(QString reciterId, qint64 surahNumber)> warmChapterTimings;
+    // An address from the backend made absolute; "" when it is unusable.
+    std::function<QString(const QString &address)> toAbsoluteUrl;
+    // The local file of a cached recording, or none.
+    std::function<QCoro::Task<std::optional<QUrl>>(QString address, QString key)> getCachedAudioUri;
+    // Downloads a recording in the background; never fails.
+    std::function<void(const QString &address, const QString &key)> primeAudio;
+    // Stores every item, one after another; answers how many have a file afterwards.
+    std::function<QCoro::Task<int>(OfflineAudioItems items,
+                                   std::function<void(int done, int total)> progress)>
+        cacheAudioBatch;
+    // Whether every item has a file; false for none.
+    std::function<QCoro::Task<bool>(OfflineAudioItems items)> hasCachedBatch;
+    // The now-playing picture as a file address; throws when it cannot be drawn.
+    std::function<QUrl(const QString &seed, const QString &arabicName, const QString &englishName,
+                       qint64 surahNumber)>
+        renderArtwork;
+    // Asks for notification permission without waiting for the answer.
+    std::function<void()> requestNotificationPermission;
+
+    static PlayerServices live(ApiService &api);
+};
+
+// The app's one audio player and everything about its playback. Operations never fail towards
+// their caller for ordinary failures: those become `error` of the state.
+class PlayerNotifier : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PlayerNotifier)
+    QML_UNCREATABLE("The player belongs to the app scope")
+    Q_PROPERTY(vorlan::PlayerState state READ state NOTIFY stateChanged)
+public:
+    // The shown artwork when the picture cannot be drawn.
+    static inline const QString kPlaceholderArtworkHost = QStringLiteral("https://dummyimage.com");
+    static inline const QString kPlaceholderArtworkPath =
+        QStringLiteral("/1280x720/11121d/d4a853.png&text=VORLAN");
+    static QString placeholderArtworkUrl() { return kPlaceholderArtworkHost + kPlaceholderArtworkPath; }
+
+    // The audio player and media session come from the plug-in registry when not given; a
+    // missing audio player makes every load fail with a sentence, a missing session is skipped.
+    explicit PlayerNotifier(PlayerServices services, QObject *parent = nullptr);
+    PlayerNotifier(PlayerServices services, platform::AudioPlayer *player, platform::MediaSession *session,
+                   QObject *parent = nullptr);
+    ~PlayerNotifier() override;
+
+    const PlayerState &state() const { return m_state; }
+
+    QCoro::Task<void> playSurah(Surah surah, Reciter reciter);
+    QCoro::Task<void> playFromVerse(Surah surah, Reciter reciter, int startVerse = 1);
+    QCoro::Task<void> playExternalQueue(QList<LibraryTrack> tracks, int startIndex = 0);
+    QCoro::Task<void> playNextVerse();
+    QCoro::Task<void> playPrevVerse();
+    // `verseNumber` counts from 1; only in verse mode.
+    QCoro::Task<void> jumpToVerse(int verseNumber);
+    QCoro::Task<void> togglePlayPause();
+    // Clamped to the track; nothing while the duration is unknown. The audio player's failure
+    // reaches the caller.
+    QCoro::Task<void> seek(std::chrono::milliseconds position);
+    QCoro::Task<void> seekToProgress(double fraction);
+    // Clamped to 0.5..2.0; the state follows when the audio player reports the new speed.
+    QCoro::Task<void> setSpeed(double speed);
+    Q_INVOKABLE void cycleLoopMode();
+    Q_INVOKABLE void toggleRepeatVerse();
+    // Always ends idle; a failing stop reaches the caller afterwards.
+    QCoro::Task<void> closePlayer();
+    // The success sentence; throws ApiException or the cache's failure.
+    QCoro::Task<QString> downloadCurrentForOffline(std::function<void(int done, int total)> onProgress);
+    QCoro::Task<bool> isCurrentRecitationSavedOffline();
+    // Releases the audio player; the notifier does nothing afterwards.
+    void dispose();
+
+    // For QML: the same operations started without waiting; failures that reach no state are
+    // logged.
+    Q_INVOKABLE void requestPlaySurah(const vorlan::Surah &surah, const vorlan::Reciter &reciter);
+    Q_INVOKABLE void requestPlayFromVerse(const vorlan::Surah &surah, const vorlan::Reciter &reciter,
+                                          int startVerse = 1);
+    Q_INVOKABLE void requestPlayExternalQueue(const QVariantList &tracks, int startIndex = 0);
+    Q_INVOKABLE void requestPlayNextVerse();
+    Q_INVOKABLE void requestPlayPrevVerse();
+    Q_INVOKABLE void requestJumpToVerse(int verseNumber);
+    Q_INVOKABLE void requestTogglePlayPause();
+    Q_INVOKABLE void requestSeek(qint64 positionMs);
+    Q_INVOKABLE void requestSeekToProgress(double fraction);
+    Q_INVOKABLE void requestSetSpeed(double speed);
+    Q_INVOKABLE void requestClosePlayer();
+
+    // The steps of a load, public for tests.
+    static QString audioCacheKey(const NowPlaying &item);
+    static OfflineAudioItems offlineCacheItems(const NowPlaying &item);
+    static NowPlaying nowPlayingForTrack(const LibraryTrack &track);
+    static QString friendlyExternalSourceLabel(const QString &sourceType);
+    static platform::MediaItem buildMediaItem(const NowPlaying &item, const QUrl &playbackUri,
+                                              const QUrl &artworkUri);
+    static QString artworkKey(const NowPlaying &item);
+    // The loop setting handed to the audio player: it loops a single track forever for "one"
+    // only, so that "all" still lets the app advance and wrap.
+    static platform::AudioPlayer::LoopMode playerLoopModeFor(PlayerLoopMode mode);
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void setState(PlayerState state);
+    void update(PlayerStateChange change) { setState(m_state.copyWith(std::move(change))); }
+    void initListeners();
+    void connectSession();
+    void publishToSession();
+    void forwardMediaItem(std::optional<platform::MediaItem> item);
+
+    quint64 beginLoad() { return ++m_loadGeneration; }
+    bool isCurrent(quint64 generation) const { return generation == m_loadGeneration; }
+
+    QCoro::Task<void> playSurahFor(Surah surah, Reciter reciter, quint64 generation);
+    QCoro::Task<void> playFromVerseFor(Surah surah, Reciter reciter, int startVerse, quint64 generation);
+    QCoro::Task<void> playExternalQueueFor(QList<LibraryTrack> tracks, int startIndex, quint64 generation);
+    QCoro::Task<void> playNextExternal();
+    QCoro::Task<void> playPrevExternal();
+    QCoro::Task<void> playNextSurah(NowPlaying item);
+    QCoro::Task<void> playPrevSurah(NowPlaying item);
+    QCoro::Task<void> loadAndPlay(NowPlaying item, quint64 generation);
+    QCoro::Task<void> failLoad(QString message, quint64 generation);
+    QCoro::Task<void> onTrackComplete();
+    QCoro::Task<void> seekToStart();
+
+    NowPlaying normalizeNowPlaying(const NowPlaying &item) const;
+    QCoro::Task<QUrl> resolvePlaybackUri(NowPlaying item);
+    void prepareNotificationArtworkUri(const NowPlaying &item);
+    void primeOfflineAudio(const NowPlaying &item);
+    void cacheSpotlightTimings(const NowPlaying &item);
+
+    PlayerServices m_services;
+    QPointer<platform::AudioPlayer> m_player;
+    QPointer<platform::MediaSession> m_session;
+    std::optional<QUrl> m_artworkUri;
+    QHash<QString, QUrl> m_artworkUriCache; // only grows
+    bool m_isHandlingCompletion = false;
+    bool m_disposed = false;
+    // Each load takes the next number; a load that is no longer the newest drops its result.
+    quint64 m_loadGeneration = 0;
+    PlayerState m_state;
+};
+
+} // namespace vorlan
+
+Q_DECLARE_METATYPE(vorlan::NowPlaying)
+Q_DECLARE_METATYPE(vorlan::PlayerState)
