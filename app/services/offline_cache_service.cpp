@@ -1,0 +1,299 @@
+#include "app/services/offline_cache_service.h"
+
+#include "app/core/http_client.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QStandardPaths>
+#include <qcoro/qcorosignal.h>
+
+#include <exception>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace vorlan {
+
+namespace detail {
+
+// The outcome of one download, for the callers that asked for the same file while it ran.
+class PendingAudioDownload : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    std::exception_ptr error;
+
+Q_SIGNALS:
+    void finished();
+};
+
+} // namespace detail
+
+namespace {
+
+std::runtime_error fileError(const QString &path, const QString &reason) {
+    return std::runtime_error((path + QStringLiteral(": ") + reason).toStdString());
+}
+
+QString ensureDirectory(const QString &path) {
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+        throw fileError(path, QStringLiteral("cannot create the directory"));
+    return path;
+}
+
+// A server that answers with an error page or an API error under status 200 has not sent audio.
+bool isPlainlyNotAudio(const QByteArray &contentType) {
+    const QByteArray type = contentType.split(';').value(0).trimmed().toLower();
+    return type == "text/html" || type == "application/xhtml+xml" || type == "application/json" ||
+           type == "text/json" || type.endsWith("+json");
+}
+
+} // namespace
+
+OfflineCacheService &OfflineCacheService::instance() {
+    static OfflineCacheService service;
+    return service;
+}
+
+void OfflineCacheService::setSupportDirectoryForTesting(const QString &directory) {
+    m_supportDirectory = directory;
+}
+
+void OfflineCacheService::setDownloadTimeoutForTesting(std::chrono::milliseconds timeout) {
+    m_downloadTimeout = timeout;
+}
+
+QString OfflineCacheService::_audioFileName(const QString &address, const QString &key) {
+    const QString trimmedAddress = address.trimmed();
+    const QString trimmedKey = key.trimmed();
+    const QString source = trimmedKey.isEmpty() ? trimmedAddress : trimmedKey;
+    const QByteArray digest = QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1).toHex();
+
+    QString extension = QStringLiteral(".bin");
+    const QUrl url(trimmedAddress, QUrl::TolerantMode);
+    if (url.isValid()) {
+        const QString path = url.path().toLower();
+        for (const char *ending : {".mp3", ".m4a", ".aac", ".ogg", ".wav"}) {
+            if (path.endsWith(QLatin1String(ending))) {
+                extension = QLatin1String(ending);
+                break;
+            }
+        }
+    }
+    return QString::fromLatin1(digest) + extension;
+}
+
+QString OfflineCacheService::_cacheRoot() const {
+    const QString support = m_supportDirectory.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                : m_supportDirectory;
+    if (support.isEmpty())
+        throw std::runtime_error("no application-support directory");
+    return ensureDirectory(QDir(support).filePath(QStringLiteral("vorlan_cache")));
+}
+
+QString OfflineCacheService::_audioDir() const {
+    return ensureDirectory(QDir(_cacheRoot()).filePath(QStringLiteral("audio")));
+}
+
+QString OfflineCacheService::_audioFile(const QString &address, const QString &key) const {
+    return QDir(_audioDir()).filePath(_audioFileName(address, key));
+}
+
+std::optional<QString> OfflineCacheService::existingFile(const QString &address, const QString &key) const {
+    if (address.trimmed().isEmpty())
+        return std::nullopt;
+    QString path;
+    try {
+        path = _audioFile(address.trimmed(), key);
+    } catch (const std::runtime_error &) {
+        return std::nullopt;
+    }
+    if (!QFile::exists(path))
+        return std::nullopt;
+    return path;
+}
+
+QCoro::Task<OfflineCacheService::File> OfflineCacheService::cacheAudio(QString address, QString key) {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        co_return std::nullopt;
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return std::nullopt;
+
+    const QString target = _audioFile(trimmed, key);
+    if (QFile::exists(target))
+        co_return target;
+
+    // One download per file: the temporary name is fixed, so a second one would write into it too.
+    if (std::shared_ptr<detail::PendingAudioDownload> running = m_downloads.value(target)) {
+        if (!running->done)
+            co_await qCoro(running.get(), &detail::PendingAudioDownload::finished);
+        if (running->error)
+            std::rethrow_exception(running->error);
+        co_return target;
+    }
+
+    auto pending = std::make_shared<detail::PendingAudioDownload>();
+    m_downloads.insert(target, pending);
+    try {
+        co_await download(url, target);
+    } catch (...) {
+        pending->error = std::current_exception();
+    }
+    pending->done = true;
+    m_downloads.remove(target);
+    Q_EMIT pending->finished();
+    if (pending->error)
+        std::rethrow_exception(pending->error);
+    co_return target;
+}
+
+QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
+    const QString temporary = target + QStringLiteral(".download");
+    QFile file(temporary);
+    int status = 0;
+    QByteArray refusedType;
+    QString writeFailure;
+    qint64 written = 0;
+
+    HttpRequest request;
+    request.url = url;
+    request.headers = {{"accept", "audio/*,*/*"}};
+    request.timeout = m_downloadTimeout.count() > 0 ? m_downloadTimeout : kDownloadTimeout;
+
+    // The body goes to the temporary file as it arrives; a recording can be far larger than is
+    // sensible to hold in memory.
+    HttpStreamHandlers handlers;
+    handlers.onHead = [&](const HttpResponse &head) {
+        status = head.statusCode;
+        if (status < 200 || status > 299)
+            return false;
+        if (isPlainlyNotAudio(head.header("content-type"))) {
+            refusedType = head.header("content-type");
+            return false;
+        }
+        // Truncating replaces whatever an earlier, interrupted run left under this name.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            writeFailure = file.errorString();
+            return false;
+        }
+        return true;
+    };
+    handlers.onData = [&](const QByteArray &piece) {
+        if (!file.isOpen())
+            return false;
+        if (file.write(piece) != piece.size()) {
+            writeFailure = file.errorString();
+            return false;
+        }
+        written += piece.size();
+        return true;
+    };
+
+    // Nothing but a complete recording is kept, not even a partial temporary file.
+    auto discard = [&] {
+        if (file.isOpen())
+            file.close();
+        QFile::remove(temporary);
+    };
+
+    try {
+        co_await HttpClient::instance().stream(request, handlers);
+    } catch (...) {
+        discard();
+        throw;
+    }
+
+    if (status < 200 || status > 299) {
+        discard();
+        throw AudioDownloadError(QStringLiteral("Audio download failed with status %1").arg(status), url,
+                                 status);
+    }
+    if (!refusedType.isEmpty()) {
+        discard();
+        throw AudioDownloadError(QStringLiteral("Audio download answered with %1 instead of audio")
+                                     .arg(QString::fromLatin1(refusedType)),
+                                 url, status);
+    }
+    if (!writeFailure.isEmpty()) {
+        discard();
+        throw fileError(temporary, writeFailure);
+    }
+    if (written == 0) {
+        discard();
+        throw AudioDownloadError(QStringLiteral("Audio download answered with an empty body"), url, status);
+    }
+    // On disk before the rename, so that the name never stands for a body lost in a crash.
+    if (!file.flush() || ::fsync(file.handle()) != 0) {
+        const QString reason = file.errorString();
+        discard();
+        throw fileError(temporary, reason);
+    }
+    file.close();
+
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(temporary);
+        throw fileError(target, QStringLiteral("cannot replace the file"));
+    }
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        throw fileError(target, QStringLiteral("cannot move the download into place"));
+    }
+}
+
+QCoro::Task<int> OfflineCacheService::cacheAudioBatch(OfflineAudioBatch batch,
+                                                      std::function<void(int, int)> progress) {
+    const int total = int(batch.size());
+    int cached = 0;
+    for (int i = 0; i < total; ++i) {
+        const OfflineAudioEntry &entry = batch.at(i);
+        const File file = co_await cacheAudio(entry.address, entry.key);
+        if (progress)
+            progress(i + 1, total);
+        if (file)
+            ++cached;
+    }
+    co_return cached;
+}
+
+QCoro::Task<void> OfflineCacheService::primeAudio(QString address, QString key) {
+    try {
+        co_await cacheAudio(address, key);
+    } catch (...) {
+        // Playback streams the address instead; the next prime or save tries again.
+    }
+}
+
+QCoro::Task<bool> OfflineCacheService::hasCachedAudio(QString address, QString key) {
+    co_return existingFile(address, key).has_value();
+}
+
+QCoro::Task<bool> OfflineCacheService::hasCachedBatch(OfflineAudioBatch batch) {
+    if (batch.isEmpty())
+        co_return false;
+    for (const OfflineAudioEntry &entry : std::as_const(batch)) {
+        if (!existingFile(entry.address, entry.key))
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<OfflineCacheService::File> OfflineCacheService::getCachedAudioFile(QString address, QString key) {
+    co_return existingFile(address, key);
+}
+
+QCoro::Task<std::optional<QUrl>> OfflineCacheService::getCachedAudioUri(QString address, QString key) {
+    const File file = existingFile(address, key);
+    if (!file)
+        co_return std::nullopt;
+    co_return QUrl::fromLocalFile(*file);
+}
+
+} // namespace vorlan
+
+#include "offline_cache_service.moc"
