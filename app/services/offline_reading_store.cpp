@@ -98,12 +98,15 @@ QCoro::Task<bool> OfflineReadingStore::hasReading(QString edition, int surah) {
 QCoro::Task<std::optional<Json>> OfflineReadingStore::getReadingJson(QString edition, int surah,
                                                                      std::optional<int> verse) {
     const QString normalized = _normalizedEdition(edition);
-    std::optional<Json> reading = _readDownloadedReading(surah, normalized);
-    if (!reading && normalized == kDefaultEdition)
-        reading = _readBundledReading(surah);
-    if (!reading)
+    if (const std::optional<Json> downloaded = _readDownloadedReading(surah, normalized))
+        co_return _filterVerse(*downloaded, verse);
+    if (normalized != kDefaultEdition)
         co_return std::nullopt;
-    co_return _filterVerse(*reading, verse);
+    // Filtered in place: a verse of a long surah does not copy the whole surah first.
+    const Json *bundled = _readBundledReading(surah);
+    if (!bundled)
+        co_return std::nullopt;
+    co_return _filterVerse(*bundled, verse);
 }
 
 QCoro::Task<void> OfflineReadingStore::saveReadingJson(Json reading, QString edition, int surah) {
@@ -179,15 +182,15 @@ const Json &OfflineReadingStore::bundle() {
     return *m_bundle;
 }
 
-std::optional<Json> OfflineReadingStore::_readBundledReading(int surah) {
+const OfflineReadingStore::Json *OfflineReadingStore::_readBundledReading(int surah) {
     const Json &loaded = bundle();
     const auto entries = loaded.find("surahs");
     if (entries == loaded.end() || !entries->is_object())
-        return std::nullopt;
+        return nullptr;
     const auto entry = entries->find(std::to_string(surah));
     if (entry == entries->end() || !entry->is_object())
-        return std::nullopt;
-    return *entry;
+        return nullptr;
+    return &*entry;
 }
 
 Json OfflineReadingStore::_filterVerse(const Json &reading, std::optional<int> verse) {

@@ -59,7 +59,8 @@ private:
     // The pair's file when it exists; none also when the directory cannot be made.
     std::optional<QString> _existingReadingFile(int surah, const QString &edition) const;
     std::optional<Json> _readDownloadedReading(int surah, const QString &edition) const;
-    std::optional<Json> _readBundledReading(int surah);
+    // Points into the decoded built-in reading; null when it lacks the surah.
+    const Json *_readBundledReading(int surah);
     const Json &bundle();
     static Json _filterVerse(const Json &reading, std::optional<int> verse);
 
