@@ -6,6 +6,7 @@
 #include "app/services/api_service.h"
 #include "app/services/app_notification_service.h"
 #include "app/services/notification_artwork_generator.h"
+#include "app/services/offline_cache_service.h"
 #include "platform/media_session.h"
 #include "platform/platform_error.h"
 #include "platform/plugin_registry.h"
@@ -210,7 +211,7 @@ QVariant PlayerState::qmlError() const {
 
 namespace {
 
-// TEMPORARY until the backend endpoints and the offline audio cache are committed.
+// TEMPORARY until the backend endpoints are committed.
 QCoro::Task<SurahPlaylist> pendingPlaylist(QString, qint64) {
     throw ApiException(QStringLiteral("Playlists are not available yet."), 503);
     co_return SurahPlaylist();
@@ -218,6 +219,14 @@ QCoro::Task<SurahPlaylist> pendingPlaylist(QString, qint64) {
 QCoro::Task<Surah> pendingSurah(qint64) {
     throw ApiException(QStringLiteral("Surahs are not available yet."), 503);
     co_return Surah();
+}
+
+OfflineAudioBatch toBatch(const OfflineAudioItems &items) {
+    OfflineAudioBatch batch;
+    batch.reserve(items.size());
+    for (const auto &[key, address] : items)
+        batch.append({key, address});
+    return batch;
 }
 
 } // namespace
@@ -230,6 +239,18 @@ PlayerServices PlayerServices::live(ApiService &api) {
     };
     services.getSurah = [](qint64 surahNumber) { return pendingSurah(surahNumber); };
     services.toAbsoluteUrl = [client](const QString &address) { return client->toAbsoluteUrl(address); };
+    services.getCachedAudioUri = [](QString address, QString key) {
+        return OfflineCacheService::instance().getCachedAudioUri(std::move(address), std::move(key));
+    };
+    services.primeAudio = [](const QString &address, const QString &key) {
+        runDetached(OfflineCacheService::instance().primeAudio(address, key), {});
+    };
+    services.cacheAudioBatch = [](OfflineAudioItems items, std::function<void(int, int)> progress) {
+        return OfflineCacheService::instance().cacheAudioBatch(toBatch(items), std::move(progress));
+    };
+    services.hasCachedBatch = [](OfflineAudioItems items) {
+        return OfflineCacheService::instance().hasCachedBatch(toBatch(items));
+    };
     services.renderArtwork = [](const QString &seed, const QString &arabicName, const QString &englishName,
                                 qint64 surahNumber) {
         return NotificationArtworkGenerator::renderToTempFile(seed, arabicName, englishName,
