@@ -1,9 +1,13 @@
 #include "app/services/api_service.h"
 
+#include "app/core/json_reader.h"
 #include "app/core/log.h"
+#include "app/services/local_fallback_data.h"
+#include "app/services/turnstile_service.h"
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -362,5 +366,407 @@ QByteArray ApiService::formEncode(const QueryParams &query) {
 }
 
 // ---- Backend endpoints ----
+
+namespace {
+
+using Json = ApiService::Json;
+
+const QString kRecitationUnavailable =
+    QStringLiteral("This recitation is unavailable right now. Please try again later.");
+const QString kRecitationNotSaved = QStringLiteral(
+    "This recitation is not saved offline yet. Play it once while connected to keep it on your device.");
+const QString kReciterNameRequired = QStringLiteral("Reciter name is required.");
+const QString kReciterProfileRequired = QStringLiteral("Reciter profile is required.");
+const QString kYoutubeUrlRequired = QStringLiteral("YouTube URL is required.");
+const QString kCaptchaUnavailable = QStringLiteral("Captcha challenge is unavailable.");
+const QString kCaptchaRejected =
+    QStringLiteral("Captcha verification failed. Please tap Send Request again.");
+const QString kRequestSubmitted = QStringLiteral("Request submitted and pending admin review.");
+
+// The task's value; when it fails because the backend cannot be reached, the fallback's value
+// instead, if it has one.
+template <typename T, typename Fallback>
+QCoro::Task<T> orWhenUnreachable(QCoro::Task<T> task, Fallback fallback) {
+    std::exception_ptr failure;
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (ApiService::_looksLikeConnectivityError(failure)) {
+        if (std::optional<T> value = fallback())
+            co_return std::move(*value);
+    }
+    std::rethrow_exception(failure);
+}
+
+std::optional<int> statusOf(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return e.statusCode();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A copy of the element with its address key made usable.
+Json withAbsoluteAddress(const ApiService &api, const Json &element, const char *key,
+                         std::string_view record) {
+    Json copy = element;
+    copy[key] = api.toAbsoluteUrl(JsonReader(element, record).optionalText(key)).toStdString();
+    return copy;
+}
+
+bool holdsList(const Json &answer, const char *key) {
+    return answer.is_object() && answer.contains(key) && answer[key].is_array();
+}
+
+// The settings under `key`, when they are an object that reads.
+template <typename Config> std::optional<Config> settingsIn(const Json &answer, const char *key) {
+    if (!answer.is_object() || !answer.contains(key) || !answer[key].is_object())
+        return std::nullopt;
+    try {
+        return Config::fromJson(answer[key]);
+    } catch (const FormatError &) {
+        return std::nullopt;
+    }
+}
+
+// Only a valid answer replaces the stored copy, so that a broken answer still shows the settings
+// that were good before.
+template <typename Config>
+QCoro::Task<Config> fetchSettings(ApiService *api, QString path, const char *key, QString cacheKey) {
+    const ApiService::QueryParams query = {
+        {QStringLiteral("_t"), ApiService::decimal(QDateTime::currentMSecsSinceEpoch())}};
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        auto request = api->_get(path, query);
+        answer = co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (answer) {
+        if (std::optional<Config> live = settingsIn<Config>(*answer, key)) {
+            ApiService::_startCacheWrite(cacheKey, *answer);
+            co_return std::move(*live);
+        }
+    } else if (!ApiService::_looksLikeConnectivityError(failure)) {
+        std::rethrow_exception(failure);
+    }
+    if (std::optional<Json> cached = ApiService::_readCache(cacheKey)) {
+        if (std::optional<Config> stored = settingsIn<Config>(*cached, key))
+            co_return std::move(*stored);
+    }
+    co_return Config::builtinDefault();
+}
+
+QString requiredField(const QString &value, const QString &sentence) {
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        throw ApiException(sentence, 400);
+    return trimmed;
+}
+
+} // namespace
+
+QCoro::Task<Surah> ApiService::getSurah(int surahNumber) {
+    const QString number = decimal(surahNumber);
+    auto task = _getCached<Surah>(QStringLiteral("/api/v1/surahs/") + number,
+                                  QStringLiteral("surah:") + number, {}, [](const Json &answer) {
+                                      const JsonReader in(answer, "SurahAnswer");
+                                      return LocalFallbackData::canonicalizeSurah(
+                                          Surah::fromJson(in.requiredObject("surah")));
+                                  });
+    auto builtin = [surahNumber] { return LocalFallbackData::surahById(surahNumber); };
+    auto guarded = orWhenUnreachable(std::move(task), builtin);
+    co_return co_await std::move(guarded);
+}
+
+SurahPlaylist ApiService::readPlaylist(const Json &answer, int surahNumber) const {
+    const JsonReader in(answer, "SurahPlaylist");
+    const std::vector<const Json *> elements = in.requiredObjectList("verses");
+    QList<Verse> verses;
+    verses.reserve(qsizetype(elements.size()));
+    for (const Json *element : elements)
+        verses.append(
+            Verse::fromJson(withAbsoluteAddress(*this, *element, "audioUrl", "Verse"), surahNumber));
+
+    std::optional<QString> fullAddress = in.optionalText("fullSurahAudioUrl");
+    if (!fullAddress && !elements.empty())
+        fullAddress = JsonReader(*elements.front(), "Verse").optionalText("surahAudioUrl");
+    const QString address = toAbsoluteUrl(fullAddress);
+    if (address.isEmpty())
+        throw ApiException(kRecitationUnavailable, 500);
+
+    in.requiredText("surah");
+    in.requiredText("reciter");
+    const bool versePlayback = in.optionalBool("versePlaybackSupported", true);
+    return SurahPlaylist(address, std::move(verses), versePlayback);
+}
+
+QCoro::Task<SurahPlaylist> ApiService::getSurahPlaylist(QString reciterId, int surahNumber) {
+    const QString number = decimal(surahNumber);
+    auto task = _getCached<SurahPlaylist>(
+        QStringLiteral("/api/v1/playlist/") + pathSegment(reciterId) + QLatin1Char('/') + number,
+        QStringLiteral("playlist:") + reciterId + QLatin1Char(':') + number, {},
+        [this, surahNumber](const Json &answer) { return readPlaylist(answer, surahNumber); });
+    std::exception_ptr failure;
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (_looksLikeConnectivityError(failure))
+        throw ApiException(kRecitationNotSaved, 503);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<ChapterAyahTimings> ApiService::getChapterAyahTimings(QString reciterId, int surahNumber) {
+    const QString number = decimal(surahNumber);
+    auto task = _getCached<ChapterAyahTimings>(
+        QStringLiteral("/api/v1/audio/chapter-timings/") + pathSegment(reciterId) + QLatin1Char('/') + number,
+        QStringLiteral("chapter_timings:") + reciterId + QLatin1Char(':') + number, {},
+        &ChapterAyahTimings::fromJson);
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<std::optional<ChapterAyahTimings>> ApiService::getCachedChapterAyahTimings(QString reciterId,
+                                                                                       int surahNumber) {
+    const std::optional<Json> cached =
+        _readCache(QStringLiteral("chapter_timings:") + reciterId + QLatin1Char(':') + decimal(surahNumber));
+    if (!cached)
+        co_return std::nullopt;
+    try {
+        co_return ChapterAyahTimings::fromJson(*cached);
+    } catch (const FormatError &) {
+        // As for every cached copy: one that does not read is none.
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QList<QuranEdition>> ApiService::getQuranEditions() {
+    const QString limit = decimal(400);
+    auto task = _getCached<QList<QuranEdition>>(
+        QStringLiteral("/api/v1/quran/editions"), QStringLiteral("quran_editions::") + limit,
+        {{QStringLiteral("limit"), limit}},
+        [](const Json &answer) {
+            QList<QuranEdition> editions;
+            for (const Json *element : JsonReader(answer, "QuranEditions").objectsOfAnyList("editions")) {
+                QuranEdition edition = QuranEdition::fromJson(*element);
+                if (!edition.slug().trimmed().isEmpty())
+                    editions.append(std::move(edition));
+            }
+            return editions;
+        },
+        [](const Json &answer) { return holdsList(answer, "editions"); });
+    auto builtin = [] { return std::optional<QList<QuranEdition>>(QuranEdition::builtinEditions()); };
+    auto guarded = orWhenUnreachable(std::move(task), builtin);
+    co_return co_await std::move(guarded);
+}
+
+QCoro::Task<QList<Reciter>> ApiService::getReciters() {
+    auto task = _getCached<QList<Reciter>>(
+        QStringLiteral("/api/v1/reciters"), QStringLiteral("reciters:all"), {}, [](const Json &answer) {
+            return JsonReader::readEach<Reciter>(
+                JsonReader(answer, "Reciters").requiredObjectList("reciters"), &Reciter::fromJson);
+        });
+    auto builtin = [] { return std::optional<QList<Reciter>>(LocalFallbackData::reciters()); };
+    auto guarded = orWhenUnreachable(std::move(task), builtin);
+    co_return co_await std::move(guarded);
+}
+
+QCoro::Task<Reciter> ApiService::getReciter(QString reciterId) {
+    auto task = _getCached<Reciter>(QStringLiteral("/api/v1/reciters/") + pathSegment(reciterId),
+                                    QStringLiteral("reciter:") + reciterId, {}, [](const Json &answer) {
+                                        return Reciter::fromJson(
+                                            JsonReader(answer, "ReciterAnswer").requiredObject("reciter"));
+                                    });
+    auto builtin = [reciterId] { return LocalFallbackData::reciterById(reciterId); };
+    auto guarded = orWhenUnreachable(std::move(task), builtin);
+    co_return co_await std::move(guarded);
+}
+
+QCoro::Task<LibraryTrackPageResult> ApiService::getLibraryTracksPage(qint64 offset,
+                                                                     std::optional<QString> reciterName,
+                                                                     std::optional<QString> reciterId) {
+    QueryParams query = {{QStringLiteral("limit"), decimal(5000)},
+                         {QStringLiteral("offset"), decimal(offset)}};
+    const QString name = reciterName.value_or(QString()).trimmed();
+    if (!name.isEmpty())
+        query.append({QStringLiteral("reciter"), name});
+    const QString id = reciterId.value_or(QString()).trimmed();
+    if (!id.isEmpty())
+        query.append({QStringLiteral("reciterId"), id});
+
+    auto request = _get(QStringLiteral("/api/v1/library/tracks"), query);
+    const Json answer = co_await std::move(request);
+    const JsonReader in(answer, "LibraryTrackPage");
+    QList<LibraryTrack> tracks;
+    for (const Json *element : in.requiredObjectList("tracks"))
+        tracks.append(
+            LibraryTrack::fromJson(withAbsoluteAddress(*this, *element, "streamUrl", "LibraryTrack")));
+    const qint64 inPage = tracks.size();
+    const bool totalIsNumber = answer.contains("total") && answer["total"].is_number();
+    const qint64 total = totalIsNumber ? in.number("total", inPage) : inPage;
+    co_return LibraryTrackPageResult(std::move(tracks), total);
+}
+
+QCoro::Task<QList<LibraryReciter>> ApiService::getLibraryReciters() {
+    auto request = _get(QStringLiteral("/api/v1/library/reciters"));
+    const Json answer = co_await std::move(request);
+    co_return JsonReader::readEach<LibraryReciter>(
+        JsonReader(answer, "LibraryReciters").objectsOfAnyList("reciters"), &LibraryReciter::fromJson);
+}
+
+QCoro::Task<QList<LibraryCountry>> ApiService::getLibraryCountries() {
+    auto request = _get(QStringLiteral("/api/v1/countries"));
+    const Json answer = co_await std::move(request);
+    co_return JsonReader::readEach<LibraryCountry>(
+        JsonReader(answer, "LibraryCountries").objectsOfAnyList("countries"), &LibraryCountry::fromJson);
+}
+
+QCoro::Task<std::optional<AppNotification>>
+ApiService::getLatestAppNotification(std::optional<QString> afterId) {
+    QueryParams query;
+    const QString after = afterId.value_or(QString()).trimmed();
+    if (!after.isEmpty())
+        query.append({QStringLiteral("after"), after});
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        auto request = _get(QStringLiteral("/api/v1/app/notifications/latest"), query);
+        answer = co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!answer) {
+        if (_looksLikeConnectivityError(failure))
+            co_return std::nullopt;
+        std::rethrow_exception(failure);
+    }
+    if (!answer->contains("notification") || !(*answer)["notification"].is_object())
+        co_return std::nullopt;
+    co_return AppNotification::fromJson((*answer)["notification"]);
+}
+
+QCoro::Task<QList<AppNotification>> ApiService::getPendingAppNotifications(std::optional<QString> afterId) {
+    QueryParams query = {{QStringLiteral("limit"), decimal(20)}};
+    const QString after = afterId.value_or(QString()).trimmed();
+    if (!after.isEmpty())
+        query.append({QStringLiteral("after"), after});
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        auto request = _get(QStringLiteral("/api/v1/app/notifications/pending"), query);
+        answer = co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (answer) {
+        QList<AppNotification> pending;
+        for (const Json *element :
+             JsonReader(*answer, "PendingNotifications").objectsOfAnyList("notifications")) {
+            AppNotification notification = AppNotification::fromJson(*element);
+            if (!notification.id().trimmed().isEmpty())
+                pending.append(std::move(notification));
+        }
+        co_return pending;
+    }
+    // A backend without this route still has the latest announcement.
+    if (statusOf(failure) == 404) {
+        auto latestTask = getLatestAppNotification(afterId);
+        const std::optional<AppNotification> latest = co_await std::move(latestTask);
+        co_return latest ? QList<AppNotification>{*latest} : QList<AppNotification>{};
+    }
+    if (_looksLikeConnectivityError(failure))
+        co_return QList<AppNotification>{};
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ApiService::unregisterPrayerPushSubscription(QString installId) {
+    Json body = Json::object();
+    body["installId"] = installId.toStdString();
+    auto request = _post(QStringLiteral("/api/v1/app/prayer-push/unregister"), std::move(body));
+    co_await std::move(request);
+}
+
+QCoro::Task<AppDonationConfig> ApiService::getAppDonationConfig() {
+    auto fetch = fetchSettings<AppDonationConfig>(this, QStringLiteral("/api/v1/app/donation"), "donation",
+                                                  QStringLiteral("app_donation"));
+    co_return co_await std::move(fetch);
+}
+
+QCoro::Task<AppContactConfig> ApiService::getAppContactConfig() {
+    auto fetch = fetchSettings<AppContactConfig>(this, QStringLiteral("/api/v1/app/contact"), "contact",
+                                                 QStringLiteral("app_contact"));
+    co_return co_await std::move(fetch);
+}
+
+QCoro::Task<ApiService::Json> ApiService::getReciterRequestCaptchaConfig() {
+    const QueryParams query = {{QStringLiteral("scope"), QStringLiteral("reciter-request")}};
+    auto request = _get(QStringLiteral("/api/v1/captcha/config"), query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<std::optional<QString>> ApiService::solveCaptchaIfAsked() {
+    auto lookup = getReciterRequestCaptchaConfig();
+    const Json config = co_await std::move(lookup);
+    const JsonReader in(config, "CaptchaConfig");
+    const bool turnstile =
+        in.textForm("provider", QString()).trimmed().toLower() == QLatin1String("turnstile");
+    if (!in.isTrue("enabled") || !turnstile)
+        co_return std::nullopt;
+
+    const QString siteKey = in.textForm("siteKey", QString()).trimmed();
+    if (siteKey.isEmpty())
+        throw ApiException(kCaptchaUnavailable, 503);
+    QString domain = in.textForm("widgetDomain", QString()).trimmed();
+    if (domain.isEmpty())
+        domain = m_lastAnsweringBase.value_or(_sanitizeBaseUrl(m_settings.configuredBaseUrl));
+    try {
+        auto solving = TurnstileService::solveToken(domain, siteKey);
+        co_return co_await std::move(solving);
+    } catch (const TimeoutError &) {
+        throw ApiException(TurnstileService::kTimedOut, 408);
+    } catch (const TurnstileSolveException &e) {
+        throw ApiException(e.message(), 400);
+    }
+}
+
+QCoro::Task<QString> ApiService::submitReciterRequest(ReciterRequest request) {
+    const QString reciterName = requiredField(request.reciterName, kReciterNameRequired);
+    const QString profile = requiredField(request.profile, kReciterProfileRequired);
+    const QString youtubeUrl = requiredField(request.youtubeUrl, kYoutubeUrlRequired);
+
+    // A blank token is none: it must not skip the challenge.
+    std::optional<QString> token = TurnstileService::presentToken(request.turnstileToken);
+    if (!token) {
+        auto captcha = solveCaptchaIfAsked();
+        token = co_await std::move(captcha);
+    }
+
+    Json body = Json::object();
+    body["reciterName"] = reciterName.toStdString();
+    body["profile"] = profile.toStdString();
+    body["youtubeUrl"] = youtubeUrl.toStdString();
+    body["country"] = request.country.trimmed().toStdString();
+    body["requesterName"] = request.requesterName.trimmed().toStdString();
+    body["requesterContact"] = request.requesterContact.trimmed().toStdString();
+    body["turnstileToken"] = token ? Json(token->toStdString()) : Json(nullptr);
+
+    std::optional<Json> answer;
+    try {
+        auto request = _post(QStringLiteral("/api/v1/reciter-requests"), std::move(body));
+        answer = co_await std::move(request);
+    } catch (const ApiException &e) {
+        const QString message = e.message().toLower();
+        if (e.statusCode() == 403 || containsAny(message, {"captcha", "turnstile", "verification"}))
+            throw ApiException(kCaptchaRejected, e.statusCode());
+        throw;
+    }
+    co_return JsonReader(*answer, "ReciterRequestAnswer").trimmedText("message", kRequestSubmitted);
+}
 
 } // namespace vorlan

@@ -3,6 +3,11 @@
 #include "app/build_settings.h"
 #include "app/core/errors.h"
 #include "app/core/http_client.h"
+#include "app/models/library_country.h"
+#include "app/models/library_reciter.h"
+#include "app/models/reciter.h"
+#include "app/models/surah.h"
+#include "app/services/api_records.h"
 
 #include <QList>
 #include <QPair>
@@ -30,6 +35,17 @@ struct ApiTransportSettings {
                                        QStringLiteral("http://127.0.0.1:4100")};
     // One attempt at one base, body included.
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+};
+
+// What the reciter request form sends. The token is the one the form already holds, if any.
+struct ReciterRequest {
+    QString reciterName;
+    QString profile;
+    QString youtubeUrl;
+    QString country;
+    QString requesterName;
+    QString requesterContact;
+    std::optional<QString> turnstileToken;
 };
 
 // The client of the app's own backend: JSON below "/api/v1/", one failure type with a sentence for
@@ -118,9 +134,65 @@ public:
     static QByteArray formEncode(const QueryParams &query);
 
     // ---- Backend endpoints ----
+    // Cached operations answer from their last accepted answer when the backend cannot be reached
+    // or fails (500 and more); some then fall back to built-in data when it cannot be reached.
+
+    // The surahs of the built-in reading, by number; no request.
+    QCoro::Task<QList<Surah>> getSurahs();
+    // Completed from the built-in surah; offline, the built-in surah of that number.
+    QCoro::Task<Surah> getSurah(int surahNumber);
+    // Addresses made absolute; no whole-surah address fails with 500, and offline without a cached
+    // copy with 503.
+    QCoro::Task<SurahPlaylist> getSurahPlaylist(QString reciterId, int surahNumber);
+    QCoro::Task<ChapterAyahTimings> getChapterAyahTimings(QString reciterId, int surahNumber);
+    // The cached timings only; none when nothing (readable) is cached.
+    QCoro::Task<std::optional<ChapterAyahTimings>> getCachedChapterAyahTimings(QString reciterId,
+                                                                               int surahNumber);
+    // The offline store first, then the backend; a blank edition is the default one, and a verse
+    // not above 0 means the whole surah. A whole surah fetched is saved to the store in the
+    // background. Offline, fails with 503 and a sentence that depends on the edition.
+    QCoro::Task<QuranReading> getQuranReading(int surahNumber, QString edition = {},
+                                              std::optional<int> verse = std::nullopt);
+    // Saves the surah in that edition for offline reading; answers the sentence to show.
+    QCoro::Task<QString> downloadQuranReading(QString edition, int surahNumber);
+    // Reads two random surahs of the default edition at once; never fails.
+    QCoro::Task<void> preloadRandomSurahs();
+    // Never fails; a failure is logged.
+    QCoro::Task<void> preloadQuranReading(int surahNumber);
+    // Editions with a slug, in the backend's order; offline, the built-in editions.
+    QCoro::Task<QList<QuranEdition>> getQuranEditions();
+    // Offline, the built-in reciters.
+    QCoro::Task<QList<Reciter>> getReciters();
+    // Offline, the built-in reciter of that id when there is one.
+    QCoro::Task<Reciter> getReciter(QString reciterId);
+    // Not cached. Blank names and ids are not sent.
+    QCoro::Task<LibraryTrackPageResult>
+    getLibraryTracksPage(qint64 offset, std::optional<QString> reciterName = std::nullopt,
+                         std::optional<QString> reciterId = std::nullopt);
+    QCoro::Task<QList<LibraryReciter>> getLibraryReciters();
+    QCoro::Task<QList<LibraryCountry>> getLibraryCountries();
+    // The newest announcement after the id; offline, none.
+    QCoro::Task<std::optional<AppNotification>>
+    getLatestAppNotification(std::optional<QString> afterId = std::nullopt);
+    // The announcements after the id; a backend without this route gives the latest one; offline,
+    // none.
+    QCoro::Task<QList<AppNotification>>
+    getPendingAppNotifications(std::optional<QString> afterId = std::nullopt);
+    QCoro::Task<void> unregisterPrayerPushSubscription(QString installId);
+    // Only valid settings are kept; otherwise, and offline, the settings kept before, else the
+    // built-in default.
+    QCoro::Task<AppDonationConfig> getAppDonationConfig();
+    QCoro::Task<AppContactConfig> getAppContactConfig();
+    // The answer object as the backend sent it.
+    QCoro::Task<Json> getReciterRequestCaptchaConfig();
+    // Solves the captcha first when the backend asks for one and the request brings no token;
+    // answers the sentence to show.
+    QCoro::Task<QString> submitReciterRequest(ReciterRequest request);
 
 private:
     QCoro::Task<Json> send(QByteArray method, QString path, QueryParams query, QByteArray body);
+    SurahPlaylist readPlaylist(const Json &answer, int surahNumber) const;
+    QCoro::Task<std::optional<QString>> solveCaptchaIfAsked();
     HttpClient &client() const;
 
     QPointer<HttpClient> m_client;
