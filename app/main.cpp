@@ -56,6 +56,7 @@ StartupServices realStartupServices() {
     s.prewarmPrayerCalendar = [] { return prewarmPrayerCalendar(); };
     s.startPolling = [](ApiService *api) { return AppNotificationService::instance().startPolling(api); };
     s.syncPrayerNotifications = [] { return AppNotificationService::instance().syncPrayerNotifications(); };
+    s.preloadRandomSurahs = [](ApiService *api) { return api->preloadRandomSurahs(); };
     return s;
 }
 

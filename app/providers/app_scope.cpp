@@ -51,6 +51,22 @@ ApiService &AppScope::apiServiceProvider() {
     return *m_api;
 }
 
+AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
+    if (!m_surahs) {
+        m_surahs = std::make_unique<AsyncValue<QList<Surah>>>(
+            [this] { return apiServiceProvider().getSurahs(); },
+            [](const QList<Surah> &surahs) {
+                QVariantList out;
+                out.reserve(surahs.size());
+                for (const Surah &surah : surahs)
+                    out << QVariant::fromValue(surah);
+                return QVariant(out);
+            });
+        m_surahs->ensureStarted();
+    }
+    return *m_surahs;
+}
+
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {
     // A new record of the same reciter still replaces the old one and tells the readers.
     if (!m_selectedReciter && !reciter)

@@ -2,7 +2,9 @@
 
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "app/core/async_value.h"
 #include "app/models/reciter.h"
+#include "app/models/surah.h"
 #include "app/providers/player_provider.h"
 
 #include <QObject>
@@ -29,6 +31,8 @@ class AppScope : public QObject {
     Q_PROPERTY(vorlan::AppRouter *router READ router CONSTANT)
     // The app's one player, made at first use.
     Q_PROPERTY(vorlan::PlayerNotifier *player READ playerProvider CONSTANT)
+    // Every surah of the built-in reading, by number.
+    Q_PROPERTY(vorlan::AsyncValueBase *surahs READ surahsValue CONSTANT)
     // The active reciter, or null before one is chosen.
     Q_PROPERTY(QVariant selectedReciter READ selectedReciterValue NOTIFY selectedReciterChanged)
 public:
@@ -45,6 +49,9 @@ public:
     AppRouter *router() const;
     // Built with the shared backend client at first use; lives as long as the scope.
     PlayerNotifier *playerProvider();
+
+    AsyncValue<QList<Surah>> &surahsProvider();
+    AsyncValueBase *surahsValue() { return &surahsProvider(); }
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -66,6 +73,7 @@ private:
     std::unique_ptr<LocaleController> m_locale;
     std::unique_ptr<ApiService> m_api;
     std::optional<Reciter> m_selectedReciter;
+    std::unique_ptr<AsyncValue<QList<Surah>>> m_surahs;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

@@ -48,3 +48,19 @@ TEST_F(AppScopeTest, ScreensNotBuiltYetUseTheStandInPage) {
 
 } // namespace
 } // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+TEST_F(AppScopeTest, TheSurahListComesFromTheBuiltInReading) {
+    auto &surahs = AppScope::instance().surahsProvider();
+    ASSERT_TRUE(test::waitUntil([&] { return surahs.hasValue() || surahs.hasError(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(surahs.hasValue());
+    ASSERT_EQ(surahs.value()->size(), 114);
+    EXPECT_EQ(surahs.value()->first().id(), 1);
+    EXPECT_EQ(surahs.value()->at(20).juz(), 17);
+    EXPECT_EQ(surahs.variantValue().toList().size(), 114);
+}
+
+} // namespace
+} // namespace vorlan
