@@ -211,14 +211,8 @@ QVariant PlayerState::qmlError() const {
 
 namespace {
 
-// TEMPORARY until the backend endpoints are committed.
-QCoro::Task<SurahPlaylist> pendingPlaylist(QString, qint64) {
-    throw ApiException(QStringLiteral("Playlists are not available yet."), 503);
-    co_return SurahPlaylist();
-}
-QCoro::Task<Surah> pendingSurah(qint64) {
-    throw ApiException(QStringLiteral("Surahs are not available yet."), 503);
-    co_return Surah();
+QCoro::Task<void> warmTimings(ApiService *api, QString reciterId, qint64 surahNumber) {
+    co_await api->getChapterAyahTimings(std::move(reciterId), int(surahNumber));
 }
 
 OfflineAudioBatch toBatch(const OfflineAudioItems &items) {
@@ -234,10 +228,13 @@ OfflineAudioBatch toBatch(const OfflineAudioItems &items) {
 PlayerServices PlayerServices::live(ApiService &api) {
     ApiService *client = &api;
     PlayerServices services;
-    services.getSurahPlaylist = [](QString reciterId, qint64 surahNumber) {
-        return pendingPlaylist(std::move(reciterId), surahNumber);
+    services.getSurahPlaylist = [client](QString reciterId, qint64 surahNumber) {
+        return client->getSurahPlaylist(std::move(reciterId), int(surahNumber));
     };
-    services.getSurah = [](qint64 surahNumber) { return pendingSurah(surahNumber); };
+    services.getSurah = [client](qint64 surahNumber) { return client->getSurah(int(surahNumber)); };
+    services.warmChapterTimings = [client](QString reciterId, qint64 surahNumber) {
+        return warmTimings(client, std::move(reciterId), surahNumber);
+    };
     services.toAbsoluteUrl = [client](const QString &address) { return client->toAbsoluteUrl(address); };
     services.getCachedAudioUri = [](QString address, QString key) {
         return OfflineCacheService::instance().getCachedAudioUri(std::move(address), std::move(key));
