@@ -878,8 +878,9 @@ QCoro::Task<QString> PlayerNotifier::downloadCurrentForOffline(std::function<voi
     const OfflineAudioItems items = offlineCacheItems(item);
     if (items.isEmpty())
         throw ApiException(QStringLiteral("This recitation cannot be saved offline yet."), 400);
+    QPointer<PlayerNotifier> self(this);
     const int saved = co_await m_services.cacheAudioBatch(items, std::move(onProgress));
-    if (saved > 0)
+    if (saved > 0 && self)
         cacheSpotlightTimings(item);
     if (saved >= items.size()) {
         co_return item.isExternalSource() ? QStringLiteral("Saved this audio for offline listening.")
