@@ -1,9 +1,13 @@
 #include "app/providers/player_spotlight_provider.h"
 
+#include "app/providers/app_scope.h"
+#include "app/services/api_service.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace vorlan {
@@ -14,9 +18,13 @@ QStringList wordsOf(const QString &text) {
     return text.trimmed().split(space, Qt::SkipEmptyParts);
 }
 
-qint64 sum(const QList<qint64> &values) { return std::accumulate(values.begin(), values.end(), qint64(0)); }
+qint64 sum(const QList<qint64> &values) {
+    return std::accumulate(values.begin(), values.end(), qint64(0));
+}
 
-double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
+double clamp01(double value) {
+    return std::clamp(value, 0.0, 1.0);
+}
 
 } // namespace
 
@@ -38,8 +46,8 @@ bool _startsWithBismillah(const QString &text) {
     const QStringList parts = wordsOf(text);
     if (parts.size() < 4)
         return false;
-    static const QStringList opening{QStringLiteral(u"بسم"), QStringLiteral(u"الله"), QStringLiteral(u"الرحمن"),
-                                     QStringLiteral(u"الرحيم")};
+    static const QStringList opening{QStringLiteral(u"بسم"), QStringLiteral(u"الله"),
+                                     QStringLiteral(u"الرحمن"), QStringLiteral(u"الرحيم")};
     for (int i = 0; i < 4; ++i) {
         if (_normalizeArabicWord(parts[i]) != opening[i])
             return false;
@@ -172,8 +180,10 @@ SpotlightWordWindow spotlightWordWindow(const QString &text, double progressInVe
 SpotlightView spotlightViewFor(const PlayerSpotlightData &data, const SpotlightMoment &m) {
     SpotlightView view;
     const qint64 verseCount = data.reading.surah().verses();
-    const QList<ChapterAyahTiming> timings = data.timings ? data.timings->verses() : QList<ChapterAyahTiming>{};
-    const bool useTimings = m.fullSurahMode && data.timings && data.timings->compatible() && !timings.isEmpty();
+    const QList<ChapterAyahTiming> timings =
+        data.timings ? data.timings->verses() : QList<ChapterAyahTiming>{};
+    const bool useTimings =
+        m.fullSurahMode && data.timings && data.timings->compatible() && !timings.isEmpty();
 
     qint64 timeMs = m.positionMs;
     if (m.previewProgress && m.durationMs > 0)
@@ -185,9 +195,11 @@ SpotlightView spotlightViewFor(const PlayerSpotlightData &data, const SpotlightM
         fraction = clamp01(double(m.positionMs) / double(m.durationMs));
 
     if (m.fullSurahMode) {
-        view.verse = useTimings ? verseAtTimeMs(timeMs, timings) : verseAtProgressWeighted(data.verseWeights, fraction);
-        view.progressInVerse = useTimings ? _verseProgressFromTimings(timeMs, view.verse, timings)
-                                          : _verseProgressFromWeights(view.verse, data.verseWeights, fraction);
+        view.verse = useTimings ? verseAtTimeMs(timeMs, timings)
+                                : verseAtProgressWeighted(data.verseWeights, fraction);
+        view.progressInVerse = useTimings
+                                   ? _verseProgressFromTimings(timeMs, view.verse, timings)
+                                   : _verseProgressFromWeights(view.verse, data.verseWeights, fraction);
     } else {
         view.verse = std::clamp<qint64>(m.loadedVerseNumber, 1, std::max<qint64>(1, verseCount));
         view.progressInVerse = fraction;
@@ -203,6 +215,75 @@ SpotlightView spotlightViewFor(const PlayerSpotlightData &data, const SpotlightM
     view.kind = SpotlightView::Kind::Verse;
     view.text = *text;
     return view;
+}
+
+SpotlightSources SpotlightSources::live(ApiService &api) {
+    ApiService *client = &api;
+    return {
+        [client](qint64 surahNumber) {
+            return client->getQuranReading(int(surahNumber), kDefaultEditionSlug);
+        },
+        [client](QString reciterId, qint64 surahNumber) {
+            return client->getChapterAyahTimings(std::move(reciterId), int(surahNumber));
+        },
+        [client](QString reciterId, qint64 surahNumber) {
+            return client->getCachedChapterAyahTimings(std::move(reciterId), int(surahNumber));
+        },
+    };
+}
+
+QCoro::Task<PlayerSpotlightData> loadPlayerSpotlightData(SpotlightSources sources, PlayerSpotlightKey key) {
+    PlayerSpotlightData data;
+    data.reading = co_await sources.getQuranReading(key.surahNumber);
+    if (key.isFullSurahMode) {
+        bool liveFailed = false;
+        try {
+            data.timings = co_await sources.getChapterAyahTimings(key.reciterId, key.surahNumber);
+        } catch (...) {
+            liveFailed = true;
+        }
+        // co_await is not allowed inside a handler.
+        if (liveFailed)
+            data.timings = co_await sources.getCachedChapterAyahTimings(key.reciterId, key.surahNumber);
+    }
+    data.verseWeights = spotlightVerseWeights(data.reading, key);
+    co_return data;
+}
+
+PlayerSpotlightDataFamily::PlayerSpotlightDataFamily(SourcesProvider sources, QObject *parent)
+    : QObject(parent), m_sources(std::move(sources)) {}
+
+PlayerSpotlightEntry *PlayerSpotlightDataFamily::entry(const PlayerSpotlightKey &key) {
+    if (PlayerSpotlightEntry *known = m_entries.value(key))
+        return known;
+    const SourcesProvider sources = m_sources;
+    // Not a coroutine itself: it hands its values to the named one, which outlives the lambda.
+    auto *created = new PlayerSpotlightEntry(
+        [sources, key] { return loadPlayerSpotlightData(sources(), key); }, {}, this);
+    m_entries.insert(key, created);
+    created->ensureStarted();
+    return created;
+}
+
+namespace {
+std::unique_ptr<PlayerSpotlightDataFamily> &familySlot() {
+    static std::unique_ptr<PlayerSpotlightDataFamily> family;
+    return family;
+}
+PlayerSpotlightDataFamily::SourcesProvider appSources() {
+    return [] { return SpotlightSources::live(AppScope::instance().apiServiceProvider()); };
+}
+} // namespace
+
+PlayerSpotlightDataFamily &PlayerSpotlightDataFamily::instance() {
+    auto &family = familySlot();
+    if (!family)
+        family = std::make_unique<PlayerSpotlightDataFamily>(appSources());
+    return *family;
+}
+
+void PlayerSpotlightDataFamily::resetInstanceForTests(SourcesProvider sources) {
+    familySlot() = std::make_unique<PlayerSpotlightDataFamily>(sources ? std::move(sources) : appSources());
 }
 
 } // namespace vorlan

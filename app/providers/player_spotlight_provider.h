@@ -1,14 +1,20 @@
 #pragma once
 
+#include "app/core/async_value.h"
 #include "app/services/api_records.h"
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace vorlan {
+
+class ApiService;
 
 // What one spotlight load is for: a new surah, reciter or mode loads again.
 struct PlayerSpotlightKey {
@@ -45,11 +51,11 @@ std::optional<QString> _arabicForVerse(const QuranReading &reading, qint64 verse
 
 // Which words of a verse stand in the card, and which one is being recited.
 struct SpotlightWordWindow {
-    QStringList words;    // every word of the verse
-    int start = 0;        // first shown word
-    int end = 0;          // one past the last shown word
-    int current = 0;      // the word being recited
-    bool wholeText = false; // up to three words: the whole text, no window
+    QStringList words;        // every word of the verse
+    int start = 0;            // first shown word
+    int end = 0;              // one past the last shown word
+    int current = 0;          // the word being recited
+    bool wholeText = false;   // up to three words: the whole text, no window
     QString identity() const; // changes when the row must fade to a new one
 };
 SpotlightWordWindow spotlightWordWindow(const QString &text, double progressInVerse);
@@ -72,5 +78,51 @@ struct SpotlightMoment {
     bool stripBismillah = false;
 };
 SpotlightView spotlightViewFor(const PlayerSpotlightData &data, const SpotlightMoment &moment);
+
+// Where the spotlight's data comes from; `live` asks the backend client.
+struct SpotlightSources {
+    std::function<QCoro::Task<QuranReading>(qint64 surahNumber)> getQuranReading;
+    std::function<QCoro::Task<ChapterAyahTimings>(QString reciterId, qint64 surahNumber)>
+        getChapterAyahTimings;
+    std::function<QCoro::Task<std::optional<ChapterAyahTimings>>(QString reciterId, qint64 surahNumber)>
+        getCachedChapterAyahTimings;
+
+    // The reading in the default edition.
+    static SpotlightSources live(ApiService &api);
+};
+
+// One load for a key: the reading, in full-surah mode the live timings or else the cached ones,
+// and the weights. The reading's failure, or the cached read's, fails the load.
+QCoro::Task<PlayerSpotlightData> loadPlayerSpotlightData(SpotlightSources sources, PlayerSpotlightKey key);
+
+using PlayerSpotlightEntry = AsyncValue<PlayerSpotlightData>;
+
+// The loads of the spotlight, one per key, made on first use and kept for the app's life; an
+// entry that failed stays failed.
+class PlayerSpotlightDataFamily : public QObject {
+    Q_OBJECT
+public:
+    // Asked at the start of each load, so that the backend client is read when it is needed.
+    using SourcesProvider = std::function<SpotlightSources()>;
+
+    explicit PlayerSpotlightDataFamily(SourcesProvider sources, QObject *parent = nullptr);
+
+    // The key's entry, started on first use; the family owns it.
+    PlayerSpotlightEntry *entry(const PlayerSpotlightKey &key);
+    qsizetype size() const { return m_entries.size(); }
+
+    // The app's family, loading through the app scope's backend client.
+    static PlayerSpotlightDataFamily &instance();
+    // Tests start from an empty family with their own sources (none: the app's).
+    static void resetInstanceForTests(SourcesProvider sources = {});
+
+private:
+    SourcesProvider m_sources;
+    QHash<PlayerSpotlightKey, PlayerSpotlightEntry *> m_entries;
+};
+
+inline PlayerSpotlightDataFamily &playerSpotlightDataProvider() {
+    return PlayerSpotlightDataFamily::instance();
+}
 
 } // namespace vorlan
