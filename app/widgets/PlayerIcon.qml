@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Shapes
+
+// The player's icons, drawn on a 24-unit grid: line strokes, filled shapes or both.
+Item {
+    id: icon
+
+    property string name: ""
+    property real size: 24
+    property color color: "white"
+    property real strokeWidth: 1.8
+
+    readonly property var glyphs: ({
+        // a downward arrow
+        "chevronDown": { "s": "M6 9.5 L12 15.5 L18 9.5" },
+        // three dots
+        "more": { "f": "M12 4 A2 2 0 1 0 12 8 A2 2 0 1 0 12 4 Z M12 10 A2 2 0 1 0 12 14 A2 2 0 1 0 12 10 Z M12 16 A2 2 0 1 0 12 20 A2 2 0 1 0 12 16 Z" },
+        "equalizer": { "f": "M4 11 H7.2 V20 H4 Z M10.4 4 H13.6 V20 H10.4 Z M16.8 13.5 H20 V20 H16.8 Z" },
+        "pauseCircle": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M10 8.8 V15.2 M14 8.8 V15.2" },
+        "globe": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M3.2 12 H20.8 M12 3 C8.6 6.4 8.6 17.6 12 21 C15.4 17.6 15.4 6.4 12 3" },
+        // a music queue
+        "queue": { "s": "M3.5 6 H14.5 M3.5 10.5 H14.5 M3.5 15 H10 M18.5 4.5 V15.8 M18.5 4.5 L21.5 5.8", "f": "M18.5 15.8 A2.6 2.6 0 1 1 13.3 15.8 A2.6 2.6 0 1 1 18.5 15.8 Z" },
+        "phone": { "s": "M8.2 2.8 H15.8 A1.9 1.9 0 0 1 17.7 4.7 V19.3 A1.9 1.9 0 0 1 15.8 21.2 H8.2 A1.9 1.9 0 0 1 6.3 19.3 V4.7 A1.9 1.9 0 0 1 8.2 2.8 Z M10.6 18.2 H13.4" },
+        "sparkle": { "f": "M12 2.8 C12.7 8.2 15.8 11.3 21.2 12 C15.8 12.7 12.7 15.8 12 21.2 C11.3 15.8 8.2 12.7 2.8 12 C8.2 11.3 11.3 8.2 12 2.8 Z" },
+        "flag": { "s": "M5.5 21 V3.8 M5.5 4.2 H17.5 L15 8.3 L17.5 12.4 H5.5" },
+        "replay": { "s": "M5 12.5 A7.2 7.2 0 1 0 7.4 7.1 M7.6 2.8 L7.4 7.1 L11.7 7.4" },
+        "skipPrevious": { "f": "M6 5 H8.4 V19 H6 Z M19 5.2 V18.8 L9.6 12 Z" },
+        "skipNext": { "f": "M15.6 5 H18 V19 H15.6 Z M5 5.2 L14.4 12 L5 18.8 Z" },
+        "play": { "f": "M8.2 4.8 L19.2 12 L8.2 19.2 Z" },
+        "pause": { "f": "M6.4 5 H10.2 V19 H6.4 Z M13.8 5 H17.6 V19 H13.8 Z" },
+        "repeat": { "s": "M16.8 2.8 L20.2 6.2 L16.8 9.6 M3.8 11.2 V10 A3.8 3.8 0 0 1 7.6 6.2 H20.2 M7.2 21.2 L3.8 17.8 L7.2 14.4 M20.2 12.8 V14 A3.8 3.8 0 0 1 16.4 17.8 H3.8" },
+        "repeatOne": { "s": "M16.8 2.8 L20.2 6.2 L16.8 9.6 M3.8 11.2 V10 A3.8 3.8 0 0 1 7.6 6.2 H20.2 M7.2 21.2 L3.8 17.8 L7.2 14.4 M20.2 12.8 V14 A3.8 3.8 0 0 1 16.4 17.8 H3.8 M11 10.8 L12.4 9.8 V14.6" },
+        "numberedList": { "s": "M9.5 6 H20.5 M9.5 12 H20.5 M9.5 18 H20.5 M3.8 4.6 L5.2 3.8 V8 M3.6 10.6 C3.9 9.7 6 9.6 6 10.8 C6 11.8 3.6 12.6 3.6 14 H6.2 M3.6 16.4 H6 L4.6 17.8 C6.4 17.8 6.4 20.2 4.6 20.2 C4.1 20.2 3.7 20 3.5 19.7" },
+        "album": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z", "f": "M12 9.3 A2.7 2.7 0 1 0 12 14.7 A2.7 2.7 0 1 0 12 9.3 Z" },
+        "speed": { "s": "M4.6 17.6 A8.6 8.6 0 1 1 19.4 17.6 M12 13.2 L16.2 8.6", "f": "M12 11.4 A1.8 1.8 0 1 0 12 15 A1.8 1.8 0 1 0 12 11.4 Z" },
+        "close": { "s": "M6.5 6.5 L17.5 17.5 M17.5 6.5 L6.5 17.5" },
+        "downloadOffline": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7.4 V13.8 M8.9 10.9 L12 14 L15.1 10.9 M8.2 16.8 H15.8" },
+        "checkCircle": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M7.9 12.3 L10.7 15.1 L16.2 9.3" }
+    })
+
+    readonly property var glyph: glyphs[name] || ({})
+
+    implicitWidth: size
+    implicitHeight: size
+    width: size
+    height: size
+
+    Shape {
+        anchors.fill: parent
+        // Multisampled on the GPU scene backends; the software backend antialiases by itself.
+        layer.enabled: true
+        layer.samples: 4
+        layer.smooth: true
+        transform: Scale { xScale: icon.size / 24; yScale: icon.size / 24 }
+        ShapePath {
+            strokeColor: icon.glyph.s ? icon.color : "transparent"
+            strokeWidth: icon.glyph.s ? icon.strokeWidth : 0
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: icon.glyph.s || "" }
+        }
+        ShapePath {
+            strokeColor: "transparent"
+            strokeWidth: 0
+            fillColor: icon.glyph.f ? icon.color : "transparent"
+            PathSvg { path: icon.glyph.f || "" }
+        }
+    }
+}

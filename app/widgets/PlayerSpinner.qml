@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A ring that turns while something loads.
+Item {
+    id: spinner
+
+    property real size: 28
+    property real strokeWidth: 2.4
+    property color color: "white"
+    property bool running: visible
+
+    implicitWidth: size
+    implicitHeight: size
+    width: size
+    height: size
+
+    Shape {
+        id: ring
+        anchors.fill: parent
+        layer.enabled: true
+        layer.samples: 4
+        ShapePath {
+            strokeColor: spinner.color
+            strokeWidth: spinner.strokeWidth
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: spinner.size / 2
+                centerY: spinner.size / 2
+                radiusX: (spinner.size - spinner.strokeWidth) / 2
+                radiusY: (spinner.size - spinner.strokeWidth) / 2
+                startAngle: -90
+                sweepAngle: 270
+            }
+        }
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+            running: spinner.running
+        }
+    }
+}
