@@ -1,0 +1,592 @@
+#include "app/screens/player_screen.h"
+
+#include "app/app_router.h"
+#include "app/core/async_helpers.h"
+#include "app/core/log.h"
+#include "app/providers/player_provider.h"
+#include "app/services/api_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlan {
+
+// ---- Rows ----
+
+PlayerRowsModel::PlayerRowsModel(QList<QByteArray> roles, QObject *parent)
+    : QAbstractListModel(parent), m_roles(std::move(roles)) {}
+
+void PlayerRowsModel::setRows(QList<QVariantMap> rows) {
+    if (rows.size() != m_rows.size()) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        Q_EMIT countChanged();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] == m_rows[i])
+            continue;
+        m_rows[i] = std::move(rows[i]);
+        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+int PlayerRowsModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant PlayerRowsModel::data(const QModelIndex &index, int role) const {
+    const int column = role - Qt::UserRole;
+    if (!index.isValid() || index.row() >= count() || column < 0 || column >= m_roles.size())
+        return {};
+    return m_rows[index.row()].value(QString::fromLatin1(m_roles[column]));
+}
+
+QHash<int, QByteArray> PlayerRowsModel::roleNames() const {
+    QHash<int, QByteArray> names;
+    for (qsizetype i = 0; i < m_roles.size(); ++i)
+        names.insert(Qt::UserRole + int(i), m_roles[i]);
+    return names;
+}
+
+// ---- Texts ----
+
+QString playerSpeedLabel(double speed) {
+    QString text = QString::number(speed, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text + QLatin1Char('x');
+}
+
+bool playerSpeedSelected(double speed, double choice) {
+    return std::abs(speed - choice) < 0.01;
+}
+
+QString playerStatusText(const PlayerState &state) {
+    if (state.isBuffering())
+        return QStringLiteral("Buffering");
+    if (state.isLoading())
+        return QStringLiteral("Loading");
+    if (state.isPlaying())
+        return QStringLiteral("Playing");
+    return QStringLiteral("Paused");
+}
+
+// ---- The screen ----
+
+PlayerScreenState::PlayerScreenState(QObject *parent)
+    : QObject(parent),
+      m_queue(new PlayerRowsModel({"number", "title", "subtitle", "detail", "current", "tappable"}, this)),
+      m_speedChips(new PlayerRowsModel({"label", "value", "selected"}, this)),
+      m_jumpChips(new PlayerRowsModel({"number", "selected"}, this)) {
+    rebuildRows();
+}
+
+void PlayerScreenState::setPlayer(PlayerNotifier *player) {
+    if (m_player == player)
+        return;
+    disconnect(m_playerConnection);
+    m_player = player;
+    if (player)
+        m_playerConnection =
+            connect(player, &PlayerNotifier::stateChanged, this, &PlayerScreenState::onStateChanged);
+    Q_EMIT playerChanged();
+    onStateChanged();
+}
+
+AppRouter *PlayerScreenState::router() const {
+    return m_router ? m_router.data() : &AppRouter::instance();
+}
+
+void PlayerScreenState::setRouter(AppRouter *router) {
+    if (m_router == router)
+        return;
+    m_router = router;
+    Q_EMIT routerChanged();
+}
+
+const PlayerState *PlayerScreenState::state() const {
+    return m_player ? &m_player->state() : nullptr;
+}
+
+const NowPlaying *PlayerScreenState::item() const {
+    const PlayerState *s = state();
+    return s && s->nowPlaying() ? &*s->nowPlaying() : nullptr;
+}
+
+void PlayerScreenState::onStateChanged() {
+    rebuildRows();
+    Q_EMIT changed();
+}
+
+bool PlayerScreenState::hasItem() const {
+    return item() != nullptr;
+}
+bool PlayerScreenState::isExternalSource() const {
+    return item() && item()->isExternalSource();
+}
+bool PlayerScreenState::isFullSurahMode() const {
+    return item() && item()->isFullSurahMode();
+}
+bool PlayerScreenState::isPlaying() const {
+    return state() && state()->isPlaying();
+}
+bool PlayerScreenState::busy() const {
+    return state() && (state()->isLoading() || state()->isBuffering());
+}
+QString PlayerScreenState::statusText() const {
+    return playerStatusText(state() ? *state() : PlayerState());
+}
+
+QString PlayerScreenState::surahName() const {
+    return item() ? item()->surah().nameEn() : QString();
+}
+
+QString PlayerScreenState::arabicName() const {
+    if (!item() || item()->isExternalSource())
+        return {};
+    return item()->surah().name().trimmed();
+}
+
+QString PlayerScreenState::reciterName() const {
+    return item() ? item()->reciter().name() : QString();
+}
+
+QString PlayerScreenState::modeText() const {
+    const NowPlaying *it = item();
+    if (!it)
+        return {};
+    if (it->isExternalSource())
+        return it->externalSourceLabel().value_or(QStringLiteral("External source"));
+    if (it->isFullSurahMode())
+        return QStringLiteral("Full surah stream");
+    return QStringLiteral("Ayah %1 of %2").arg(it->verseNumber()).arg(it->surah().verses());
+}
+
+QString PlayerScreenState::trackText() const {
+    const NowPlaying *it = item();
+    if (!it)
+        return {};
+    if (it->isExternalSource())
+        return QStringLiteral("Track 1 of 1");
+    if (it->isFullSurahMode())
+        return QStringLiteral("Full surah");
+    return QStringLiteral("Track %1 of %2").arg(it->currentVerseIndex() + 1).arg(it->verses().size());
+}
+
+QString PlayerScreenState::revelationText() const {
+    const NowPlaying *it = item();
+    if (!it)
+        return {};
+    if (it->isExternalSource())
+        return QStringLiteral("Manual library");
+    return it->surah().isMeccan() ? QStringLiteral("Meccan revelation")
+                                  : QStringLiteral("Medinan revelation");
+}
+
+PlayerVisualPalette PlayerScreenState::heroPalette() const {
+    const NowPlaying *it = item();
+    // The seed is not trimmed here: the palette rule trims it.
+    return playerPaletteForSeed(it ? it->surah().nameEn() + QLatin1Char(':') + it->reciter().name()
+                                   : QString());
+}
+
+QString PlayerScreenState::statusPillIcon() const {
+    return isPlaying() ? QStringLiteral("equalizer") : QStringLiteral("pauseCircle");
+}
+
+QString PlayerScreenState::trackPillIcon() const {
+    return isExternalSource() ? QStringLiteral("globe") : QStringLiteral("queue");
+}
+
+QString PlayerScreenState::modeChipText() const {
+    return isFullSurahMode() ? QStringLiteral("Switch to verse mode")
+                             : QStringLiteral("Switch to full surah");
+}
+
+QString PlayerScreenState::modeChipIcon() const {
+    return isFullSurahMode() ? QStringLiteral("numberedList") : QStringLiteral("album");
+}
+
+bool PlayerScreenState::sliderEnabled() const {
+    return state() && state()->durationMs() > 0;
+}
+
+double PlayerScreenState::effectiveProgress() const {
+    const double value = m_preview ? *m_preview : (state() ? state()->progress() : 0.0);
+    return std::clamp(value, 0.0, 1.0);
+}
+
+qint64 PlayerScreenState::previewPositionMs() const {
+    const PlayerState *s = state();
+    if (!s)
+        return 0;
+    if (s->durationMs() <= 0)
+        return s->positionMs();
+    return qint64(std::llround(double(s->durationMs()) * effectiveProgress()));
+}
+
+double PlayerScreenState::bufferedProgress() const {
+    const PlayerState *s = state();
+    if (!s || s->durationMs() <= 0)
+        return 0;
+    return std::clamp(double(s->bufferedPositionMs()) / double(s->durationMs()), 0.0, 1.0);
+}
+
+QString PlayerScreenState::elapsedText() const {
+    if (m_preview)
+        return PlayerState::formatTime(std::chrono::milliseconds(previewPositionMs()));
+    return state() ? state()->positionStr() : PlayerState().positionStr();
+}
+
+QString PlayerScreenState::durationText() const {
+    return state() ? state()->durationStr() : PlayerState().durationStr();
+}
+
+bool PlayerScreenState::repeatVerseActive() const {
+    return state() && state()->repeatVerse();
+}
+bool PlayerScreenState::canSkipBackward() const {
+    return state() && state()->canSkipBackward();
+}
+bool PlayerScreenState::canSkipForward() const {
+    return state() && state()->canSkipForward();
+}
+QString PlayerScreenState::playPauseLabel() const {
+    return isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play");
+}
+
+QString PlayerScreenState::playPauseIcon() const {
+    if (busy())
+        return QStringLiteral("spinner");
+    return isPlaying() ? QStringLiteral("pause") : QStringLiteral("play");
+}
+
+QString PlayerScreenState::loopIcon() const {
+    return state() && state()->loopMode() == PlayerLoopMode::One ? QStringLiteral("repeatOne")
+                                                                 : QStringLiteral("repeat");
+}
+
+bool PlayerScreenState::loopActive() const {
+    return state() && state()->loopMode() != PlayerLoopMode::Off;
+}
+
+QString PlayerScreenState::speedCardNote() const {
+    if (!item())
+        return {};
+    if (item()->isExternalSource())
+        return QStringLiteral("External source");
+    return QStringLiteral("Juz %1").arg(item()->surah().juz());
+}
+
+QString PlayerScreenState::errorTextFor(const PlayerState &state) {
+    if (!state.error() || state.error()->trimmed().isEmpty())
+        return {};
+    return *state.error();
+}
+
+QString PlayerScreenState::errorText() const {
+    return state() ? errorTextFor(*state()) : QString();
+}
+
+void PlayerScreenState::rebuildRows() {
+    const NowPlaying *it = item();
+    const double speed = state() ? state()->speed() : 1.0;
+
+    QList<QVariantMap> chips;
+    for (double choice : kPlayerSpeedChoices)
+        chips.append({{"label", playerSpeedLabel(choice)},
+                      {"value", choice},
+                      {"selected", playerSpeedSelected(speed, choice)}});
+    m_speedChips->setRows(std::move(chips));
+
+    QList<QVariantMap> rows;
+    if (it && it->isExternalSource()) {
+        rows.append({{"number", QStringLiteral("1")},
+                     {"title", it->surah().nameEn()},
+                     {"subtitle", it->reciter().name()},
+                     {"detail", it->externalSourceLabel().value_or(QStringLiteral("Library audio"))},
+                     {"current", true},
+                     {"tappable", false}});
+    } else if (it) {
+        const QList<Verse> &verses = it->verses();
+        for (qsizetype i = 0; i < verses.size(); ++i) {
+            const qint64 number = verses[i].verseNumber();
+            rows.append(
+                {{"number", QString::number(number)},
+                 {"title", it->surah().nameEn()},
+                 {"subtitle", it->reciter().name()},
+                 {"detail",
+                  QStringLiteral("Verse %1 \u2022 %2 ayat total").arg(number).arg(it->surah().verses())},
+                 {"current", !it->isFullSurahMode() && i == it->currentVerseIndex()},
+                 {"tappable", true}});
+        }
+    }
+    m_queue->setRows(std::move(rows));
+
+    QList<QVariantMap> jumps;
+    if (showJumpCard()) {
+        const qint64 current = it->verseNumber();
+        for (qint64 n = 1; n <= it->surah().verses(); ++n)
+            jumps.append({{"number", int(n)}, {"selected", n == current}});
+    }
+    m_jumpChips->setRows(std::move(jumps));
+}
+
+void PlayerScreenState::leave() {
+    router()->popOrGoHome();
+}
+
+void PlayerScreenState::restartFromBeginning() {
+    if (m_player)
+        m_player->requestSeek(0);
+}
+
+void PlayerScreenState::closePlayer() {
+    if (m_player)
+        m_player->requestClosePlayer();
+    leave();
+}
+
+void PlayerScreenState::togglePlayPause() {
+    if (m_player)
+        m_player->requestTogglePlayPause();
+}
+
+void PlayerScreenState::previous() {
+    if (m_player && canSkipBackward())
+        m_player->requestPlayPrevVerse();
+}
+
+void PlayerScreenState::next() {
+    if (m_player && canSkipForward())
+        m_player->requestPlayNextVerse();
+}
+
+void PlayerScreenState::toggleRepeatVerse() {
+    if (m_player && showVerseToggles())
+        m_player->toggleRepeatVerse();
+}
+
+void PlayerScreenState::cycleLoopMode() {
+    if (m_player && showVerseToggles())
+        m_player->cycleLoopMode();
+}
+
+void PlayerScreenState::setPreview(std::optional<double> value) {
+    if (value)
+        value = std::clamp(std::isnan(*value) ? 0.0 : *value, 0.0, 1.0);
+    if (value == m_preview)
+        return;
+    m_preview = value;
+    Q_EMIT changed();
+}
+
+void PlayerScreenState::beginDrag(double value) {
+    if (sliderEnabled())
+        setPreview(value);
+}
+
+void PlayerScreenState::dragTo(double value) {
+    if (sliderEnabled())
+        setPreview(value);
+}
+
+void PlayerScreenState::endDrag(double value) {
+    setPreview(std::nullopt);
+    if (m_player && sliderEnabled())
+        m_player->requestSeekToProgress(value);
+}
+
+void PlayerScreenState::tapQueueRow(int row) {
+    const NowPlaying *it = item();
+    if (!it || it->isExternalSource() || row < 0 || row >= it->verses().size())
+        return;
+    if (!it->reciter().supportsVersePlayback()) {
+        Q_EMIT message(kVersePlaybackUnavailable);
+        return;
+    }
+    const int verse = int(it->verses().at(row).verseNumber());
+    if (it->isFullSurahMode())
+        m_player->requestPlayFromVerse(it->surah(), it->reciter(), verse);
+    else
+        m_player->requestJumpToVerse(verse);
+}
+
+void PlayerScreenState::tapSpeedChip(int index) {
+    if (m_player && index >= 0 && index < int(kPlayerSpeedChoices.size()))
+        m_player->requestSetSpeed(kPlayerSpeedChoices[index]);
+}
+
+void PlayerScreenState::tapJumpChip(int number) {
+    const NowPlaying *it = item();
+    // The chips run over the surah's verses; one past the playlist has nothing to play.
+    if (!showJumpCard() || number < 1 || number > it->surah().verses() || number > it->verses().size())
+        return;
+    m_player->requestJumpToVerse(number);
+}
+
+void PlayerScreenState::tapModeChip() {
+    const NowPlaying *it = item();
+    if (!it || it->isExternalSource())
+        return;
+    if (!it->isFullSurahMode())
+        m_player->requestPlaySurah(it->surah(), it->reciter());
+    else if (it->reciter().supportsVersePlayback())
+        m_player->requestPlayFromVerse(it->surah(), it->reciter(), 1);
+    else
+        Q_EMIT message(kVersePlaybackUnavailable);
+}
+
+// ---- The offline-save button ----
+
+OfflineSaveButtonState::OfflineSaveButtonState(QObject *parent) : QObject(parent) {}
+
+void OfflineSaveButtonState::setPlayer(PlayerNotifier *player) {
+    if (m_player == player)
+        return;
+    disconnect(m_playerConnection);
+    m_player = player;
+    if (player)
+        m_playerConnection =
+            connect(player, &PlayerNotifier::stateChanged, this, &OfflineSaveButtonState::syncStatus);
+    Q_EMIT playerChanged();
+    syncStatus();
+}
+
+QString OfflineSaveButtonState::keyFor(const NowPlaying &item) {
+    const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringList{item.reciter().id(),
+                       QString::number(item.surah().id()),
+                       flag(item.isFullSurahMode()),
+                       flag(item.isExternalSource()),
+                       item.audioUrl(),
+                       QString::number(item.currentVerseIndex()),
+                       QString::number(item.verses().size())}
+        .join(QLatin1Char(':'));
+}
+
+OfflineSaveButtonState::Look OfflineSaveButtonState::look() const {
+    if (m_saving)
+        return Look::Saving;
+    const bool saved = m_lastAnswer.value_or(false);
+    if (saved)
+        return Look::Saved;
+    if (m_checkPending)
+        return Look::Checking;
+    return Look::Ready;
+}
+
+QString OfflineSaveButtonState::text() const {
+    switch (look()) {
+    case Look::Saving:
+        return QStringLiteral("Saving offline...");
+    case Look::Saved:
+        return QStringLiteral("Saved offline");
+    case Look::Checking:
+        return QStringLiteral("Checking download...");
+    case Look::Ready:
+        break;
+    }
+    return QStringLiteral("Save recitation offline");
+}
+
+QString OfflineSaveButtonState::note() const {
+    return look() == Look::Saved ? QStringLiteral("Already downloaded on this device") : QString();
+}
+
+void OfflineSaveButtonState::syncStatus() {
+    const PlayerState *state = m_player ? &m_player->state() : nullptr;
+    if (!state || !state->nowPlaying())
+        return;
+    const QString key = keyFor(*state->nowPlaying());
+    if (m_statusKey == key && m_hasCheck)
+        return;
+    m_statusKey = key;
+    m_saveProgress.reset();
+    startCheck();
+}
+
+void OfflineSaveButtonState::startCheck() {
+    const int generation = ++m_checkGeneration;
+    m_checkPending = true;
+    m_hasCheck = true;
+    ++m_checksStarted;
+    Q_EMIT changed();
+    runDetached(runCheck(generation), [](std::exception_ptr) {});
+}
+
+void OfflineSaveButtonState::answer(int generation, bool saved) {
+    if (generation != m_checkGeneration)
+        return;
+    m_checkPending = false;
+    m_lastAnswer = saved;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> OfflineSaveButtonState::runCheck(int generation) {
+    QPointer<OfflineSaveButtonState> self(this);
+    QPointer<PlayerNotifier> player = m_player;
+    bool saved = false;
+    if (player) {
+        try {
+            saved = co_await player->isCurrentRecitationSavedOffline();
+        } catch (...) {
+            logLine(QStringLiteral("[player] offline saved check failed: %1")
+                        .arg(errorText(std::current_exception())));
+        }
+    }
+    if (self)
+        self->answer(generation, saved);
+}
+
+void OfflineSaveButtonState::saveNow() {
+    if (m_saving || !m_player)
+        return;
+    m_saving = true;
+    m_saveProgress = 0.0;
+    Q_EMIT changed();
+    runDetached(runSave(), [](std::exception_ptr) {});
+}
+
+QCoro::Task<void> OfflineSaveButtonState::runSave() {
+    QPointer<OfflineSaveButtonState> self(this);
+    QPointer<PlayerNotifier> player = m_player;
+    std::optional<QString> done;
+    std::exception_ptr failure;
+    try {
+        auto progress = [self](int saved, int total) {
+            if (!self)
+                return;
+            self->m_saveProgress =
+                total == 0 ? std::nullopt : std::optional<double>(double(saved) / double(total));
+            Q_EMIT self->changed();
+        };
+        if (!player)
+            throw ApiException(kSaveFallback, 400);
+        done = co_await player->downloadCurrentForOffline(progress);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (done) {
+        Q_EMIT message(*done);
+        // The save itself answers the check.
+        ++m_checkGeneration;
+        m_checkPending = false;
+        m_hasCheck = true;
+        m_lastAnswer = true;
+        m_saveProgress = 1.0;
+    } else {
+        Q_EMIT message(userMessageForError(failure, kSaveFallback));
+        startCheck();
+    }
+    m_saving = false;
+    Q_EMIT changed();
+}
+
+} // namespace vorlan

@@ -1,0 +1,294 @@
+#pragma once
+
+#include "app/widgets/player_visuals.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
+
+#include <array>
+#include <optional>
+
+namespace vorlan {
+
+class AppRouter;
+class NowPlaying;
+class PlayerNotifier;
+class PlayerState;
+
+// Rows of a QML list that change in place: a new list of the same length updates the rows that
+// differ, so that their delegates stay and animate; another length resets the list.
+class PlayerRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    explicit PlayerRowsModel(QList<QByteArray> roles, QObject *parent = nullptr);
+
+    void setRows(QList<QVariantMap> rows);
+    const QList<QVariantMap> &rows() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
+    Q_INVOKABLE QVariantMap get(int row) const { return m_rows.value(row); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<QByteArray> m_roles;
+    QList<QVariantMap> m_rows;
+};
+
+// The speeds offered, in their order.
+inline constexpr std::array<double, 4> kPlayerSpeedChoices{0.75, 1.0, 1.25, 1.5};
+// Two decimals without trailing zeros or point, then "x": 0.75x, 1x, 1.25x, 1.5x.
+QString playerSpeedLabel(double speed);
+bool playerSpeedSelected(double speed, double choice);
+// "Buffering", "Loading", "Playing" or "Paused", in that priority.
+QString playerStatusText(const PlayerState &state);
+
+inline const QString kVersePlaybackUnavailable =
+    QStringLiteral("Verse-by-verse playback is not available for this reciter yet.");
+
+// Everything the player screen shows and does, worked out from the player's state; the screen
+// only draws it. Apart from the slider's drag preview it keeps no playback state of its own.
+class PlayerScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vorlan::PlayerNotifier *player READ player WRITE setPlayer NOTIFY playerChanged)
+    // The app's router unless one is given.
+    Q_PROPERTY(vorlan::AppRouter *router READ router WRITE setRouter NOTIFY routerChanged)
+
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
+    Q_PROPERTY(bool isExternalSource READ isExternalSource NOTIFY changed)
+    Q_PROPERTY(bool isFullSurahMode READ isFullSurahMode NOTIFY changed)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
+    // Loading or buffering.
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+
+    // The hero card.
+    Q_PROPERTY(QString surahName READ surahName NOTIFY changed)
+    // "" when it is not shown.
+    Q_PROPERTY(QString arabicName READ arabicName NOTIFY changed)
+    Q_PROPERTY(QString reciterName READ reciterName NOTIFY changed)
+    Q_PROPERTY(QString modeText READ modeText NOTIFY changed)
+    Q_PROPERTY(QString trackText READ trackText NOTIFY changed)
+    Q_PROPERTY(QString revelationText READ revelationText NOTIFY changed)
+    Q_PROPERTY(vorlan::PlayerVisualPalette heroPalette READ heroPalette NOTIFY changed)
+    Q_PROPERTY(QString statusPillIcon READ statusPillIcon NOTIFY changed)
+    Q_PROPERTY(QString trackPillIcon READ trackPillIcon NOTIFY changed)
+
+    // The spotlight and the mode switch chip.
+    Q_PROPERTY(bool showSpotlight READ showSpotlight NOTIFY changed)
+    Q_PROPERTY(QString modeChipText READ modeChipText NOTIFY changed)
+    Q_PROPERTY(QString modeChipIcon READ modeChipIcon NOTIFY changed)
+
+    // The timeline.
+    Q_PROPERTY(bool sliderEnabled READ sliderEnabled NOTIFY changed)
+    Q_PROPERTY(QVariant previewProgress READ previewProgressValue NOTIFY changed)
+    Q_PROPERTY(double effectiveProgress READ effectiveProgress NOTIFY changed)
+    Q_PROPERTY(double bufferedProgress READ bufferedProgress NOTIFY changed)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
+
+    // The controls.
+    Q_PROPERTY(bool showVerseToggles READ showVerseToggles NOTIFY changed)
+    Q_PROPERTY(bool repeatVerseActive READ repeatVerseActive NOTIFY changed)
+    Q_PROPERTY(bool canSkipBackward READ canSkipBackward NOTIFY changed)
+    Q_PROPERTY(bool canSkipForward READ canSkipForward NOTIFY changed)
+    Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY changed)
+    // "spinner", "pause" or "play".
+    Q_PROPERTY(QString playPauseIcon READ playPauseIcon NOTIFY changed)
+    // "repeat" or "repeatOne".
+    Q_PROPERTY(QString loopIcon READ loopIcon NOTIFY changed)
+    Q_PROPERTY(bool loopActive READ loopActive NOTIFY changed)
+
+    // Rows: queue (number, title, subtitle, detail, current, tappable), speed chips (label, value,
+    // selected) and jump chips (number, selected).
+    Q_PROPERTY(vorlan::PlayerRowsModel *queue READ queue CONSTANT)
+    Q_PROPERTY(vorlan::PlayerRowsModel *speedChips READ speedChips CONSTANT)
+    Q_PROPERTY(vorlan::PlayerRowsModel *jumpChips READ jumpChips CONSTANT)
+    Q_PROPERTY(QString speedCardNote READ speedCardNote NOTIFY changed)
+    Q_PROPERTY(bool showJumpCard READ showJumpCard NOTIFY changed)
+    Q_PROPERTY(bool showError READ showError NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+public:
+    explicit PlayerScreenState(QObject *parent = nullptr);
+
+    PlayerNotifier *player() const { return m_player; }
+    void setPlayer(PlayerNotifier *player);
+    AppRouter *router() const;
+    void setRouter(AppRouter *router);
+
+    bool hasItem() const;
+    bool isExternalSource() const;
+    bool isFullSurahMode() const;
+    bool isPlaying() const;
+    bool busy() const;
+    QString statusText() const;
+
+    QString surahName() const;
+    QString arabicName() const;
+    QString reciterName() const;
+    QString modeText() const;
+    QString trackText() const;
+    QString revelationText() const;
+    PlayerVisualPalette heroPalette() const;
+    QString statusPillIcon() const;
+    QString trackPillIcon() const;
+
+    bool showSpotlight() const { return hasItem() && !isExternalSource(); }
+    QString modeChipText() const;
+    QString modeChipIcon() const;
+
+    bool sliderEnabled() const;
+    const std::optional<double> &previewProgress() const { return m_preview; }
+    QVariant previewProgressValue() const { return m_preview ? QVariant(*m_preview) : QVariant(); }
+    double effectiveProgress() const;
+    qint64 previewPositionMs() const;
+    double bufferedProgress() const;
+    QString elapsedText() const;
+    QString durationText() const;
+
+    bool showVerseToggles() const { return hasItem() && !isExternalSource(); }
+    bool repeatVerseActive() const;
+    bool canSkipBackward() const;
+    bool canSkipForward() const;
+    QString playPauseLabel() const;
+    QString playPauseIcon() const;
+    QString loopIcon() const;
+    bool loopActive() const;
+
+    PlayerRowsModel *queue() const { return m_queue; }
+    PlayerRowsModel *speedChips() const { return m_speedChips; }
+    PlayerRowsModel *jumpChips() const { return m_jumpChips; }
+    QString speedCardNote() const;
+    bool showJumpCard() const { return hasItem() && !isExternalSource() && !isFullSurahMode(); }
+    bool showError() const { return !errorText().isEmpty(); }
+    QString errorText() const;
+    // The error to show: none when it is absent or only blanks.
+    static QString errorTextFor(const PlayerState &state);
+
+    // "Collapse player" and "Go Back": back, or home when nothing lies below the player.
+    Q_INVOKABLE void leave();
+    Q_INVOKABLE void restartFromBeginning();
+    // Resets the player without waiting for it, then leaves the screen.
+    Q_INVOKABLE void closePlayer();
+
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void toggleRepeatVerse();
+    Q_INVOKABLE void cycleLoopMode();
+
+    // The slider: a drag shows its position everywhere and seeks only on release.
+    Q_INVOKABLE void beginDrag(double value);
+    Q_INVOKABLE void dragTo(double value);
+    Q_INVOKABLE void endDrag(double value);
+
+    Q_INVOKABLE void tapQueueRow(int row);
+    Q_INVOKABLE void tapSpeedChip(int index);
+    Q_INVOKABLE void tapJumpChip(int number);
+    Q_INVOKABLE void tapModeChip();
+
+Q_SIGNALS:
+    void playerChanged();
+    void routerChanged();
+    void changed();
+    // A short message for the bottom of the window.
+    void message(const QString &text);
+
+private:
+    const PlayerState *state() const;
+    const NowPlaying *item() const;
+    void onStateChanged();
+    void rebuildRows();
+    void setPreview(std::optional<double> value);
+
+    QPointer<PlayerNotifier> m_player;
+    QPointer<AppRouter> m_router;
+    QMetaObject::Connection m_playerConnection;
+    std::optional<double> m_preview;
+    PlayerRowsModel *m_queue;
+    PlayerRowsModel *m_speedChips;
+    PlayerRowsModel *m_jumpChips;
+};
+
+// The offline-save button: whether the loaded recitation is saved, and the save itself.
+class OfflineSaveButtonState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vorlan::PlayerNotifier *player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(Look look READ look NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    // The bar under a save: a fraction, or undefined while the total is unknown.
+    Q_PROPERTY(QVariant saveProgress READ saveProgressValue NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+public:
+    enum class Look { Saving, Saved, Checking, Ready };
+    Q_ENUM(Look)
+
+    static inline const QString kSaveFallback =
+        QStringLiteral("Could not save this recitation for offline listening.");
+
+    explicit OfflineSaveButtonState(QObject *parent = nullptr);
+
+    PlayerNotifier *player() const { return m_player; }
+    void setPlayer(PlayerNotifier *player);
+
+    // What decides whether the saved check must run again.
+    static QString keyFor(const NowPlaying &item);
+
+    Look look() const;
+    QString text() const;
+    bool enabled() const { return look() == Look::Ready; }
+    bool saving() const { return m_saving; }
+    const std::optional<double> &saveProgress() const { return m_saveProgress; }
+    QVariant saveProgressValue() const { return m_saveProgress ? QVariant(*m_saveProgress) : QVariant(); }
+    QString note() const;
+    const std::optional<QString> &statusKey() const { return m_statusKey; }
+    // How many saved checks have been started.
+    int checksStarted() const { return m_checksStarted; }
+
+    // Runs the check again when the loaded item's key changed.
+    void syncStatus();
+    Q_INVOKABLE void saveNow();
+
+Q_SIGNALS:
+    void playerChanged();
+    void changed();
+    void message(const QString &text);
+
+private:
+    void startCheck();
+    void answer(int generation, bool saved);
+    QCoro::Task<void> runCheck(int generation);
+    QCoro::Task<void> runSave();
+
+    QPointer<PlayerNotifier> m_player;
+    QMetaObject::Connection m_playerConnection;
+    std::optional<QString> m_statusKey;
+    // The saved check: a generation per check; a stale answer is dropped.
+    int m_checkGeneration = 0;
+    bool m_checkPending = false;
+    bool m_hasCheck = false;
+    std::optional<bool> m_lastAnswer;
+    int m_checksStarted = 0;
+    bool m_saving = false;
+    std::optional<double> m_saveProgress;
+};
+
+} // namespace vorlan
