@@ -141,7 +141,8 @@ QCoro::Task<OfflineCacheService::File> OfflineCacheService::cacheAudio(QString a
     auto pending = std::make_shared<detail::PendingAudioDownload>();
     m_downloads.insert(target, pending);
     try {
-        co_await download(url, target);
+        auto downloading = download(url, target);
+        co_await std::move(downloading);
     } catch (...) {
         pending->error = std::current_exception();
     }
@@ -203,7 +204,8 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     };
 
     try {
-        co_await HttpClient::instance().stream(request, handlers);
+        auto exchange = HttpClient::instance().stream(request, handlers);
+        co_await std::move(exchange);
     } catch (...) {
         discard();
         throw;
@@ -252,7 +254,8 @@ QCoro::Task<int> OfflineCacheService::cacheAudioBatch(OfflineAudioBatch batch,
     int cached = 0;
     for (int i = 0; i < total; ++i) {
         const OfflineAudioEntry &entry = batch.at(i);
-        const File file = co_await cacheAudio(entry.address, entry.key);
+        auto caching = cacheAudio(entry.address, entry.key);
+        const File file = co_await std::move(caching);
         if (progress)
             progress(i + 1, total);
         if (file)
@@ -263,7 +266,8 @@ QCoro::Task<int> OfflineCacheService::cacheAudioBatch(OfflineAudioBatch batch,
 
 QCoro::Task<void> OfflineCacheService::primeAudio(QString address, QString key) {
     try {
-        co_await cacheAudio(address, key);
+        auto caching = cacheAudio(address, key);
+        co_await std::move(caching);
     } catch (...) {
         // Playback streams the address instead; the next prime or save tries again.
     }
