@@ -69,8 +69,13 @@ Item {
             objectName: "nowPlayingSlot"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(860, parent.width)
-            visible: !shell.router.path.startsWith("/player") && children.length > 0
-            height: visible ? childrenRect.height + 8 : 0
+            visible: !shell.router.path.startsWith("/player") && nowPlayingBar.shown
+            height: visible ? nowPlayingBar.height + 8 : 0
+
+            NowPlayingBar {
+                id: nowPlayingBar
+                width: parent.width
+            }
         }
 
         MacBottomGlassDock {
