@@ -43,7 +43,9 @@ AppScope *AppScope::create(QQmlEngine *, QJSEngine *) {
     return scope;
 }
 
-void AppScope::resetInstanceForTests() { slot().reset(); }
+void AppScope::resetInstanceForTests() {
+    slot().reset();
+}
 
 ApiService &AppScope::apiServiceProvider() {
     if (!m_api)
@@ -53,15 +55,15 @@ ApiService &AppScope::apiServiceProvider() {
 
 AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
     if (!m_surahs) {
-        m_surahs = std::make_unique<AsyncValue<QList<Surah>>>(
-            [this] { return apiServiceProvider().getSurahs(); },
-            [](const QList<Surah> &surahs) {
-                QVariantList out;
-                out.reserve(surahs.size());
-                for (const Surah &surah : surahs)
-                    out << QVariant::fromValue(surah);
-                return QVariant(out);
-            });
+        m_surahs =
+            std::make_unique<AsyncValue<QList<Surah>>>([this] { return apiServiceProvider().getSurahs(); },
+                                                       [](const QList<Surah> &surahs) {
+                                                           QVariantList out;
+                                                           out.reserve(surahs.size());
+                                                           for (const Surah &surah : surahs)
+                                                               out << QVariant::fromValue(surah);
+                                                           return QVariant(out);
+                                                       });
         m_surahs->ensureStarted();
     }
     return *m_surahs;
@@ -85,7 +87,13 @@ PlayerNotifier *AppScope::playerProvider() {
     return m_player.get();
 }
 
-AppRouter *AppScope::router() const { return &AppRouter::instance(); }
+void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) {
+    m_player = std::move(player);
+}
+
+AppRouter *AppScope::router() const {
+    return &AppRouter::instance();
+}
 
 void AppScope::startNonCriticalServices(QQuickWindow *window) {
     static bool started = false; // once per process

@@ -49,6 +49,8 @@ public:
     AppRouter *router() const;
     // Built with the shared backend client at first use; lives as long as the scope.
     PlayerNotifier *playerProvider();
+    // Tests put a player on fakes in the scope before QML reads it; the scope owns it.
+    void setPlayerForTests(std::unique_ptr<PlayerNotifier> player);
 
     AsyncValue<QList<Surah>> &surahsProvider();
     AsyncValueBase *surahsValue() { return &surahsProvider(); }

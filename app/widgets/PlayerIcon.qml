@@ -51,16 +51,17 @@ Item {
         layer.enabled: true
         layer.samples: 4
         layer.smooth: true
-        transform: Scale { xScale: icon.size / 24; yScale: icon.size / 24 }
         ShapePath {
+            scale: Qt.size(icon.size / 24, icon.size / 24)
             strokeColor: icon.glyph.s ? icon.color : "transparent"
-            strokeWidth: icon.glyph.s ? icon.strokeWidth : 0
+            strokeWidth: icon.glyph.s ? icon.strokeWidth * icon.size / 24 : 0
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
             PathSvg { path: icon.glyph.s || "" }
         }
         ShapePath {
+            scale: Qt.size(icon.size / 24, icon.size / 24)
             strokeColor: "transparent"
             strokeWidth: 0
             fillColor: icon.glyph.f ? icon.color : "transparent"

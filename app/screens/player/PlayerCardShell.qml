@@ -1,0 +1,25 @@
+import QtQuick
+import Vorlan
+
+// The rounded frame of the timeline, controls, queue, speed and jump sections.
+Rectangle {
+    id: shell
+
+    default property alias content: column.data
+    property real spacing: 14
+
+    implicitHeight: column.implicitHeight + 36
+    height: implicitHeight
+    radius: 22
+    color: Theme.isLight ? Qt.rgba(1, 1, 1, 0.62) : Qt.rgba(1, 1, 1, 0.035)
+    border.width: 1
+    border.color: AppPalette.kBorder
+
+    Column {
+        id: column
+        x: 18
+        y: 18
+        width: shell.width - 36
+        spacing: shell.spacing
+    }
+}

@@ -1,0 +1,145 @@
+import QtQuick
+import Vorlan
+
+// The large card at the top: what plays, by whom, in which mode, tinted by its palette.
+Item {
+    id: hero
+    objectName: "heroPanel"
+
+    required property PlayerScreenState screen
+
+    implicitHeight: 300
+
+    SoftShadow {
+        anchors.fill: parent
+        anchors.margins: -blur
+        anchors.topMargin: -blur + 10
+        blur: 22
+        radius: 28
+        color: Theme.isLight ? Qt.rgba(0.2, 0.14, 0.05, 0.22) : Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    PlayerCardBackdrop {
+        objectName: "heroBackdrop"
+        anchors.fill: parent
+        radius: 28
+        palette: hero.screen.heroPalette
+    }
+
+    // Top row.
+    Row {
+        id: topRow
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 22
+        spacing: 10
+        VorlanLogoMark {
+            anchors.verticalCenter: parent.verticalCenter
+            size: 34
+        }
+        PlayerMetaPill {
+            anchors.verticalCenter: parent.verticalCenter
+            icon: hero.screen.statusPillIcon
+            text: hero.screen.statusText
+        }
+        PlayerMetaPill {
+            anchors.verticalCenter: parent.verticalCenter
+            icon: hero.screen.trackPillIcon
+            text: hero.screen.trackText
+        }
+    }
+    PlayerMetaPill {
+        anchors.right: parent.right
+        anchors.verticalCenter: topRow.verticalCenter
+        anchors.rightMargin: 22
+        icon: "phone"
+        text: "This phone"
+    }
+
+    // Middle: the names, with the orb at their right.
+    Column {
+        id: names
+        anchors.left: parent.left
+        anchors.right: orb.left
+        anchors.leftMargin: 24
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: 4
+        spacing: 4
+
+        Text {
+            objectName: "heroSurahName"
+            width: parent.width
+            text: hero.screen.surahName
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 32
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "heroArabicName"
+            visible: hero.screen.arabicName.length > 0
+            width: parent.width
+            text: hero.screen.arabicName
+            textFormat: Text.PlainText
+            color: AppPalette.kGold
+            font.family: "Amiri"
+            font.pixelSize: 26
+            horizontalAlignment: Text.AlignLeft
+        }
+        Text {
+            objectName: "heroReciterName"
+            width: parent.width
+            text: hero.screen.reciterName
+            color: Qt.rgba(1, 1, 1, 0.86)
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "heroModeText"
+            width: parent.width
+            text: hero.screen.modeText
+            color: Qt.rgba(1, 1, 1, 0.6)
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            elide: Text.ElideRight
+        }
+    }
+
+    PlayerHeroPlayOrb {
+        id: orb
+        objectName: "heroPlayOrb"
+        anchors.right: parent.right
+        anchors.rightMargin: 30
+        anchors.verticalCenter: names.verticalCenter
+        playing: hero.screen.isPlaying
+        busy: hero.screen.busy
+        accent: hero.screen.heroPalette.accent
+    }
+
+    // Bottom row.
+    Row {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 22
+        spacing: 8
+        PlayerTrackMetaChip {
+            icon: "sparkle"
+            text: hero.screen.modeText
+        }
+        PlayerTrackMetaChip {
+            icon: "flag"
+            text: hero.screen.revelationText
+        }
+        PlayerTrackMetaChip {
+            icon: "phone"
+            text: "This device"
+        }
+    }
+}

@@ -1,0 +1,32 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vorlan
+
+// A time such as 12:05 with every digit in a cell of the same width, so it does not jitter.
+Row {
+    id: tabular
+
+    property string text: ""
+    property color color: AppPalette.kText2
+    property real pixelSize: 13
+
+    TextMetrics {
+        id: digit
+        font.family: Theme.fontFamily
+        font.pixelSize: tabular.pixelSize
+        font.weight: Font.DemiBold
+        text: "0"
+    }
+
+    Repeater {
+        model: tabular.text.split("")
+        delegate: Text {
+            required property string modelData
+            width: /[0-9]/.test(modelData) ? digit.advanceWidth : implicitWidth
+            horizontalAlignment: Text.AlignHCenter
+            text: modelData
+            color: tabular.color
+            font: digit.font
+        }
+    }
+}
