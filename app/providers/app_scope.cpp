@@ -43,9 +43,7 @@ AppScope *AppScope::create(QQmlEngine *, QJSEngine *) {
     return scope;
 }
 
-void AppScope::resetInstanceForTests() {
-    slot().reset();
-}
+void AppScope::resetInstanceForTests() { slot().reset(); }
 
 ApiService &AppScope::apiServiceProvider() {
     if (!m_api)
@@ -55,15 +53,15 @@ ApiService &AppScope::apiServiceProvider() {
 
 AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
     if (!m_surahs) {
-        m_surahs =
-            std::make_unique<AsyncValue<QList<Surah>>>([this] { return apiServiceProvider().getSurahs(); },
-                                                       [](const QList<Surah> &surahs) {
-                                                           QVariantList out;
-                                                           out.reserve(surahs.size());
-                                                           for (const Surah &surah : surahs)
-                                                               out << QVariant::fromValue(surah);
-                                                           return QVariant(out);
-                                                       });
+        m_surahs = std::make_unique<AsyncValue<QList<Surah>>>(
+            [this] { return apiServiceProvider().getSurahs(); },
+            [](const QList<Surah> &surahs) {
+                QVariantList out;
+                out.reserve(surahs.size());
+                for (const Surah &surah : surahs)
+                    out << QVariant::fromValue(surah);
+                return QVariant(out);
+            });
         m_surahs->ensureStarted();
     }
     return *m_surahs;
@@ -87,13 +85,9 @@ PlayerNotifier *AppScope::playerProvider() {
     return m_player.get();
 }
 
-void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) {
-    m_player = std::move(player);
-}
+void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) { m_player = std::move(player); }
 
-AppRouter *AppScope::router() const {
-    return &AppRouter::instance();
-}
+AppRouter *AppScope::router() const { return &AppRouter::instance(); }
 
 void AppScope::startNonCriticalServices(QQuickWindow *window) {
     static bool started = false; // once per process
