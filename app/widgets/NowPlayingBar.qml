@@ -96,21 +96,22 @@ Item {
             }
         }
 
-        Row {
+        // Badge, titles, controls and close, laid out by anchors so that no width waits on a
+        // positioner.
+        Item {
             id: row
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 14
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: 3
-            spacing: 12
+            anchors.topMargin: 6
 
             Rectangle {
+                id: badge
                 objectName: "surahIdBadge"
                 visible: nb.showBadge
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                width: 42
+                width: visible ? 42 : 0
                 height: 42
                 radius: 12
                 color: bar.light ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.14) : Qt.rgba(1, 1, 1, 0.08)
@@ -126,55 +127,62 @@ Item {
                 }
             }
 
-            Column {
+            Item {
+                id: titles
+                anchors.left: badge.right
+                anchors.leftMargin: badge.visible ? 12 : 0
+                anchors.right: controls.left
+                anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                width: row.width - x - controls.width - closeButton.width - 2 * row.spacing
-                spacing: 3
+                height: titleText.height + 3 + subtitleText.height
 
-                Row {
-                    width: parent.width
-                    spacing: 8
-                    Text {
-                        id: titleText
-                        objectName: "nowPlayingTitle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - 16)
-                        text: nb.title
-                        color: bar.textColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.Bold
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                Text {
+                    id: titleText
+                    objectName: "nowPlayingTitle"
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    width: Math.max(0, Math.min(implicitWidth, titles.width - 16))
+                    text: nb.title
+                    color: bar.textColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Item {
+                    objectName: "liveDot"
+                    anchors.left: titleText.right
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: titleText.verticalCenter
+                    width: 8
+                    height: 8
+                    readonly property bool live: nb.live
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        radius: 8
+                        color: bar.light ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.35) : Qt.rgba(1, 1, 1, 0.28)
+                        opacity: parent.live ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 220 } }
                     }
-                    Item {
-                        objectName: "liveDot"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 8
-                        height: 8
-                        readonly property bool live: nb.live
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 16
-                            height: 16
-                            radius: 8
-                            color: bar.light ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.35) : Qt.rgba(1, 1, 1, 0.28)
-                            opacity: parent.live ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 220 } }
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 4
-                            color: parent.live ? Qt.rgba(1, 1, 1, 0.9) : Qt.rgba(AppPalette.kText3.r, AppPalette.kText3.g, AppPalette.kText3.b, 0.45)
-                            border.width: parent.live && bar.light ? 1 : 0
-                            border.color: AppPalette.kGold
-                            Behavior on color { ColorAnimation { duration: 220 } }
-                        }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 4
+                        color: parent.live ? Qt.rgba(1, 1, 1, 0.9) : Qt.rgba(AppPalette.kText3.r, AppPalette.kText3.g, AppPalette.kText3.b, 0.45)
+                        border.width: parent.live && bar.light ? 1 : 0
+                        border.color: AppPalette.kGold
+                        Behavior on color { ColorAnimation { duration: 220 } }
                     }
                 }
                 Text {
+                    id: subtitleText
                     objectName: "nowPlayingSubtitle"
-                    width: parent.width
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: titleText.bottom
+                    anchors.topMargin: 3
                     text: nb.subtitle
                     color: bar.subtleColor
                     font.family: Theme.fontFamily
@@ -189,6 +197,8 @@ Item {
             Rectangle {
                 id: controls
                 objectName: "nowPlayingControls"
+                anchors.right: closeButton.left
+                anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 width: controlRow.implicitWidth + 10
                 height: 52
@@ -253,6 +263,7 @@ Item {
             Rectangle {
                 id: closeButton
                 objectName: "barClose"
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 36

@@ -110,7 +110,7 @@ Column {
             radius: 2
             color: AppPalette.kGold
             NumberAnimation on x {
-                running: sweep.visible && track.visible
+                running: saveState.saving && !track.known
                 loops: Animation.Infinite
                 from: -sweep.width
                 to: track.width
