@@ -69,10 +69,13 @@ Item {
             objectName: "nowPlayingSlot"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(860, parent.width)
-            // The now-playing bar goes here once its layout settles in the real window: placed
-            // here it kept the window polishing forever and no frame was drawn.
-            visible: false
-            height: 0
+            visible: !shell.router.path.startsWith("/player") && nowPlayingBar.shown
+            height: visible ? nowPlayingBar.height + 8 : 0
+
+            NowPlayingBar {
+                id: nowPlayingBar
+                width: parent.width
+            }
         }
 
         MacBottomGlassDock {
