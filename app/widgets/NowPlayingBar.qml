@@ -36,25 +36,24 @@ Item {
         color: bar.light ? Qt.rgba(0.3, 0.2, 0.05, 0.14) : Qt.rgba(0, 0, 0, 0.4)
     }
 
-    Rectangle {
+    Item {
         id: card
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        radius: 22
-        border.width: 1
-        border.color: bar.frameColor
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: bar.light ? "#FFF8EA" : "#1F2233" }
-            GradientStop { position: 0.55; color: bar.light ? "#F8EBD2" : "#171A29" }
-            GradientStop { position: 1.0; color: bar.light ? "#F1DFBE" : "#10121C" }
+        readonly property real radius: 22
+
+        DiagonalGradientBox {
+            anchors.fill: parent
+            radius: card.radius
+            borderColor: bar.frameColor
+            colors: bar.light ? ["#FFF8EA", "#F7E9CE", "#EFDBB6"] : ["#222538", "#171A29", "#0E1019"]
         }
 
         // The press ripple of the whole bar.
         Rectangle {
             anchors.fill: parent
-            radius: parent.radius
+            radius: card.radius
             color: bar.light ? Qt.rgba(0.6, 0.42, 0.07, 0.1) : Qt.rgba(1, 1, 1, 0.06)
             opacity: openArea.pressed ? 1 : openArea.containsMouse ? 0.45 : 0
             Behavior on opacity { NumberAnimation { duration: 140 } }

@@ -87,6 +87,46 @@ void PlayerCardBackdrop::paint(QPainter *painter) {
     painter->drawPath(shape);
 }
 
+DiagonalGradientBox::DiagonalGradientBox(QQuickItem *parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+}
+
+void DiagonalGradientBox::setColors(const QList<QColor> &colors) {
+    if (colors == m_colors)
+        return;
+    m_colors = colors;
+    Q_EMIT boxChanged();
+    update();
+}
+
+void DiagonalGradientBox::setRadius(qreal radius) {
+    m_radius = radius;
+    Q_EMIT boxChanged();
+    update();
+}
+
+void DiagonalGradientBox::setBorderColor(const QColor &color) {
+    if (color == m_border)
+        return;
+    m_border = color;
+    Q_EMIT boxChanged();
+    update();
+}
+
+void DiagonalGradientBox::paint(QPainter *painter) {
+    const QRectF box(0.5, 0.5, width() - 1, height() - 1);
+    if (box.width() <= 0 || box.height() <= 0 || m_colors.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(box.topLeft(), box.bottomRight());
+    const qsizetype last = std::max<qsizetype>(1, m_colors.size() - 1);
+    for (qsizetype i = 0; i < m_colors.size(); ++i)
+        fill.setColorAt(m_colors.size() == 1 ? 0.0 : qreal(i) / qreal(last), m_colors[i]);
+    painter->setPen(m_border.alpha() > 0 ? QPen(m_border, 1) : Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(box, m_radius, m_radius);
+}
+
 SoftShadow::SoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
 }

@@ -3,6 +3,7 @@
 #include "app/widgets/player_visuals.h"
 
 #include <QColor>
+#include <QList>
 #include <QQuickPaintedItem>
 #include <qqmlintegration.h>
 
@@ -37,6 +38,35 @@ Q_SIGNALS:
 private:
     PlayerVisualPalette m_palette = kPlayerPalettes[0];
     qreal m_radius = 28;
+};
+
+// A rounded box filled with a diagonal gradient (top left to bottom right) through evenly spaced
+// colours, inside a hairline border. QML's own gradients run only straight down or across.
+class DiagonalGradientBox : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY boxChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY boxChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY boxChanged)
+public:
+    explicit DiagonalGradientBox(QQuickItem *parent = nullptr);
+
+    QList<QColor> colors() const { return m_colors; }
+    void setColors(const QList<QColor> &colors);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    QColor borderColor() const { return m_border; }
+    void setBorderColor(const QColor &color);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void boxChanged();
+
+private:
+    QList<QColor> m_colors;
+    qreal m_radius = 20;
+    QColor m_border = Qt::transparent;
 };
 
 // A soft shadow around a rounded box: place it over the box with negative margins of `blur`.
