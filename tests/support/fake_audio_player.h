@@ -20,7 +20,7 @@ class FakeAudioPlayer final : public platform::AudioPlayer {
     Q_OBJECT
 public:
     QStringList calls;
-    // Held loads wait for releaseLoads() (or releaseLoad(i)).
+    // Held loads wait for releaseLoads() (or releaseLoad(i), failLoad(i, code)).
     bool holdLoads = false;
     // Thrown by the next loads, one code per load, while any are left.
     QStringList loadFailures;
@@ -59,9 +59,8 @@ public:
         for (const auto &gate : held)
             gate->open();
     }
-    void releaseLoad(int index, std::optional<QString> failure = std::nullopt) {
-        m_held.at(index)->open(std::move(failure));
-    }
+    void releaseLoad(int index) { m_held.at(index)->open(); }
+    void failLoad(int index, const QString &code) { m_held.at(index)->fail(code); }
 
     QCoro::Task<void> setSource(QUrl url, platform::MediaItem item) override {
         calls << QStringLiteral("setSource ") + url.toString();
@@ -186,7 +185,7 @@ private:
         const auto held = m_held;
         m_held.clear();
         for (const auto &gate : held)
-            gate->open(QStringLiteral("interrupted"));
+            gate->fail(QStringLiteral("interrupted"));
     }
     void forget() {
         m_source.clear();

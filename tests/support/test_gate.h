@@ -15,12 +15,18 @@ public:
     bool isOpen() const { return m_open; }
     const std::optional<QString> &failure() const { return m_failure; }
 
-    void open(std::optional<QString> failure = std::nullopt) {
+    void open() {
         if (m_open)
             return;
         m_open = true;
-        m_failure = std::move(failure);
         Q_EMIT opened();
+    }
+    // Opens the gate with a failure for the waiter to throw.
+    void fail(const QString &code) {
+        if (m_open)
+            return;
+        m_failure = code;
+        open();
     }
     QCoro::Task<void> wait() {
         if (!m_open)
