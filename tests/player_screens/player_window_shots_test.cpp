@@ -32,9 +32,7 @@ const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/player-scre
 
 // The screenshots need a real window, so they run in a second process of this program on the
 // X display; the first one only starts it and reads its verdict.
-// Disabled: under the full parallel suite the window process ended with status 11 (a crash) on
-// the xcb platform; it must be found and fixed before this runs again.
-TEST(PlayerWindowShots, DISABLED_RunInARealWindowInBothThemes) {
+TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "No DISPLAY is set: the player's window screenshots need an X server "
                         "(make test runs the tests under xvfb-run).";
@@ -52,6 +50,9 @@ TEST(PlayerWindowShots, DISABLED_RunInARealWindowInBothThemes) {
         child.kill();
     const QString output = QString::fromLocal8Bit(child.readAll());
     ASSERT_TRUE(finished) << output.toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit)
+        << "the window process crashed with signal " << child.exitCode() << "\n"
+        << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
     for (const char *theme : {"light", "dark"}) {
@@ -61,6 +62,23 @@ TEST(PlayerWindowShots, DISABLED_RunInARealWindowInBothThemes) {
             EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
         }
     }
+}
+
+// The spotlight reads the built-in reading and this server's timings. Server and client stay for
+// the whole window process: a request still running when a test ends must find them alive.
+ApiService &timingsBackend() {
+    static test::FakeHttpServer *server = [] {
+        auto *s = new test::FakeHttpServer;
+        s->on("GET", "/api/v1/audio/chapter-timings/afs/1",
+              test::FakeResponse::json(200, R"({"compatible": true, "verses": [
+                  {"verseNumber": 1, "fromMs": 0, "toMs": 6000}, {"verseNumber": 2, "fromMs": 6000, "toMs": 12000},
+                  {"verseNumber": 3, "fromMs": 12000, "toMs": 18000}, {"verseNumber": 4, "fromMs": 18000, "toMs": 24000},
+                  {"verseNumber": 5, "fromMs": 24000, "toMs": 30000}, {"verseNumber": 6, "fromMs": 30000, "toMs": 38000},
+                  {"verseNumber": 7, "fromMs": 38000, "toMs": 47000}]})"));
+        return s;
+    }();
+    static ApiService *api = new ApiService(server->baseUrl().toString());
+    return *api;
 }
 
 class PlayerShots : public ::testing::Test {
@@ -75,15 +93,7 @@ protected:
         AppLanguage::instance().refresh();
         OfflineReadingStore::instance().setSupportDirectoryForTesting(dir.path());
 
-        // The spotlight reads the built-in reading and this server's timings.
-        server.on("GET", "/api/v1/audio/chapter-timings/afs/1",
-                  test::FakeResponse::json(200, R"({"compatible": true, "verses": [
-                      {"verseNumber": 1, "fromMs": 0, "toMs": 6000}, {"verseNumber": 2, "fromMs": 6000, "toMs": 12000},
-                      {"verseNumber": 3, "fromMs": 12000, "toMs": 18000}, {"verseNumber": 4, "fromMs": 18000, "toMs": 24000},
-                      {"verseNumber": 5, "fromMs": 24000, "toMs": 30000}, {"verseNumber": 6, "fromMs": 30000, "toMs": 38000},
-                      {"verseNumber": 7, "fromMs": 38000, "toMs": 47000}]})"));
-        api = std::make_unique<ApiService>(server.baseUrl().toString());
-        ApiService *client = api.get();
+        ApiService *client = &timingsBackend();
         PlayerSpotlightDataFamily::resetInstanceForTests(
             [client] { return SpotlightSources::live(*client); });
 
@@ -115,6 +125,9 @@ protected:
             nullptr)
             << harness->errors().toStdString();
         ASSERT_TRUE(harness->showAndWaitForFrame());
+        // Keys reach the focused item only in the active window.
+        harness->view().requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
     }
 
     // Plays Al-Fatihah from its last verse, a little before its middle.
@@ -164,8 +177,6 @@ protected:
 
     test::TempDir dir;
     test::ScopedPlugin<platform::PreferenceStore, test::FakePreferenceStore> prefs;
-    test::FakeHttpServer server;
-    std::unique_ptr<ApiService> api;
     test::FakePlayerBackend backend;
     test::FakeAudioPlayer audio;
     std::unique_ptr<test::QmlHarness> harness;
@@ -257,6 +268,9 @@ TEST_F(PlayerShots, ThePlayerScreenShowsItsControlsInsideTheWindow) {
         test::spinFor(300ms);
 
         // The mode chip switches to the whole surah, whose verse the timings give.
+        QObject *sheet = harness->root()->findChild<QObject *>("playerOptionsSheet");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_FALSE(sheet->property("visible").toBool()) << "Escape closes the options";
         QQuickItem *chip = find("modeSwitchChip");
         const QPointF chipCentre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
         QTest::mouseClick(&harness->view(), Qt::LeftButton, Qt::NoModifier, chipCentre.toPoint());

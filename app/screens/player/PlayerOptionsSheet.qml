@@ -16,6 +16,8 @@ T.Popup {
 
     modal: true
     dim: true
+    // Escape closes it only while it holds the focus.
+    focus: true
     width: Math.min(560, hostWidth)
     x: (hostWidth - width) / 2
     y: hostHeight - height
