@@ -24,8 +24,10 @@ struct QtAudioPlayer::PendingLoad {
 
 namespace {
 
+// Holds a plain pointer and is awaited as a named local: gcc 12 destroys a temporary in a
+// co_await operand twice, which released the load under the waiter.
 struct LoadOutcome {
-    std::shared_ptr<QtAudioPlayer::PendingLoad> load;
+    QtAudioPlayer::PendingLoad *load;
     bool await_ready() const noexcept { return load->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { load->waiter = handle; }
     void await_resume() const noexcept {}
@@ -133,8 +135,10 @@ QCoro::Task<void> QtAudioPlayer::setSource(QUrl url, platform::MediaItem item) {
     if (m_player->source() == url)
         m_player->setSource(QUrl());
     m_player->setSource(url);
-    if (!load->done)
-        co_await LoadOutcome{load};
+    if (!load->done) {
+        LoadOutcome outcome{load.get()};
+        co_await outcome;
+    }
     // Only `load` is safe to touch from here: the player may be gone.
     if (!load->code.isEmpty())
         throw platform::PlatformError(load->code, load->message);
