@@ -39,6 +39,11 @@ constexpr int kArtworkTimeoutMs = 15000;
 QString sha1Hex(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
+
+bool isPlainFileName(const QString &name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
 } // namespace
 
 // One artwork fetch that later requests for the same address wait on.
@@ -358,10 +363,12 @@ QCoro::Task<QUrl> MprisMediaSession::localArtwork(QUrl art) {
     if (platform::SqliteDatabase *index = artworkIndex()) {
         try {
             const auto rows = index->select(QStringLiteral("SELECT file FROM artwork WHERE url = ?"), {key});
-            if (!rows.isEmpty()) {
-                const QString file = QDir(m_cacheDirectory)
-                                         .filePath(QStringLiteral("media_artwork/") +
-                                                   rows.first().value(QStringLiteral("file")).toString());
+            const QString stored =
+                rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("file")).toString();
+            // Only a bare name inside the cache folder is trusted; anything else is fetched again.
+            if (isPlainFileName(stored)) {
+                const QString file =
+                    QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork/") + stored);
                 if (QFile::exists(file))
                     co_return QUrl::fromLocalFile(file);
             }
@@ -375,7 +382,10 @@ QCoro::Task<QUrl> MprisMediaSession::localArtwork(QUrl art) {
 QCoro::Task<QUrl> MprisMediaSession::downloadOnce(QUrl art) {
     const QString key = art.toString(QUrl::FullyEncoded);
     if (std::shared_ptr<Download> running = m_downloads.value(key)) {
-        co_await Download::Awaiter{running};
+        // A named awaiter: gcc 12 destroys a temporary in a co_await operand twice, which
+        // dropped one reference too many to the shared download.
+        Download::Awaiter waiting{running};
+        co_await waiting;
         co_return running->result;
     }
     auto running = std::make_shared<Download>();

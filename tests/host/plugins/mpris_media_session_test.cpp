@@ -15,7 +15,9 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -343,6 +345,48 @@ TEST_F(MprisMediaSessionTest, RemoteArtworkIsFetchedOnceAndShownFromTheCache) {
     item.artUri = QUrl("ftp://example.invalid/art.png");
     test::runTask(later.setMediaItem(item));
     EXPECT_TRUE(later.shownArtUrl().isEmpty());
+}
+
+TEST_F(MprisMediaSessionTest, ItemsAskingForTheSameArtworkAtOnceShareOneDownload) {
+    test::FakeHttpServer server;
+    server.on("GET", "/shared.png",
+              test::FakeResponse::text(200, pngBytes(64, 64), "image/png").withDelay(300));
+    platform::MediaItem first = fatiha();
+    first.artUri = server.url("/shared.png");
+    platform::MediaItem second = first;
+    second.id = "second";
+    auto older = session->setMediaItem(first);
+    test::runTask(session->setMediaItem(second));
+    test::runTask(std::move(older));
+    EXPECT_EQ(server.count("/shared.png"), 1);
+    EXPECT_EQ(session->mediaItem()->id, "second");
+    EXPECT_TRUE(session->shownArtUrl().isLocalFile());
+    EXPECT_TRUE(QFile::exists(session->shownArtUrl().toLocalFile()));
+}
+
+TEST_F(MprisMediaSessionTest, AnIndexEntryPointingOutsideTheCacheIsNotShown) {
+    test::FakeHttpServer server;
+    server.on("GET", "/cover.png", test::FakeResponse::text(200, pngBytes(64, 64), "image/png"));
+    platform::MediaItem item = fatiha();
+    item.artUri = server.url("/cover.png");
+    test::runTask(session->setMediaItem(item));
+    ASSERT_TRUE(session->shownArtUrl().isLocalFile());
+
+    test::TempDir elsewhere;
+    const QString outside = elsewhere.file("outside.png");
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(outside));
+    const QString key = item.artUri.toString(QUrl::FullyEncoded);
+    auto index = databases.open(cache.file("media_artwork.sqlite"));
+    for (const QString &stored : {QDir(cache.file("media_artwork")).relativeFilePath(outside), outside}) {
+        SCOPED_TRACE(stored.toStdString());
+        index->execute("UPDATE artwork SET file = ? WHERE url = ?", {stored, key});
+        item.id += "+";
+        test::runTask(session->setMediaItem(item));
+        const QFileInfo shown(session->shownArtUrl().toLocalFile());
+        EXPECT_EQ(shown.canonicalPath(), QFileInfo(cache.file("media_artwork")).canonicalFilePath());
+        EXPECT_NE(shown.canonicalFilePath(), QFileInfo(outside).canonicalFilePath());
+    }
+    EXPECT_EQ(server.count("/cover.png"), 3);
 }
 
 TEST_F(MprisMediaSessionTest, TheNewestItemWinsWhileArtworkIsFetched) {
