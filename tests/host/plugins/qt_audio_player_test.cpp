@@ -154,6 +154,27 @@ TEST_F(QtAudioPlayerTest, ANewerSourceInterruptsTheOneStillLoading) {
     EXPECT_EQ(player.mediaItem().title, "second");
 }
 
+TEST_F(QtAudioPlayerTest, ALoadStillWaitingWhenThePlayerIsReleasedFails) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disposed");
+        auto released = std::make_unique<QtAudioPlayer>();
+        auto load = released->setSource(tone(), item("waiting"));
+        if (destroy)
+            released.reset();
+        else
+            released->dispose();
+        try {
+            test::runTask(std::move(load));
+            FAIL() << "the load completed";
+        } catch (const platform::PlatformError &error) {
+            EXPECT_EQ(error.code(), "disposed");
+        }
+        if (released) {
+            EXPECT_FALSE(released->hasSource());
+        }
+    }
+}
+
 TEST_F(QtAudioPlayerTest, LoopOneRepeatsWithoutCompletingAtTheChosenSpeed) {
     QSignalSpy speeds(&player, &platform::AudioPlayer::speedChanged);
     test::runTask(player.setLoopMode(platform::AudioPlayer::LoopMode::One));
