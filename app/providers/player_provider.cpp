@@ -410,8 +410,10 @@ QCoro::Task<void> PlayerNotifier::playSurahFor(Surah surah, Reciter reciter, qui
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self && isCurrent(generation))
+    if (failure && self && isCurrent(generation)) {
+        settleLoad(generation);
         update({.isLoading = false, .error = userMessageForError(failure, kPlaySurahFallback)});
+    }
 }
 
 QCoro::Task<void> PlayerNotifier::playFromVerseFor(Surah surah, Reciter reciter, int startVerse,
@@ -444,8 +446,10 @@ QCoro::Task<void> PlayerNotifier::playFromVerseFor(Surah surah, Reciter reciter,
         co_await playSurahFor(std::move(surah), std::move(reciter), generation);
         co_return;
     }
-    if (failure && self && isCurrent(generation))
+    if (failure && self && isCurrent(generation)) {
+        settleLoad(generation);
         update({.isLoading = false, .error = userMessageForError(failure, kPlayFromVerseFallback)});
+    }
 }
 
 QCoro::Task<void> PlayerNotifier::playExternalQueueFor(QList<LibraryTrack> tracks, int startIndex,
@@ -664,6 +668,7 @@ QCoro::Task<void> PlayerNotifier::closePlayer() {
             co_return;
     }
     if (isCurrent(generation)) {
+        settleLoad(generation);
         m_artworkUri.reset();
         setState(PlayerState());
         forwardMediaItem(std::nullopt);
@@ -690,7 +695,7 @@ void PlayerNotifier::dispose() {
 // ---- Completion ----
 
 QCoro::Task<void> PlayerNotifier::onTrackComplete() {
-    if (m_isHandlingCompletion || !m_state.nowPlaying())
+    if (m_isHandlingCompletion || !m_state.nowPlaying() || m_loadUnderWay)
         co_return;
     QPointer<PlayerNotifier> self(this);
     // Held through the whole advance, so a second end report meanwhile is ignored.
@@ -771,6 +776,7 @@ QCoro::Task<void> PlayerNotifier::loadAndPlay(NowPlaying item, quint64 generatio
         co_await m_player->setSource(playbackUri, media);
         if (!self || !isCurrent(generation))
             co_return;
+        settleLoad(generation);
         forwardMediaItem(media);
         primeOfflineAudio(normalized);
         if (!m_player)
@@ -795,6 +801,7 @@ QCoro::Task<void> PlayerNotifier::failLoad(QString message, quint64 generation) 
     }
     if (!self || !isCurrent(generation))
         co_return;
+    settleLoad(generation);
     forwardMediaItem(std::nullopt);
     // After the clear's own reports, so that they do not wipe the sentence.
     update({.isLoading = false, .isBuffering = false, .error = std::move(message)});

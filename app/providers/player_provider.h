@@ -324,8 +324,16 @@ private:
     void publishToSession();
     void forwardMediaItem(std::optional<platform::MediaItem> item);
 
-    quint64 beginLoad() { return ++m_loadGeneration; }
+    quint64 beginLoad() {
+        m_loadUnderWay = true;
+        return ++m_loadGeneration;
+    }
     bool isCurrent(quint64 generation) const { return generation == m_loadGeneration; }
+    // The newest load has handed its source to the audio player, or failed.
+    void settleLoad(quint64 generation) {
+        if (isCurrent(generation))
+            m_loadUnderWay = false;
+    }
 
     QCoro::Task<void> playSurahFor(Surah surah, Reciter reciter, quint64 generation);
     QCoro::Task<void> playFromVerseFor(Surah surah, Reciter reciter, int startVerse, quint64 generation);
@@ -354,6 +362,9 @@ private:
     bool m_disposed = false;
     // Each load takes the next number; a load that is no longer the newest drops its result.
     quint64 m_loadGeneration = 0;
+    // While the newest load has not settled, the end of the recording it replaces is no cue to
+    // advance: the advance would outrun the user's choice.
+    bool m_loadUnderWay = false;
     PlayerState m_state;
 };
 

@@ -471,6 +471,29 @@ TEST_F(PlayerNotifierTest, OneTrackEndIsHandledOnceThroughTheWholeAdvance) {
     EXPECT_EQ(item().surah().id(), 4);
 }
 
+TEST_F(PlayerNotifierTest, ATrackEndingWhileTheUserChoosesAnotherDoesNotOutrunTheChoice) {
+    begin({Start::Verse, 2, 0});
+    backend.holdPlaylists = true;
+    auto choice = notifier->playSurah(surah(7), reciter());
+    player.complete(); // the verse ends while the chosen surah's playlist is on its way
+    test::spinFor(10ms);
+    EXPECT_EQ(outcome(), "nothing");
+    backend.releasePlaylist(0);
+    run(std::move(choice));
+    EXPECT_EQ(outcome(), "surah 7 full");
+
+    // A choice that failed leaves the next end to advance as usual.
+    backend.holdPlaylists = false;
+    begin({Start::Verse, 2, 0});
+    backend.playlistFailure = std::make_exception_ptr(SocketError("unreachable"));
+    run(notifier->playSurah(surah(7), reciter()));
+    ASSERT_TRUE(state().error());
+    backend.playlistFailure = nullptr;
+    player.complete();
+    test::spinFor(10ms);
+    EXPECT_EQ(outcome(), "surah 2 verse 2");
+}
+
 TEST_F(PlayerNotifierTest, AFailedAdvanceAsksForAManualStart) {
     begin({Start::Full, 2});
     backend.surahFailure = std::make_exception_ptr(SocketError("unreachable"));
