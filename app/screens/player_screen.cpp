@@ -555,6 +555,7 @@ void OfflineSaveButtonState::saveNow() {
 QCoro::Task<void> OfflineSaveButtonState::runSave() {
     QPointer<OfflineSaveButtonState> self(this);
     QPointer<PlayerNotifier> player = m_player;
+    const std::optional<QString> savedKey = m_statusKey;
     std::optional<QString> done;
     std::exception_ptr failure;
     try {
@@ -575,12 +576,17 @@ QCoro::Task<void> OfflineSaveButtonState::runSave() {
         co_return;
     if (done) {
         Q_EMIT message(*done);
-        // The save itself answers the check.
-        ++m_checkGeneration;
-        m_checkPending = false;
-        m_hasCheck = true;
-        m_lastAnswer = true;
         m_saveProgress = 1.0;
+        if (m_statusKey == savedKey) {
+            // The save itself answers the check.
+            ++m_checkGeneration;
+            m_checkPending = false;
+            m_hasCheck = true;
+            m_lastAnswer = true;
+        } else {
+            // Another item or verse came up meanwhile: only a fresh check knows about it.
+            startCheck();
+        }
     } else {
         Q_EMIT message(userMessageForError(failure, kSaveFallback));
         startCheck();

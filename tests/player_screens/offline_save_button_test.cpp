@@ -155,6 +155,45 @@ TEST_F(OfflineSaveButtonTest, APartialOrFailedSaveSaysSoAndChecksAgain) {
     }
 }
 
+TEST_F(OfflineSaveButtonTest, AnItemThatChangedDuringASaveIsCheckedAfresh) {
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool savedAfterwards;
+        Look look;
+    } cases[] = {
+        // The save was for surah 1: surah 2 is not saved by it.
+        {"another surah",
+         [&] {
+             rig.playlistOf("afs", 2, 3);
+             rig.playSurah(PlayerRig::surah(2, 3));
+         },
+         false, Look::Ready},
+        // Verse playback moved on: the whole playlist was saved, so the fresh check says so.
+        {"the next verse", [&] { test::runTask(rig.notifier->jumpToVerse(2)); }, true, Look::Saved},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.backend.savedAnswer = false;
+        rig.holdSaves = false;
+        rig.playFromVerse(PlayerRig::surah(1, 7), 1);
+        auto button = makeButton();
+        ASSERT_TRUE(test::waitUntil([&] { return button->look() == Look::Ready; }));
+        rig.holdSaves = true;
+        button->saveNow();
+        c.change();
+        rig.settle();
+        const int checks = button->checksStarted();
+        rig.backend.savedAnswer = c.savedAfterwards;
+        ASSERT_EQ(rig.heldSaves.size(), 1);
+        rig.heldSaves.takeFirst()->open();
+        ASSERT_TRUE(test::waitUntil([&] { return !button->saving(); }));
+        EXPECT_EQ(button->checksStarted(), checks + 1);
+        rig.settle();
+        EXPECT_EQ(button->look(), c.look);
+    }
+}
+
 TEST_F(OfflineSaveButtonTest, AButtonThatWentAwayDuringASaveIsLeftAlone) {
     rig.playFromVerse(PlayerRig::surah(1, 7), 1);
     auto button = makeButton();
