@@ -520,6 +520,7 @@ Item {
                         y: 14
                         width: parent.width - 32
                         text: ps.errorText
+                        textFormat: Text.PlainText
                         color: screen.errorColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 14

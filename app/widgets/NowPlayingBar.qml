@@ -142,6 +142,7 @@ Item {
                     anchors.top: parent.top
                     width: Math.max(0, Math.min(implicitWidth, titles.width - 16))
                     text: nb.title
+                    textFormat: Text.PlainText
                     color: bar.textColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
@@ -183,6 +184,7 @@ Item {
                     anchors.top: titleText.bottom
                     anchors.topMargin: 3
                     text: nb.subtitle
+                    textFormat: Text.PlainText
                     color: bar.subtleColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 13

@@ -71,6 +71,7 @@ Item {
             objectName: "heroSurahName"
             width: parent.width
             text: hero.screen.surahName
+            textFormat: Text.PlainText
             color: "white"
             font.family: Theme.fontFamily
             font.pixelSize: 32
@@ -94,6 +95,7 @@ Item {
             objectName: "heroReciterName"
             width: parent.width
             text: hero.screen.reciterName
+            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.86)
             font.family: Theme.fontFamily
             font.pixelSize: 16
@@ -105,6 +107,7 @@ Item {
             objectName: "heroModeText"
             width: parent.width
             text: hero.screen.modeText
+            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.6)
             font.family: Theme.fontFamily
             font.pixelSize: 14

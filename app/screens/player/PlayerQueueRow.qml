@@ -60,6 +60,7 @@ Rectangle {
         Text {
             width: parent.width
             text: row.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: row.current ? row.accent : AppPalette.kText
@@ -70,6 +71,7 @@ Rectangle {
         Text {
             width: parent.width
             text: row.subtitle
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: AppPalette.kText2
@@ -79,6 +81,7 @@ Rectangle {
         Text {
             width: parent.width
             text: row.detail
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: row.current ? row.accent : AppPalette.kText3
