@@ -700,6 +700,9 @@ QCoro::Task<void> PlayerNotifier::onTrackComplete() {
     QPointer<PlayerNotifier> self(this);
     // Held through the whole advance, so a second end report meanwhile is ignored.
     m_isHandlingCompletion = true;
+    // What fails here fails before the advance's own load begins; a newer load by then is the
+    // user's choice, and the sentence would speak over it.
+    const quint64 observed = m_loadGeneration;
     std::exception_ptr failure;
     try {
         const NowPlaying item = *m_state.nowPlaying();
@@ -722,7 +725,7 @@ QCoro::Task<void> PlayerNotifier::onTrackComplete() {
     if (!self)
         co_return;
     m_isHandlingCompletion = false;
-    if (failure)
+    if (failure && isCurrent(observed))
         update({.isLoading = false, .isBuffering = false, .error = kCompletionFailure});
 }
 

@@ -23,6 +23,8 @@ struct FakePlayerBackend {
 
     std::exception_ptr surahFailure;
     QList<qint64> surahRequests;
+    bool holdSurahs = false;
+    QList<std::shared_ptr<TestGate>> heldSurahs;
 
     QHash<QString, QUrl> cachedFiles;      // by cache key
     QStringList cacheLookups;              // "<key> <address>"
@@ -132,6 +134,11 @@ private:
     }
     static QCoro::Task<Surah> fetchSurah(FakePlayerBackend *self, qint64 number) {
         self->surahRequests.append(number);
+        if (self->holdSurahs) {
+            auto gate = std::make_shared<TestGate>();
+            self->heldSurahs.append(gate);
+            co_await gate->wait();
+        }
         if (self->surahFailure)
             std::rethrow_exception(self->surahFailure);
         co_return surah(number);

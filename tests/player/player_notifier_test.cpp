@@ -509,6 +509,24 @@ TEST_F(PlayerNotifierTest, AFailedAdvanceAsksForAManualStart) {
     test::spinFor(10ms);
     EXPECT_EQ(item().surah().id(), 3) << "the failure released the completion flag";
 
+    // An advance that fails after the user chose something else says nothing over that choice.
+    backend.holdSurahs = true;
+    backend.surahFailure = std::make_exception_ptr(SocketError("unreachable"));
+    player.complete();
+    test::spinFor(10ms);
+    backend.holdPlaylists = true;
+    auto choice = notifier->playSurah(surah(9), reciter());
+    backend.heldSurahs.at(0)->open();
+    test::spinFor(10ms);
+    EXPECT_FALSE(state().error());
+    EXPECT_TRUE(state().isLoading());
+    backend.releasePlaylist(0);
+    run(std::move(choice));
+    EXPECT_EQ(item().surah().id(), 9);
+    backend.holdSurahs = false;
+    backend.holdPlaylists = false;
+    backend.surahFailure = nullptr;
+
     // Outside the completion, the failure reaches the caller.
     backend.surahFailure = std::make_exception_ptr(SocketError("unreachable"));
     EXPECT_THROW(run(notifier->playNextVerse()), SocketError);
