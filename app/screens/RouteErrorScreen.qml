@@ -28,6 +28,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: errorPage.page ? errorPage.page.location : ""
+            textFormat: Text.PlainText
             color: AppPalette.kText2
             font.family: Theme.fontFamily
             font.pixelSize: 14

@@ -23,6 +23,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.location : ""
+            textFormat: Text.PlainText
             color: AppPalette.kText2
             font.family: Theme.fontFamily
             font.pixelSize: 14

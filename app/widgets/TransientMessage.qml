@@ -42,6 +42,8 @@ Rectangle {
         font.weight: Font.Medium
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
+        // Messages can carry a server's words: never let them format or fetch anything.
+        textFormat: Text.PlainText
     }
 
     Timer {
