@@ -210,9 +210,10 @@ void MprisMediaSession::setPlaybackState(const platform::MediaPlaybackState &sta
     const milliseconds expected(positionMicroseconds() / 1000);
     m_state = state;
     m_sincePosition.restart();
+    // A jump is announced with exactly where it went, not moved on by the time since.
     if (m_registered && m_playerAdaptor &&
         (state.position - expected > kSeekTolerance || expected - state.position > kSeekTolerance))
-        Q_EMIT m_playerAdaptor->Seeked(positionMicroseconds());
+        Q_EMIT m_playerAdaptor->Seeked(qlonglong(microseconds(state.position).count()));
     publishChanges();
 }
 
