@@ -84,6 +84,25 @@ TEST(NotificationArtwork, TextsAndThePaletteShowInThePicture) {
     EXPECT_FALSE(differs(QRect(40, 420, 432, 60)));
 }
 
+TEST(NotificationArtwork, ALongArabicNameStopsAfterTwoLines) {
+    const QImage plain = QImage::fromData(Generator::renderPngBytes("A", "", "", 0));
+    const QString longName = QString("سورة الفاتحة ").repeated(12);
+    const QImage named = QImage::fromData(Generator::renderPngBytes("A", longName, "", 0));
+    const auto differingRows = [&](int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != named.pixel(x, y)) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    // Lines of 1.15 × 66.56 from 174.08: the second ends near 327.
+    EXPECT_GT(differingRows(260, 320), 20);
+    EXPECT_EQ(differingRows(345, 420), 0);
+}
+
 TEST(NotificationArtwork, WritesTheFileInTheTemporaryDirectoryReplacingAnOlderOne) {
     const QString expected =
         QDir(QDir::tempPath()).filePath(Generator::fileNameFor("Yasin:Reciter", "يس", "Ya-Sin", 36));
