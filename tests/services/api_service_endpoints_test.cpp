@@ -3,13 +3,13 @@
 #include "app/services/local_fallback_data.h"
 #include "app/services/turnstile_service.h"
 
+#include "api_test_settings.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
 #include "scoped_plugin.h"
 #include "task_runner.h"
 
 #include <QDateTime>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +17,9 @@
 namespace vorlan {
 namespace {
 
+using test::base;
+using test::deadBase;
+using test::fastSettings;
 using test::FakeHttpServer;
 using test::FakePreferenceStore;
 using test::FakeResponse;
@@ -32,26 +35,6 @@ const QString kNotSaved = QStringLiteral(
     "This recitation is not saved offline yet. Play it once while connected to keep it on your device.");
 const QString kCaptchaRejected =
     QStringLiteral("Captcha verification failed. Please tap Send Request again.");
-
-ApiTransportSettings fastSettings() {
-    ApiTransportSettings settings;
-    settings.configuredBaseUrl.clear();
-    settings.developmentBaseUrls.clear();
-    settings.requestTimeout = 300ms;
-    return settings;
-}
-
-QString deadBase() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
-
-QString base(const FakeHttpServer &server) {
-    return server.baseUrl().toString();
-}
 
 ApiException apiFailure(const std::function<void()> &call) {
     try {

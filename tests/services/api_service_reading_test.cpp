@@ -3,6 +3,7 @@
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 
+#include "api_test_settings.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
 #include "scoped_plugin.h"
@@ -10,12 +11,14 @@
 #include "temp_dir.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace vorlan {
 namespace {
 
+using test::base;
+using test::deadBase;
+using test::fastSettings;
 using test::FakeHttpServer;
 using test::FakePreferenceStore;
 using test::FakeResponse;
@@ -27,22 +30,6 @@ const QString kBundledUnavailable =
     QStringLiteral("Bundled Quran reading could not be opened. Please restart the app.");
 const QString kNotDownloaded =
     QStringLiteral("This translation must be downloaded before it can be used offline.");
-
-ApiTransportSettings fastSettings() {
-    ApiTransportSettings settings;
-    settings.configuredBaseUrl.clear();
-    settings.developmentBaseUrls.clear();
-    settings.requestTimeout = 300ms;
-    return settings;
-}
-
-QString deadBase() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
 
 Json surahJson(int number) {
     return {{"id", number},          {"name", "س"}, {"nameEn", "Surah " + std::to_string(number)},

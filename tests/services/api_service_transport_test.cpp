@@ -1,13 +1,13 @@
 #include "app/core/errors.h"
 #include "app/services/api_service.h"
 
+#include "api_test_settings.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
 #include "scoped_plugin.h"
 #include "task_runner.h"
 
 #include <QLocale>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,9 @@
 namespace vorlan {
 namespace {
 
+using test::base;
+using test::deadBase;
+using test::fastSettings;
 using test::FakeHttpServer;
 using test::FakePreferenceStore;
 using test::FakeResponse;
@@ -32,26 +35,6 @@ const QString kAudio =
 const QString kVerification = QStringLiteral("Verification failed. Please try again.");
 const QString kBusy = QStringLiteral("The server is busy right now. Please try again shortly.");
 const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
-
-ApiTransportSettings fastSettings(QStringList developmentBases = {}) {
-    ApiTransportSettings settings;
-    settings.configuredBaseUrl.clear();
-    settings.developmentBaseUrls = std::move(developmentBases);
-    settings.requestTimeout = 300ms;
-    return settings;
-}
-
-QString deadBase() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
-
-QString base(const FakeHttpServer &server) {
-    return server.baseUrl().toString();
-}
 
 template <typename T> std::exception_ptr failureOf(QCoro::Task<T> task) {
     try {
