@@ -1,5 +1,6 @@
 #include "app/main.h"
 #include "host/main_window.h"
+#include "host/plugin_lifetime.h"
 #include "host/plugins/register_plugins.h"
 #include "host/smoke_hook.h"
 
@@ -15,17 +16,22 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
     auto &registry = vorlan::platform::PluginRegistry::instance();
+    // Declared after the application object, so it goes first on the normal way out.
+    vorlan::host::PluginLifetime plugins(registry);
     int status = 0;
     {
         vorlan::host::MainWindow window;
         const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-        window.prepare(screen, registry, [](auto &r) { vorlan::plugins::registerGeneratedPlugins(r); });
+        window.prepare(screen, registry, [&](auto &r) {
+            vorlan::plugins::registerGeneratedPlugins(r);
+            plugins.holdUntilExit();
+        });
         vorlan::host::installSmokeHook(window);
 
         vorlan::appMain(window);
         status = QGuiApplication::exec();
     }
     // The scene is gone; native services go before the application object.
-    registry.clear();
+    plugins.release();
     return status;
 }

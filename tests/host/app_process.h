@@ -1,0 +1,218 @@
+#pragma once
+
+// The real executable as the tests start it: private data directories, a session bus of the
+// test's own (ctest runs tests in parallel under one bus, where a start would hand over to
+// another test's window and exit 0 without having run), and optionally a display of its own.
+
+#include "private_session_bus.h"
+#include "task_runner.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace vorlan::test {
+
+// An address no bus listens on: the app then runs without a session bus.
+inline const QString kNoBusAddress = QStringLiteral("unix:path=/nonexistent/vorlan-test-bus");
+
+// One run of the executable; killed at the end of the test if it is still running.
+class AppProcess {
+public:
+    // display: an X display for the xcb platform; empty runs offscreen.
+    explicit AppProcess(const QString &busAddress, const QString &display = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        if (display.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        }
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    ~AppProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    AppProcess(const AppProcess &) = delete;
+    AppProcess &operator=(const AppProcess &) = delete;
+
+    void setEnvironment(const QString &name, const QString &value) {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.insert(name, value);
+        m_process.setProcessEnvironment(env);
+    }
+    QString home(const QString &relative) const { return m_home.filePath(relative); }
+
+    bool start(const QStringList &arguments = {}) {
+        m_process.start(QStringLiteral(VORLAN_EXECUTABLE), arguments);
+        return m_process.waitForStarted(10000);
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // Waits for the exit while serving the event loop (the test may own a bus peer meanwhile).
+    bool waitForExit(std::chrono::milliseconds bound) {
+        return waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, bound);
+    }
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
+    int exitCode() const { return m_process.exitCode(); }
+    QString output() {
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+        return m_output;
+    }
+    bool waitForOutput(const QString &text, std::chrono::milliseconds bound) {
+        return waitUntil([&] { return output().contains(text); }, bound);
+    }
+    void terminate() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_output;
+};
+
+// Output of a short-lived tool; empty when it could not run or failed.
+inline QString toolOutput(const QString &program, const QStringList &arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+// A virtual X server of the test's own, optionally with a real window manager on it.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(QSize size) {
+        // The server picks a free display and writes its number to the given descriptor.
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000)) {
+            m_error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+            return;
+        }
+        while (!m_server.canReadLine() && m_server.state() == QProcess::Running)
+            m_server.waitForReadyRead(5000);
+        const QString number = QString::fromUtf8(m_server.readLine()).trimmed();
+        if (number.isEmpty()) {
+            m_error = QStringLiteral("Xvfb gave no display: ") +
+                      QString::fromLocal8Bit(m_server.readAllStandardError());
+            return;
+        }
+        m_name = QLatin1Char(':') + number;
+    }
+    ~VirtualDisplay() {
+        stop(m_manager);
+        stop(m_server);
+    }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    bool isValid() const { return !m_name.isEmpty(); }
+    QString error() const { return m_error; }
+    QString name() const { return m_name; }
+
+    // Starts openbox and waits until it manages the screen.
+    bool startWindowManager() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_name);
+        m_manager.setProcessEnvironment(env);
+        m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_manager.waitForStarted(5000)) {
+            m_error = QStringLiteral("openbox did not start: ") + m_manager.errorString();
+            return false;
+        }
+        const bool managing =
+            waitUntil([&] { return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); },
+                      std::chrono::seconds(20));
+        if (!managing)
+            m_error = QStringLiteral("openbox did not take the screen");
+        return managing;
+    }
+
+    // The display goes, as at a logout or a display-manager restart.
+    void kill() { stop(m_server); }
+
+    QString rootProperty(const char *name) const {
+        return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-display"), m_name,
+                                                    QStringLiteral("-root"), QString::fromLatin1(name)});
+    }
+
+    // Ids of the mapped-or-not windows whose class is the app's.
+    QStringList appWindows() const {
+        const QString tree =
+            toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_name,
+                                                    QStringLiteral("-root"), QStringLiteral("-tree")});
+        QStringList ids;
+        for (const QString &line : tree.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("(\"vorlan\" \"Vorlan\")")))
+                ids << line.trimmed().section(QLatin1Char(' '), 0, 0);
+        }
+        return ids;
+    }
+
+    // The outer frame of a window the window manager has decorated; nothing before it has.
+    std::optional<QRect> outerFrame(const QString &windowId) const {
+        const QString extents =
+            toolOutput(QStringLiteral("xprop"), {QStringLiteral("-display"), m_name, QStringLiteral("-id"),
+                                                 windowId, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QRegularExpressionMatch e =
+            QRegularExpression(QStringLiteral(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))")).match(extents);
+        const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_name,
+                                                                     QStringLiteral("-id"), windowId});
+        auto field = [&](const char *label) -> std::optional<int> {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QString::fromLatin1(label) + QStringLiteral(R"(:\s*(-?\d+))")).match(info);
+            return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+        };
+        const auto x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+        const auto width = field("Width"), height = field("Height");
+        if (!e.hasMatch() || !x || !y || !width || !height)
+            return std::nullopt;
+        const int left = e.captured(1).toInt(), right = e.captured(2).toInt();
+        const int top = e.captured(3).toInt(), bottom = e.captured(4).toInt();
+        return QRect(*x - left, *y - top, *width + left + right, *height + top + bottom);
+    }
+
+private:
+    static void stop(QProcess &process) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_name;
+    QString m_error;
+};
+
+// Whether some connection on the bus owns the name.
+inline bool nameOwned(QDBusConnection &bus, const QString &name) {
+    return bus.interface() && bus.interface()->isServiceRegistered(name).value();
+}
+
+} // namespace vorlan::test

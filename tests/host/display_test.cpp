@@ -1,0 +1,62 @@
+#include "app_process.h"
+#include "private_session_bus.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vorlan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The tools come with scripts/setup; without them the test must not pass quietly.
+QString missingTools(const QStringList &programs) {
+    QStringList missing;
+    for (const QString &program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            missing << program;
+    }
+    return missing.join(' ');
+}
+
+// One window per bus: each start owns its bus's name, so both really run.
+struct LossCase {
+    const char *name;
+    int windows;
+};
+
+class DisplayLossTest : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(DisplayLossTest, EveryWindowExitsWithoutACrashWhenTheDisplayGoes) {
+    ASSERT_EQ(missingTools({"Xvfb", "xwininfo"}), "");
+    VirtualDisplay display(QSize(1600, 1000));
+    ASSERT_TRUE(display.isValid()) << display.error().toStdString();
+    std::vector<std::unique_ptr<PrivateSessionBus>> buses;
+    std::vector<std::unique_ptr<AppProcess>> apps;
+    for (int i = 0; i < GetParam().windows; ++i) {
+        buses.push_back(std::make_unique<PrivateSessionBus>());
+        ASSERT_TRUE(buses.back()->isValid()) << buses.back()->error().toStdString();
+        apps.push_back(std::make_unique<AppProcess>(buses.back()->address(), display.name()));
+        ASSERT_TRUE(apps.back()->start());
+        const int shown = i + 1;
+        ASSERT_TRUE(waitUntil([&] { return display.appWindows().size() >= shown; }, 60s))
+            << apps.back()->output().toStdString();
+    }
+
+    display.kill();
+    for (auto &app : apps) {
+        // A crash ends the process by a signal; a hang never ends it.
+        ASSERT_TRUE(app->waitForExit(30s)) << "still running after the display went\n"
+                                           << app->output().toStdString();
+        EXPECT_FALSE(app->crashed()) << app->output().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DisplayLossTest, ::testing::Values(LossCase{"one", 1}, LossCase{"two", 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vorlan::test
