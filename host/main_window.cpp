@@ -10,13 +10,26 @@ MainWindow::MainWindow() {
     setTitle(QStringLiteral("Vorlan"));
     setResizeMode(QQuickView::SizeRootObjectToView);
     setMinimumSize(kMinimumWindowSize);
-    // Decorations are only known once the window manager has framed the window.
-    connect(this, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (visible && !m_reappliedWithMargins && !frameMargins().isNull()) {
+}
+
+bool MainWindow::event(QEvent *event) {
+    // Decorations are only known once the window manager has framed the window, which can come
+    // after it is shown; the move, resize or exposure it then causes is the first chance to fit
+    // the outer frame.
+    const bool handled = QQuickView::event(event);
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!m_reappliedWithMargins && isVisible() && !frameMargins().isNull()) {
             m_reappliedWithMargins = true;
             applyGeometry();
         }
-    });
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void MainWindow::prepare(const QScreen *screen, platform::PluginRegistry &registry,

@@ -1,4 +1,5 @@
 #include "app_process.h"
+#include "host/window_frame.h"
 #include "private_session_bus.h"
 
 #include <QStandardPaths>
@@ -56,6 +57,54 @@ TEST_P(DisplayLossTest, EveryWindowExitsWithoutACrashWhenTheDisplayGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DisplayLossTest, ::testing::Values(LossCase{"one", 1}, LossCase{"two", 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ScreenCase {
+    const char *name;
+    QSize screen;
+};
+
+class WindowManagerTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(WindowManagerTest, TheFirstWindowsOuterFrameFitsTheAvailableArea) {
+    ASSERT_EQ(missingTools({"Xvfb", "openbox", "xprop", "xwininfo"}), "");
+    const QSize screen = GetParam().screen;
+    VirtualDisplay display(screen);
+    ASSERT_TRUE(display.isValid()) << display.error().toStdString();
+    ASSERT_TRUE(display.startWindowManager()) << display.error().toStdString();
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
+    AppProcess app(bus.address(), display.name());
+    ASSERT_TRUE(app.start());
+
+    // Without panels the available area is the whole screen.
+    const QRect expected = host::initialOuterGeometry(QRect(QPoint(0, 0), screen));
+    std::optional<QRect> outer;
+    const bool fitted = waitUntil(
+        [&] {
+            const QStringList windows = display.appWindows();
+            outer = windows.size() == 1 ? display.outerFrame(windows.first()) : std::nullopt;
+            return outer == expected;
+        },
+        60s);
+    EXPECT_TRUE(fitted) << "outer frame "
+                        << (outer ? QStringLiteral("%1x%2 at %3,%4")
+                                        .arg(outer->width())
+                                        .arg(outer->height())
+                                        .arg(outer->x())
+                                        .arg(outer->y())
+                                        .toStdString()
+                                  : std::string("never decorated"))
+                        << ", expected " << expected.width() << "x" << expected.height() << " at "
+                        << expected.x() << "," << expected.y() << "\n"
+                        << app.output().toStdString();
+    EXPECT_TRUE(app.running()) << app.output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowManagerTest,
+                         ::testing::Values(ScreenCase{"as_tall_as_the_rule", QSize(1600, 1000)},
+                                           // smaller than the minimum size with its title bar
+                                           ScreenCase{"small", QSize(1024, 768)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

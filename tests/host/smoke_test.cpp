@@ -32,8 +32,9 @@ TEST(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
 
     const QImage image(shot);
     ASSERT_FALSE(image.isNull()) << output.toStdString();
-    EXPECT_GE(image.width(), 800);
-    EXPECT_GE(image.height(), 600);
+    // Nearly all of the 800 x 600 offscreen screen: its thin decorations come off the client.
+    EXPECT_GE(image.width(), 780);
+    EXPECT_GE(image.height(), 580);
     // The data directory was redirected, so the preference file landed there.
     EXPECT_TRUE(QFile::exists(home.filePath("data/Vorlan/Vorlan/preferences.sqlite")) ||
                 QFile::exists(home.filePath("data/Vorlan/preferences.sqlite")))

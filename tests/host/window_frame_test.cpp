@@ -45,9 +45,29 @@ TEST(MinimumOuterSize, NeverExceedsTheVisibleArea) {
     EXPECT_EQ(minimumOuterSize({2560, 1415}), QSize(980, 920));
 }
 
-TEST(ClientGeometry, SubtractsTheDecorations) {
-    EXPECT_EQ(clientGeometryFor(QRect(100, 0, 1120, 875), QMargins(2, 30, 2, 2)), QRect(102, 30, 1116, 843));
+struct ClientCase {
+    const char *name;
+    QRect outer;
+    QMargins margins;
+    QRect client;
+};
+
+class ClientGeometryTest : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(ClientGeometryTest, SubtractsTheDecorations) {
+    const ClientCase &c = GetParam();
+    EXPECT_EQ(clientGeometryFor(c.outer, c.margins), c.client);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ClientGeometryTest,
+    ::testing::Values(ClientCase{"title_bar", {100, 0, 1120, 875}, {2, 30, 2, 2}, {102, 30, 1116, 843}},
+                      // the rule's frame on a 1000 px screen under a 20 px title bar and 5 px bottom edge
+                      ClientCase{"screen_tall", {224, 0, 1152, 1000}, {1, 20, 1, 5}, {225, 20, 1150, 975}},
+                      ClientCase{"no_decorations", {0, 0, 800, 600}, {}, {0, 0, 800, 600}},
+                      // decorations larger than the frame leave an empty client, never a negative one
+                      ClientCase{"decorations_fill_it", {0, 0, 20, 20}, {15, 15, 15, 15}, {15, 15, 0, 0}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vorlan::host
