@@ -49,6 +49,7 @@ void QuranPlayerAppState::handleNotificationTap(const std::optional<QString> &pa
     if (!route)
         return;
     const QString location = *route;
+    logLine(QStringLiteral("[notif] tap opens ") + location);
     runAfterNextFrame(m_window, this, [this, location] {
         (m_router ? m_router : &AppRouter::instance())->go(location);
     });

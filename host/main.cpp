@@ -1,10 +1,23 @@
 #include "app/main.h"
 #include "host/main_window.h"
 #include "host/plugin_lifetime.h"
+#include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/register_plugins.h"
+#include "host/single_instance.h"
 #include "host/smoke_hook.h"
+#include "platform/plugin_kinds.h"
 
+#include <QDebug>
 #include <QGuiApplication>
+
+namespace {
+
+vorlan::plugins::FreedesktopNotifications *notifications(const vorlan::platform::PluginRegistry &registry) {
+    return qobject_cast<vorlan::plugins::FreedesktopNotifications *>(
+        registry.find(QString::fromLatin1(vorlan::platform::keys::kLocalNotifications)));
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     // Qt 6.4's FFmpeg media backend crashes on machines without an audio device.
@@ -14,6 +27,21 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
+
+    // Before any window or plug-in: a later start only hands its payload to the running one.
+    const std::optional<QString> payload =
+        vorlan::host::openPayloadFromArguments(QGuiApplication::arguments());
+    vorlan::host::SingleInstance instance;
+    switch (instance.start(payload)) {
+    case vorlan::host::SingleInstance::Role::HandedOver:
+        return 0;
+    case vorlan::host::SingleInstance::Role::Failed:
+        qWarning().noquote() << "[startup]" << instance.error();
+        return 1;
+    case vorlan::host::SingleInstance::Role::Alone:
+    case vorlan::host::SingleInstance::Role::First:
+        break;
+    }
 
     auto &registry = vorlan::platform::PluginRegistry::instance();
     // Declared after the application object, so it goes first on the normal way out.
@@ -25,7 +53,16 @@ int main(int argc, char *argv[]) {
         window.prepare(screen, registry, [&](auto &r) {
             vorlan::plugins::registerGeneratedPlugins(r);
             plugins.holdUntilExit();
+            if (auto *launcher = notifications(r); launcher && payload)
+                launcher->openFromLauncher(*payload);
         });
+        QObject::connect(&instance, &vorlan::host::SingleInstance::activated, &window,
+                         &vorlan::host::MainWindow::bringToFront);
+        QObject::connect(&instance, &vorlan::host::SingleInstance::openRequested, &window,
+                         [&registry](const QString &opened) {
+                             if (auto *launcher = notifications(registry))
+                                 launcher->openFromLauncher(opened);
+                         });
         vorlan::host::installSmokeHook(window);
 
         vorlan::appMain(window);

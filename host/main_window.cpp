@@ -32,6 +32,16 @@ bool MainWindow::event(QEvent *event) {
     return handled;
 }
 
+void MainWindow::bringToFront() {
+    // Before the app's first show there is no window to raise; it comes up in front anyway.
+    if (!isVisible())
+        return;
+    if (windowStates() & Qt::WindowMinimized)
+        setWindowStates(windowStates() & ~Qt::WindowMinimized);
+    raise();
+    requestActivate();
+}
+
 void MainWindow::prepare(const QScreen *screen, platform::PluginRegistry &registry,
                          const RegisterPlugins &registerPlugins) {
     m_minimumOuter = kMinimumWindowSize;

@@ -22,6 +22,9 @@ public:
     // plug-ins, in that order; runs once before the window is first shown.
     void prepare(const QScreen *screen, platform::PluginRegistry &registry, const RegisterPlugins &registerPlugins);
 
+    // Another start asked for the window: un-minimised, raised and active once the app shows it.
+    void bringToFront();
+
 protected:
     bool event(QEvent *event) override;
 

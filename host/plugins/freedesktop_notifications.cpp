@@ -49,8 +49,20 @@ QCoro::Task<void> FreedesktopNotifications::show(platform::NotificationRequest r
 }
 
 QCoro::Task<std::optional<platform::NotificationResponse>> FreedesktopNotifications::launchDetails() {
-    // Desktop notification servers do not start applications with a tap.
-    co_return std::nullopt;
+    // Desktop notification servers do not start applications with a tap; only the launcher does.
+    m_launchAsked = true;
+    // A copy: QCoro moves from an lvalue handed to co_return.
+    std::optional<platform::NotificationResponse> launch = m_launch;
+    co_return launch;
+}
+
+void FreedesktopNotifications::openFromLauncher(const QString &payload) {
+    const platform::NotificationResponse response{std::nullopt, payload};
+    if (!m_launchAsked) {
+        m_launch = response;
+        return;
+    }
+    Q_EMIT tapped(response);
 }
 
 QCoro::Task<bool> FreedesktopNotifications::requestPermission() { co_return true; }

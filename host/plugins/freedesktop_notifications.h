@@ -22,6 +22,10 @@ public:
     QCoro::Task<bool> requestPermission() override;
     QCoro::Task<std::optional<bool>> checkPermission() override;
 
+    // A payload the launcher brought (`--open`, or a later start's): the launch's tap until the
+    // app has asked for it, an ordinary tap after.
+    void openFromLauncher(const QString &payload);
+
 private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString &actionKey);
     void onNotificationClosed(uint serverId, uint reason);
@@ -32,6 +36,8 @@ private:
     bool m_connected = false;
     // Server ids of the notifications still on screen, with what their tap should deliver.
     QHash<uint, platform::NotificationResponse> m_shown;
+    std::optional<platform::NotificationResponse> m_launch;
+    bool m_launchAsked = false;
 };
 
 } // namespace vorlan::plugins

@@ -34,6 +34,20 @@ TEST(MainWindow, SizesItselfFromTheScreen) {
     EXPECT_EQ(window.minimumSize(), minimumOuterSize(available.size()));
 }
 
+TEST(MainWindow, ComesToTheFrontOnlyOnceTheAppHasShownIt) {
+    MainWindow window;
+    platform::PluginRegistry registry;
+    window.prepare(QGuiApplication::primaryScreen(), registry, {});
+    window.bringToFront();
+    EXPECT_FALSE(window.isVisible()) << "the app shows its window when its scene is ready";
+
+    window.show();
+    window.setWindowStates(Qt::WindowMinimized);
+    window.bringToFront();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.windowStates() & Qt::WindowMinimized);
+}
+
 TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
     test::TempDir dir;
     platform::PluginRegistry registry;

@@ -1,44 +1,57 @@
+#include "app_process.h"
+#include "private_session_bus.h"
+
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace vorlan::test {
 namespace {
 
-TEST(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
-    const QString shot = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/smoke-main-window.png");
+using namespace std::chrono_literals;
+
+struct SmokeCase {
+    const char *name;
+    bool sessionBus; // false: the app runs alone, as on a desktop without one
+    const char *shot;
+};
+
+class Executable : public ::testing::TestWithParam<SmokeCase> {};
+
+TEST_P(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
+    const SmokeCase &c = GetParam();
+    std::unique_ptr<PrivateSessionBus> bus;
+    if (c.sessionBus) {
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->isValid()) << bus->error().toStdString();
+    }
+    const QString shot = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/%1").arg(QLatin1String(c.shot));
     QFile::remove(shot);
-    QTemporaryDir home;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("VORLAN_SMOKE_SCREENSHOT", shot);
-    env.insert("VORLAN_SMOKE_SETTLE_MS", "300");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(VORLAN_EXECUTABLE), {});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished)
-        process.kill();
-    const QString output = QString::fromLocal8Bit(process.readAll());
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    AppProcess app(bus ? bus->address() : kNoBusAddress);
+    app.setEnvironment("VORLAN_SMOKE_SCREENSHOT", shot);
+    app.setEnvironment("VORLAN_SMOKE_SETTLE_MS", "300");
+    ASSERT_TRUE(app.start());
+    const bool finished = app.waitForExit(60s);
+    const std::string output = app.output().toStdString();
+    ASSERT_TRUE(finished) << output;
+    EXPECT_FALSE(app.crashed()) << output;
+    EXPECT_EQ(app.exitCode(), 0) << output;
 
     const QImage image(shot);
-    ASSERT_FALSE(image.isNull()) << output.toStdString();
+    ASSERT_FALSE(image.isNull()) << output;
     // Nearly all of the 800 x 600 offscreen screen: its thin decorations come off the client.
     EXPECT_GE(image.width(), 780);
     EXPECT_GE(image.height(), 580);
     // The data directory was redirected, so the preference file landed there.
-    EXPECT_TRUE(QFile::exists(home.filePath("data/Vorlan/Vorlan/preferences.sqlite")) ||
-                QFile::exists(home.filePath("data/Vorlan/preferences.sqlite")))
-        << output.toStdString();
+    EXPECT_TRUE(QFile::exists(app.home("data/Vorlan/Vorlan/preferences.sqlite")) ||
+                QFile::exists(app.home("data/Vorlan/preferences.sqlite")))
+        << output;
 }
 
+INSTANTIATE_TEST_SUITE_P(Buses, Executable,
+                         ::testing::Values(SmokeCase{"private_bus", true, "smoke-main-window.png"},
+                                           SmokeCase{"no_bus", false, "smoke-main-window-no-bus.png"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
+} // namespace vorlan::test

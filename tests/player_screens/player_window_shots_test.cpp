@@ -9,6 +9,7 @@
 #include "fake_audio_player.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
+#include "private_session_bus.h"
 #include "qml_harness.h"
 #include "scoped_plugin.h"
 #include "task_runner.h"
@@ -37,8 +38,12 @@ TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
         GTEST_SKIP() << "No DISPLAY is set: the player's window screenshots need an X server "
                         "(make test runs the tests under xvfb-run).";
     QDir(kShotsDir).removeRecursively();
+    // A bus of its own: the window process never meets another test's peers.
+    test::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kChildFlag, "1");
     child.setProcessEnvironment(env);

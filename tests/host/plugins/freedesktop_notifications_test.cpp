@@ -94,6 +94,25 @@ TEST_F(FreedesktopNotificationsTest, ShowFailsClearlyWithoutAServer) {
     EXPECT_TRUE(test::runTask(notifications.requestPermission()));
 }
 
+TEST(FreedesktopNotificationsLauncher, APayloadIsTheLaunchTapUntilTheAppAsksThenATap) {
+    FreedesktopNotifications launched("org.vorlan.test.NobodyHere");
+    QSignalSpy taps(&launched, &platform::LocalNotifications::tapped);
+    launched.openFromLauncher("/library");
+    // A later start's payload before the app has asked: the newest wish wins.
+    launched.openFromLauncher("vorlan://surah/2");
+    const auto launch = test::runTask(launched.launchDetails());
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_EQ(launch->payload, "vorlan://surah/2");
+    EXPECT_FALSE(launch->id.has_value());
+    EXPECT_EQ(taps.count(), 0);
+
+    launched.openFromLauncher("/reciters");
+    ASSERT_EQ(taps.count(), 1);
+    EXPECT_EQ(taps[0][0].value<platform::NotificationResponse>().payload, "/reciters");
+    // What launched the app stays what it was.
+    EXPECT_EQ(test::runTask(launched.launchDetails())->payload, "vorlan://surah/2");
+}
+
 } // namespace
 } // namespace vorlan::plugins
 
