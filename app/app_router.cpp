@@ -286,12 +286,11 @@ std::optional<QString> routeForNotificationPayload(const std::optional<QString> 
             segments << part;
     }
     QString route = QLatin1Char('/') + segments.join(QLatin1Char('/'));
-    // The query as written: QUrl would re-encode it.
-    const qsizetype question = text.indexOf(QLatin1Char('?'));
-    if (question >= 0) {
-        const qsizetype hash = text.indexOf(QLatin1Char('#'), question);
-        route += text.mid(question, hash < 0 ? -1 : hash - question);
-    }
+    // The query as written (QUrl would re-encode it); a "?" after the "#" belongs to the fragment.
+    const QString beforeFragment = text.left(text.indexOf(QLatin1Char('#')));
+    const qsizetype question = beforeFragment.indexOf(QLatin1Char('?'));
+    if (question >= 0)
+        route += beforeFragment.mid(question);
     return route;
 }
 
