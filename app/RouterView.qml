@@ -34,10 +34,13 @@ StackView {
         target: rootStack.router
         function onRootChanged(change, page) {
             if (change === AppRouter.Push) {
+                rootStack.shellMoves = page.screen === "AppShell"
                 rootStack.openPage(page, StackView.PushTransition)
             } else if (change === AppRouter.Pop) {
+                rootStack.shellMoves = page.screen === "AppShell"
                 rootStack.pop()
             } else {
+                rootStack.shellMoves = false
                 const bottom = rootStack.get(0, StackView.DontLoad)
                 if (page.screen === "AppShell" && bottom && bottom.hostKey === page.key) {
                     rootStack.pop(bottom)
@@ -49,7 +52,53 @@ StackView {
         }
     }
 
-    pushEnter: Transition {
+    // Only the player slides up; a shell opened above it comes and goes sideways, as the pages
+    // in the shell's own stack do.
+    property bool shellMoves: false
+
+    pushEnter: shellMoves ? pageEnter : playerEnter
+    pushExit: shellMoves ? pageLeave : stayPut
+    popEnter: shellMoves ? pageReturn : stayPut
+    popExit: shellMoves ? pageExit : playerExit
+
+    Transition {
+        id: pageEnter
+        XAnimator {
+            from: (rootStack.mirrored ? -1 : 1) * rootStack.width
+            to: 0
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+    }
+    Transition {
+        id: pageLeave
+        XAnimator {
+            from: 0
+            to: (rootStack.mirrored ? -1 : 1) * -rootStack.width
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+    }
+    Transition {
+        id: pageReturn
+        XAnimator {
+            from: (rootStack.mirrored ? -1 : 1) * -rootStack.width
+            to: 0
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+    }
+    Transition {
+        id: pageExit
+        XAnimator {
+            from: 0
+            to: (rootStack.mirrored ? -1 : 1) * rootStack.width
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+    }
+    Transition {
+        id: playerEnter
         YAnimator {
             from: rootStack.height
             to: 0
@@ -57,15 +106,17 @@ StackView {
             easing.type: Easing.OutCubic
         }
     }
-    pushExit: Transition {}
-    popEnter: Transition {}
-    popExit: Transition {
+    Transition {
+        id: playerExit
         YAnimator {
             from: 0
             to: rootStack.height
             duration: 300
             easing.type: Easing.OutCubic
         }
+    }
+    Transition {
+        id: stayPut
     }
     replaceEnter: Transition {}
     replaceExit: Transition {}

@@ -106,7 +106,8 @@ RoutePage AppRouter::match(const QString &location) {
             page.arguments = argumentsFor(page.pattern, *params);
             page.inShell = route.inShell;
             // A surah id that is not a whole number names no surah: the error page shows.
-            page.found = page.pattern != QLatin1String("/surah/:id") || page.arguments.contains(QStringLiteral("id"));
+            page.found =
+                page.pattern != QLatin1String("/surah/:id") || page.arguments.contains(QStringLiteral("id"));
             return page;
         }
     }
@@ -136,20 +137,27 @@ QString AppRouter::location() const {
     return m_shell.isEmpty() ? QStringLiteral("/") : m_shell.last().location;
 }
 
-QString AppRouter::path() const { return pathOf(location()); }
+QString AppRouter::path() const {
+    return pathOf(location());
+}
 
 bool AppRouter::shellShown() const {
     return !m_root.isEmpty() && m_root.last().screen == QLatin1String(kShellScreen);
 }
 
-bool AppRouter::canPop() const { return m_root.size() > 1 || (shellShown() && m_shell.size() > 1); }
+// A shell with one page above other root pages pops as a whole, so neither stack is ever emptied.
+bool AppRouter::canPop() const {
+    return m_root.size() > 1 || (shellShown() && m_shell.size() > 1);
+}
 
 void AppRouter::setRoot(QList<RoutePage> pages, Change change, const RoutePage &page) {
-    const bool hadShell = std::any_of(m_root.begin(), m_root.end(),
-                                      [](const RoutePage &p) { return p.screen == QLatin1String(kShellScreen); });
+    const bool hadShell = std::any_of(m_root.begin(), m_root.end(), [](const RoutePage &p) {
+        return p.screen == QLatin1String(kShellScreen);
+    });
     m_root = std::move(pages);
-    const bool hasShell = std::any_of(m_root.begin(), m_root.end(),
-                                      [](const RoutePage &p) { return p.screen == QLatin1String(kShellScreen); });
+    const bool hasShell = std::any_of(m_root.begin(), m_root.end(), [](const RoutePage &p) {
+        return p.screen == QLatin1String(kShellScreen);
+    });
     Q_EMIT rootChanged(change, page);
     if (hadShell && !hasShell) {
         m_shell.clear();
@@ -215,7 +223,7 @@ void AppRouter::push(const QString &location) {
 void AppRouter::pop() {
     if (!canPop())
         return;
-    if (!shellShown()) {
+    if (!shellShown() || m_shell.size() <= 1) {
         QList<RoutePage> pages = m_root;
         const RoutePage top = pages.takeLast();
         setRoot(std::move(pages), Change::Pop, top);
@@ -240,8 +248,12 @@ static QVariantList toList(const QList<RoutePage> &pages) {
     return out;
 }
 
-QVariantList AppRouter::rootPageList() const { return toList(m_root); }
-QVariantList AppRouter::shellPageList() const { return toList(m_shell); }
+QVariantList AppRouter::rootPageList() const {
+    return toList(m_root);
+}
+QVariantList AppRouter::shellPageList() const {
+    return toList(m_shell);
+}
 
 int indexForLocation(const QString &path) {
     if (path.startsWith(QLatin1String("/quran")))
@@ -274,12 +286,11 @@ std::optional<QString> routeForNotificationPayload(const std::optional<QString> 
             segments << part;
     }
     QString route = QLatin1Char('/') + segments.join(QLatin1Char('/'));
-    // The query as written: QUrl would re-encode it.
-    const qsizetype question = text.indexOf(QLatin1Char('?'));
-    if (question >= 0) {
-        const qsizetype hash = text.indexOf(QLatin1Char('#'), question);
-        route += text.mid(question, hash < 0 ? -1 : hash - question);
-    }
+    // The query as written (QUrl would re-encode it); a "?" after the "#" belongs to the fragment.
+    const QString beforeFragment = text.left(text.indexOf(QLatin1Char('#')));
+    const qsizetype question = beforeFragment.indexOf(QLatin1Char('?'));
+    if (question >= 0)
+        route += beforeFragment.mid(question);
     return route;
 }
 

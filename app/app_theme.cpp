@@ -285,6 +285,12 @@ bool registerAppFonts() {
         qWarning("No bundled fonts were found");
         allLoaded = false;
     }
+    // DM Sans has Latin letters only: Bengali and Hindi text takes the system's Noto faces (the
+    // setup installs them) before whatever the fallback search would find, or boxes.
+    QFont::insertSubstitutions(QString::fromLatin1(kAppFontFamily),
+                               {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
+                                QStringLiteral("Noto Sans Devanagari UI"),
+                                QStringLiteral("Noto Sans Devanagari")});
     return allLoaded;
 }
 

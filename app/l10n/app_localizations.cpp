@@ -131,12 +131,11 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString &localeTa
         return std::make_unique<AppLocalizationsId>(parent);
     if (code == u"ur")
         return std::make_unique<AppLocalizationsUr>(parent);
+    QStringList codes = supportedLanguageCodes();
+    const QString last = codes.takeLast();
     throw UnsupportedLocaleError(
-        QStringLiteral(
-            "AppLocalizations.delegate failed to load unsupported locale \"%1\". This is likely "
-            "an issue with the localizations generation tool. Please file an issue with a "
-            "reproducible sample app and the localizations generation configuration that was used.")
-            .arg(underscoreForm(localeTag))
+        QStringLiteral("No texts for the unsupported locale \"%1\": the app has texts for %2 and %3.")
+            .arg(underscoreForm(localeTag), codes.join(QStringLiteral(", ")), last)
             .toStdString());
 }
 

@@ -27,19 +27,24 @@ TEST(RouteForNotificationPayload, MapsOurPayloadsAndIgnoresTheRest) {
         {"vorlan://", "/"},
         {"vorlan:", "/"},
         {"vorlan://quran/2/255#x", "/quran/2/255"},
+        {"vorlan://quran/2/255#x?y", "/quran/2/255"},
+        {"vorlan://surahs?juz=3#top?x", "/surahs?juz=3"},
+        {"vorlan://surahs#?", "/surahs"},
+        {"vorlan://surahs?a#b#c", "/surahs?a"},
         {"vorlan:///quran//%20/2", "/quran/2"},
         {"prayer-times", std::nullopt},
         {"https://example.org/surah/2", std::nullopt},
         {"mailto:someone@example.org", std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(routeForNotificationPayload(c.payload), c.route) << c.payload.value_or("<none>").toStdString();
+        EXPECT_EQ(routeForNotificationPayload(c.payload), c.route)
+            << c.payload.value_or("<none>").toStdString();
 }
 
 TEST(IndexForLocation, UsesPrefixesInOrder) {
     const std::pair<const char *, int> cases[] = {
-        {"/", 0},        {"/quran", 1},        {"/quran/2/255", 1}, {"/surah/36", 2}, {"/surahs", 2},
-        {"/reciters", 3}, {"/library", 4},     {"/tafsir", 0},      {"/prayer-times", 0}, {"/contact", 0},
+        {"/", 0},         {"/quran", 1},   {"/quran/2/255", 1}, {"/surah/36", 2},     {"/surahs", 2},
+        {"/reciters", 3}, {"/library", 4}, {"/tafsir", 0},      {"/prayer-times", 0}, {"/contact", 0},
         {"/player", 0},
     };
     for (const auto &[path, index] : cases)
@@ -140,6 +145,67 @@ TEST(AppRouter, PushingAShellPlaceFromThePlayerClosesThePlayerFirst) {
     EXPECT_EQ(router.rootPages().size(), 1);
     router.pop();
     EXPECT_EQ(router.location(), "/");
+}
+
+TEST(AppRouter, AShellOpenedAboveThePlayerPopsBackToThePlayer) {
+    AppRouter router;
+    router.go("/player");
+    router.push("/surah/3");
+    EXPECT_EQ(router.location(), "/surah/3");
+    EXPECT_TRUE(router.shellShown());
+    ASSERT_TRUE(router.canPop());
+    QSignalSpy disposed(&router, &AppRouter::shellDisposed);
+    router.pop();
+    EXPECT_EQ(router.location(), "/player");
+    EXPECT_FALSE(router.shellShown());
+    EXPECT_EQ(disposed.count(), 1);
+    EXPECT_TRUE(router.shellPages().isEmpty());
+    EXPECT_FALSE(router.canPop());
+    router.pop();
+    EXPECT_EQ(router.location(), "/player");
+}
+
+// Whatever the way there, a pop never leaves an empty stack on show, and canPop says so.
+TEST(AppRouter, PoppingNeverEmptiesTheShownStack) {
+    struct Step {
+        enum { Go, Push, Pop } kind;
+        const char *location;
+    };
+    using S = Step;
+    const std::vector<std::vector<Step>> paths = {
+        {{S::Go, "/player"}, {S::Push, "/surah/3"}},
+        {{S::Go, "/player"}, {S::Push, "/surah/3"}, {S::Push, "/surah/4"}},
+        {{S::Go, "/player"}, {S::Push, "/surah/3"}, {S::Push, "/player"}},
+        {{S::Go, "/player"}, {S::Push, "/surah/3"}, {S::Pop, ""}, {S::Push, "/library"}},
+        {{S::Push, "/surah/2"}, {S::Push, "/player"}, {S::Push, "/surah/3"}},
+        {{S::Go, "/player"}, {S::Push, "/player"}, {S::Push, "/nowhere"}},
+        {{S::Go, "/library"}, {S::Push, "/player"}, {S::Go, "/player"}, {S::Push, "/quran"}},
+    };
+    for (std::size_t n = 0; n < paths.size(); ++n) {
+        AppRouter router;
+        auto wellFormed = [&] {
+            EXPECT_FALSE(router.rootPages().isEmpty()) << n;
+            if (router.shellShown()) {
+                EXPECT_FALSE(router.shellPages().isEmpty()) << n;
+            }
+        };
+        for (const Step &step : paths[n]) {
+            if (step.kind == S::Go)
+                router.go(step.location);
+            else if (step.kind == S::Push)
+                router.push(step.location);
+            else
+                router.pop();
+            wellFormed();
+        }
+        for (int guard = 0; router.canPop() && guard < 10; ++guard) {
+            router.pop();
+            wellFormed();
+        }
+        EXPECT_FALSE(router.canPop()) << n;
+        router.pop();
+        wellFormed();
+    }
 }
 
 TEST(AppRouter, UnknownPlacesOpenInsideTheShell) {

@@ -4,6 +4,7 @@
 #include "qml_harness.h"
 #include "task_runner.h"
 
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@ protected:
     void SetUp() override {
         setSystemPreferredLanguagesForTesting(QStringList{"en-US"});
         AppLanguage::instance().refresh();
-        ASSERT_NE(harness.loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1100; height: 800 }"),
-                  nullptr)
+        ASSERT_NE(
+            harness.loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1100; height: 800 }"),
+            nullptr)
             << harness.errors().toStdString();
         ASSERT_TRUE(harness.showAndWaitForFrame());
     }
@@ -45,7 +47,8 @@ protected:
 TEST_F(AppWindowTest, EachDockTabOpensItsPlace) {
     AppRouter &router = AppRouter::instance();
     const QStringList paths{"/", "/quran", "/surahs", "/reciters", "/library"};
-    const QStringList screens{"HomeScreen", "QuranReaderScreen", "SurahListScreen", "RecitersScreen", "LibraryScreen"};
+    const QStringList screens{"HomeScreen", "QuranReaderScreen", "SurahListScreen", "RecitersScreen",
+                              "LibraryScreen"};
     for (int i : {3, 1, 4, 2, 0, 0}) {
         click(QStringLiteral("dockItem%1").arg(i));
         ASSERT_TRUE(test::waitUntil([&] { return router.location() == paths[i]; })) << i;
@@ -68,6 +71,68 @@ TEST_F(AppWindowTest, ThePlayerCoversTheShellAndLeavesWithBack) {
     router.pop();
     ASSERT_TRUE(test::waitUntil([&] { return rootStack->property("depth").toInt() == 1; }));
     EXPECT_EQ(router.location(), "/surah/2");
+}
+
+// The class of the first animation of one of the root stack's transitions.
+QByteArray firstAnimationOf(QQuickItem *stack, const char *transition) {
+    QObject *t = stack->property(transition).value<QObject *>();
+    if (!t)
+        return {};
+    QQmlListReference animations(t, "animations");
+    return animations.count() > 0 ? QByteArray(animations.at(0)->metaObject()->className())
+                                  : QByteArray("none");
+}
+
+TEST_F(AppWindowTest, AShellOpenedAboveThePlayerMovesAsAPageAndLeavesThePlayer) {
+    AppRouter &router = AppRouter::instance();
+    QQuickItem *rootStack = harness.find("rootStack");
+    auto topScreen = [&]() -> QString {
+        QQuickItem *top = rootStack->property("currentItem").value<QQuickItem *>();
+        if (!top)
+            return {};
+        return top->objectName() == "appShell" ? QStringLiteral("AppShell")
+                                               : top->property("page").value<RoutePage>().screen;
+    };
+    auto settled = [&] { return !rootStack->property("busy").toBool(); };
+
+    router.go("/player");
+    ASSERT_TRUE(test::waitUntil([&] { return settled() && topScreen() == "PlayerScreen"; }));
+    EXPECT_EQ(rootStack->property("depth").toInt(), 1);
+
+    router.push("/surah/3");
+    // The player's own slide is vertical; a page moves sideways.
+    EXPECT_TRUE(firstAnimationOf(rootStack, "pushEnter").startsWith("QQuickXAnimator"))
+        << firstAnimationOf(rootStack, "pushEnter").constData();
+    // The shell on top, not the one the player replaced, shows the place.
+    auto shownInTopShell = [&]() -> QString {
+        QQuickItem *top = rootStack->property("currentItem").value<QQuickItem *>();
+        QQuickItem *stack = top ? top->findChild<QQuickItem *>("shellStack") : nullptr;
+        QQuickItem *page = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+        return page ? page->property("page").value<RoutePage>().screen : QString();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return settled() && shownInTopShell() == "SurahDetailScreen"; }))
+        << topScreen().toStdString() << " " << shownInTopShell().toStdString();
+    EXPECT_EQ(rootStack->property("depth").toInt(), 2);
+
+    router.pop();
+    EXPECT_TRUE(firstAnimationOf(rootStack, "popExit").startsWith("QQuickXAnimator"))
+        << firstAnimationOf(rootStack, "popExit").constData();
+    ASSERT_TRUE(test::waitUntil([&] { return settled() && rootStack->property("depth").toInt() == 1; }));
+    EXPECT_EQ(topScreen(), "PlayerScreen");
+    EXPECT_EQ(router.location(), "/player");
+    router.pop();
+    EXPECT_EQ(router.location(), "/player");
+
+    // The player itself still slides.
+    router.go("/");
+    router.push("/player");
+    EXPECT_TRUE(firstAnimationOf(rootStack, "pushEnter").startsWith("QQuickYAnimator"))
+        << firstAnimationOf(rootStack, "pushEnter").constData();
+    ASSERT_TRUE(test::waitUntil([&] { return settled() && topScreen() == "PlayerScreen"; }));
+    router.pop();
+    EXPECT_TRUE(firstAnimationOf(rootStack, "popExit").startsWith("QQuickYAnimator"))
+        << firstAnimationOf(rootStack, "popExit").constData();
+    ASSERT_TRUE(test::waitUntil([&] { return settled() && topScreen() == "AppShell"; }));
 }
 
 TEST_F(AppWindowTest, AnUnknownPlaceShowsTheErrorPageWithAWayHome) {

@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -71,10 +72,12 @@ TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
 
 TEST(RegisterPlugins, AStoreThatCannotOpenStaysUnregistered) {
     test::TempDir dir;
-    // A directory where the file should be cannot be opened as a database.
-    QDir(dir.path()).mkpath("taken.sqlite");
+    // A file where the store's folder should be: no store can be had at that path.
+    QFile blocker(dir.file("taken"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     platform::PluginRegistry registry;
-    plugins::registerGeneratedPlugins(registry, {dir.file("taken.sqlite")});
+    plugins::registerGeneratedPlugins(registry, {dir.file("taken/prefs.sqlite")});
     EXPECT_FALSE(registry.contains("PreferenceStorePlugin"));
     EXPECT_TRUE(registry.contains("LinkOpenerPlugin"));
 }

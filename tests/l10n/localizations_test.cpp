@@ -166,10 +166,9 @@ TEST(LanguageCodes, UnsupportedLanguageHasNoTable) {
         lookupAppLocalizations("fr-Latn-FR");
         FAIL() << "no error";
     } catch (const UnsupportedLocaleError &error) {
-        EXPECT_TRUE(
-            QString::fromUtf8(error.what())
-                .startsWith("AppLocalizations.delegate failed to load unsupported locale \"fr_Latn_FR\". "))
-            << error.what();
+        EXPECT_STREQ(error.what(),
+                     "No texts for the unsupported locale \"fr_Latn_FR\": the app has texts for ar, "
+                     "bn, en, hi, id and ur.");
     }
     EXPECT_THROW(lookupAppLocalizations("C"), UnsupportedLocaleError);
     EXPECT_EQ(lookupAppLocalizations("in_ID")->localeName(), "id");

@@ -2,6 +2,9 @@
 #include "task_runner.h"
 #include "temp_dir.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -152,16 +155,159 @@ TEST(SqlitePreferenceStore, SkipsRowsItCannotRead) {
     EXPECT_EQ(store->keys(), QStringList{"good"});
 }
 
-TEST(SqlitePreferenceStore, AFileThatIsNotADatabaseIsReported) {
+// Debug lines that the store writes while one of these lives.
+class PrefsLog {
+public:
+    PrefsLog() {
+        lines().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (text.startsWith(QLatin1String("[prefs]")))
+                lines() << text;
+        });
+    }
+    ~PrefsLog() { qInstallMessageHandler(m_previous); }
+    static QStringList &lines() {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A real store file with enough rows to span several pages, closed cleanly.
+QByteArray goodFileBytes(const test::TempDir &dir) {
+    const QString path = dir.file("source/prefs.sqlite");
+    {
+        auto store = openAt(path);
+        for (int i = 0; i < 200; ++i)
+            runTask(store->setString(QStringLiteral("key.%1").arg(i), QString(60, QLatin1Char('v'))));
+    }
+    return readFile(path);
+}
+
+void execOn(const QString &path, const QStringList &statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString &statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+}
+
+TEST(SqlitePreferenceStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    enum class Kind { Garbage, Truncated, HeaderOnly, WrongColumns, OtherTables, Folder };
+    const std::pair<Kind, const char *> cases[] = {
+        {Kind::Garbage, "garbage"},          {Kind::Truncated, "truncated"},
+        {Kind::HeaderOnly, "header only"},   {Kind::WrongColumns, "wrong columns"},
+        {Kind::OtherTables, "other tables"}, {Kind::Folder, "a folder"},
+    };
+    for (const auto &[kind, name] : cases) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const QString path = dir.file("prefs.sqlite");
+        const QByteArray good = goodFileBytes(dir);
+        ASSERT_GT(good.size(), 8192);
+        switch (kind) {
+        case Kind::Garbage:
+            writeFile(path, QByteArray(4096, 'x'));
+            break;
+        case Kind::Truncated:
+            writeFile(path, good.left(good.size() / 2));
+            break;
+        case Kind::HeaderOnly:
+            writeFile(path, good.left(100));
+            break;
+        case Kind::WrongColumns:
+            execOn(path, {"CREATE TABLE preferences (k TEXT, v TEXT)",
+                          "INSERT INTO preferences VALUES ('a', 'b')"});
+            break;
+        case Kind::OtherTables:
+            execOn(path, {"CREATE TABLE songs (title TEXT)"});
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+            break;
+        }
+        const QByteArray before = kind == Kind::Folder ? QByteArray() : readFile(path);
+
+        PrefsLog log;
+        QString error;
+        auto store = SqlitePreferenceStore::open(path, &error);
+        ASSERT_NE(store, nullptr) << error.toStdString();
+        EXPECT_TRUE(store->keys().isEmpty());
+        EXPECT_TRUE(runTask(store->setString("vorlan.theme_mode", "light")));
+        store.reset();
+        EXPECT_EQ(openAt(path)->getString("vorlan.theme_mode"), QStringLiteral("light"));
+
+        // The damaged file is kept beside the fresh one, as it was.
+        const QStringList aside = QDir(dir.path()).entryList({"prefs.sqlite.damaged-*"}, QDir::AllEntries);
+        ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+        if (kind == Kind::Folder)
+            EXPECT_TRUE(QFileInfo(dir.file(aside.first() + "/inside")).isDir());
+        else
+            EXPECT_EQ(readFile(dir.file(aside.first())), before);
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.lines().first().contains(aside.first())) << log.lines().first().toStdString();
+    }
+}
+
+TEST(SqlitePreferenceStore, AGoodFileIsReadWhenItCannotBeWritten) {
     test::TempDir dir;
     const QString path = dir.file("prefs.sqlite");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
+    {
+        auto store = openAt(path);
+        runTask(store->setString("vorlan.theme_mode", "light"));
+        runTask(store->setStringList("list", {"a", "b"}));
+    }
+    const QByteArray before = readFile(path);
+    // A folder where the write-ahead log goes makes every writable open fail, even as root,
+    // as a read-only home does.
+    ASSERT_TRUE(QDir().mkdir(path + "-wal"));
+    {
+        PrefsLog log;
+        QString error;
+        auto store = SqlitePreferenceStore::open(path, &error);
+        ASSERT_NE(store, nullptr) << error.toStdString();
+        EXPECT_EQ(store->getString("vorlan.theme_mode"), QStringLiteral("light"));
+        EXPECT_EQ(store->getStringList("list"), (QStringList{"a", "b"}));
+        // Writes fail one by one; memory keeps the old values.
+        EXPECT_FALSE(runTask(store->setString("vorlan.theme_mode", "dark")));
+        EXPECT_FALSE(runTask(store->remove("list")));
+        EXPECT_FALSE(runTask(store->clear()));
+        EXPECT_EQ(store->getString("vorlan.theme_mode"), QStringLiteral("light"));
+        EXPECT_EQ(store->keys().size(), 2);
+    }
+    // Nothing was moved aside or changed.
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.damaged-*"}, QDir::AllEntries), QStringList{});
+    EXPECT_EQ(readFile(path), before);
+    ASSERT_TRUE(QDir().rmdir(path + "-wal"));
+    EXPECT_EQ(openAt(path)->getString("vorlan.theme_mode"), QStringLiteral("light"));
+}
+
+TEST(SqlitePreferenceStore, NoStoreWhereNothingCanBeOpened) {
+    test::TempDir dir;
+    // A file where the folder should be.
+    writeFile(dir.file("blocked"), "x");
     QString error;
-    EXPECT_EQ(SqlitePreferenceStore::open(path, &error), nullptr);
+    EXPECT_EQ(SqlitePreferenceStore::open(dir.file("blocked/prefs.sqlite"), &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(dir.file("blocked")), "x");
 }
 
 } // namespace
