@@ -87,12 +87,7 @@ std::optional<QString> textForm(const ApiService::Json &value) {
 }
 
 ApiService::Json decodeObject(const QByteArray &bytes) {
-    ApiService::Json decoded;
-    try {
-        decoded = ApiService::Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const ApiService::Json::exception &e) {
-        throw FormatError(std::string("answer is not valid JSON: ") + e.what());
-    }
+    ApiService::Json decoded = JsonReader::decode(bytes, "answer");
     if (!decoded.is_object())
         throw FormatError("answer is not a JSON object");
     return decoded;
@@ -200,10 +195,10 @@ QCoro::Task<ApiService::Json> ApiService::send(QByteArray method, QString path, 
 
         std::optional<QString> serverText;
         try {
-            const Json decoded = Json::parse(bytes.constBegin(), bytes.constEnd());
+            const Json decoded = JsonReader::decode(bytes, "failure answer");
             if (decoded.is_object() && decoded.contains("error"))
                 serverText = textForm(decoded["error"]);
-        } catch (const Json::exception &) {
+        } catch (const FormatError &) {
             // A body that is not JSON carries no server text.
         }
         throw ApiException(_friendlyMessageFromStatus(status, serverText), status);
@@ -220,11 +215,10 @@ std::optional<ApiService::Json> ApiService::_readCache(const QString &key) {
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     try {
-        const QByteArray bytes = text->toUtf8();
-        Json decoded = Json::parse(bytes.constBegin(), bytes.constEnd());
+        Json decoded = JsonReader::decode(text->toUtf8(), "cached answer");
         if (decoded.is_object())
             return decoded;
-    } catch (const Json::exception &) {
+    } catch (const FormatError &) {
     }
     return std::nullopt;
 }
@@ -251,9 +245,9 @@ QCoro::Task<bool> ApiService::_writeCache(QString key, Json object) {
     co_return stored;
 }
 
-void ApiService::_startCacheWrite(const QString &key, const Json &object) {
+void ApiService::_startCacheWrite(const QString &key, Json object) {
     // The task finishes on its own; _writeCache never throws, so nothing is lost by not awaiting.
-    auto running = _writeCache(key, object);
+    auto running = _writeCache(key, std::move(object));
     Q_UNUSED(running);
 }
 
@@ -449,7 +443,7 @@ QCoro::Task<Config> fetchSettings(ApiService *api, QString path, const char *key
     }
     if (answer) {
         if (std::optional<Config> live = settingsIn<Config>(*answer, key)) {
-            ApiService::_startCacheWrite(cacheKey, *answer);
+            ApiService::_startCacheWrite(cacheKey, std::move(*answer));
             co_return std::move(*live);
         }
     } else if (!ApiService::_looksLikeConnectivityError(failure)) {

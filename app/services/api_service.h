@@ -92,8 +92,8 @@ public:
     // Stores the JSON text of the object; answers whether it was stored. Never throws, so it may be
     // started without awaiting it.
     static QCoro::Task<bool> _writeCache(QString key, Json object);
-    // Starts `_writeCache` without waiting for it.
-    static void _startCacheWrite(const QString &key, const Json &object);
+    // Starts `_writeCache` without waiting for it. An answer can be large: hand it over, do not copy.
+    static void _startCacheWrite(const QString &key, Json object);
 
     // Cached GET. The live answer goes through `read`; only when `read` succeeds (and `storable`,
     // when given, accepts the answer) is the answer stored, so a malformed answer never replaces a
@@ -221,7 +221,7 @@ QCoro::Task<T> ApiService::_getCached(QString path, QString key, QueryParams que
     if (live) {
         T value = read(*live);
         if (!storable || storable(*live))
-            _startCacheWrite(key, *live);
+            _startCacheWrite(key, std::move(*live));
         co_return value;
     }
 

@@ -224,6 +224,48 @@ TEST_F(EndpointTest, AReciterIdIsOneEncodedSegmentInPathsAndRawInCacheKeys) {
     EXPECT_EQ(apiFailure([&] { runTask(offline.getReciter("nobody")); }).message(), kOffline);
 }
 
+TEST_F(EndpointTest, AnAnswerNestedAHundredThousandLevelsDeepIsRefusedWithoutACrash) {
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QString busy = QStringLiteral("The server is busy right now. Please try again shortly.");
+
+    // The failure path: the server's text is not read out of it.
+    server.on("GET", "/api/v1/reciters", FakeResponse::json(500, R"({"error":)" + deep + "}"));
+    const ApiException failure = apiFailure([&] { runTask(api.getReciters()); });
+    EXPECT_EQ(failure.statusCode(), 500);
+    EXPECT_EQ(failure.message(), busy);
+
+    // The accepted path: refused before any reader walks it, and not kept.
+    const struct {
+        const char *what;
+        QString path;
+        QString key;
+        std::function<void(ApiService &)> run;
+    } cases[] = {
+        {"reciter", "/api/v1/reciters/velkor", "reciter:velkor",
+         [](ApiService &a) { runTask(a.getReciter("velkor")); }},
+        {"timings", "/api/v1/audio/chapter-timings/telvano/1", "chapter_timings:telvano:1",
+         [](ApiService &a) { runTask(a.getChapterAyahTimings("telvano", 1)); }},
+        {"reciters", "/api/v1/reciters", "reciters:all", [](ApiService &a) { runTask(a.getReciters()); }},
+    };
+    for (const auto &c : cases) {
+        server.on("GET", c.path,
+                  FakeResponse::json(200, R"({"verses":[)" + deep + R"(],"reciter":)" + deep + "}"));
+        try {
+            c.run(api);
+            ADD_FAILURE() << c.what << " accepted";
+        } catch (const FormatError &e) {
+            EXPECT_LT(std::string(e.what()).size(), 400u) << c.what;
+        }
+        EXPECT_FALSE(cached(c.key).has_value()) << c.what;
+    }
+
+    // A kept copy that deep is no copy: the built-in reciters answer.
+    putCache("reciters:all", R"({"reciters":[)" + deep + "]}");
+    EXPECT_EQ(runTask(offline.getReciters()).size(), LocalFallbackData::reciters().size());
+    putCache("chapter_timings:telvano:1", R"({"verses":[)" + deep + "]}");
+    EXPECT_FALSE(runTask(offline.getCachedChapterAyahTimings("telvano", 1)).has_value());
+}
+
 // ---- Surahs ----
 
 TEST_F(EndpointTest, ASurahIsCompletedFromTheBuiltInOne) {
