@@ -416,6 +416,12 @@ bool holdsList(const Json &answer, const char *key) {
     return answer.is_object() && answer.contains(key) && answer[key].is_array();
 }
 
+// Timings without a list of verses would leave the spotlight without any: such an answer is shown
+// but never replaces the copy.
+bool timingsStorable(const Json &answer) {
+    return holdsList(answer, "verses");
+}
+
 // The settings under `key`, when they are an object that reads.
 template <typename Config> std::optional<Config> settingsIn(const Json &answer, const char *key) {
     if (!answer.is_object() || !answer.contains(key) || !answer[key].is_object())
@@ -522,7 +528,7 @@ QCoro::Task<ChapterAyahTimings> ApiService::getChapterAyahTimings(QString recite
     auto task = _getCached<ChapterAyahTimings>(
         QStringLiteral("/api/v1/audio/chapter-timings/") + pathSegment(reciterId) + QLatin1Char('/') + number,
         QStringLiteral("chapter_timings:") + reciterId + QLatin1Char(':') + number, {},
-        &ChapterAyahTimings::fromJson);
+        &ChapterAyahTimings::fromJson, &timingsStorable);
     co_return co_await std::move(task);
 }
 
@@ -530,7 +536,7 @@ QCoro::Task<std::optional<ChapterAyahTimings>> ApiService::getCachedChapterAyahT
                                                                                        int surahNumber) {
     const std::optional<Json> cached =
         _readCache(QStringLiteral("chapter_timings:") + reciterId + QLatin1Char(':') + decimal(surahNumber));
-    if (!cached)
+    if (!cached || !timingsStorable(*cached))
         co_return std::nullopt;
     try {
         co_return ChapterAyahTimings::fromJson(*cached);

@@ -206,7 +206,7 @@ TEST_F(EndpointTest, AReciterIdIsOneEncodedSegmentInPathsAndRawInCacheKeys) {
                 R"({"surah":"s","reciter":"r","fullSurahAudioUrl":"https://a.example/1.mp3","verses":[]})");
         if (request.target.startsWith("/api/v1/reciters/"))
             return FakeResponse::json(200, R"({"reciter":{"id":"x","name":"X","style":"Murattal"}})");
-        return FakeResponse::json(200, "{}");
+        return FakeResponse::json(200, R"({"compatible":true,"verses":[]})");
     });
     runTask(api.getSurahPlaylist(" a b/c?", 2));
     EXPECT_EQ(lastTarget(), "/api/v1/playlist/%20a%20b%2Fc%3F/2");
@@ -380,6 +380,31 @@ TEST_F(EndpointTest, CachedChapterTimingsComeFromTheCopyAlone) {
 
     putCache("chapter_timings:telvano:2", R"({"compatible":"yes"})");
     EXPECT_FALSE(runTask(api.getCachedChapterAyahTimings("telvano", 2)).has_value());
+}
+
+TEST_F(EndpointTest, ChapterTimingsWithoutAListOfVersesNeverReplaceTheGoodCopy) {
+    const QByteArray good = R"({"compatible":true,"verses":[{"verseNumber":1,"fromMs":0,"toMs":900}]})";
+    server.on("GET", "/api/v1/audio/chapter-timings/telvano/2", FakeResponse::json(200, good));
+    runTask(api.getChapterAyahTimings("telvano", 2));
+    ASSERT_EQ(cached("chapter_timings:telvano:2"), QString::fromUtf8(good));
+
+    for (const QByteArray &answer :
+         {QByteArray("{}"), QByteArray(R"({"verses":"broken"})"), QByteArray(R"({"verses":null})"),
+          QByteArray(R"({"compatible":true,"verses":{"verseNumber":1}})")}) {
+        server.on("GET", "/api/v1/audio/chapter-timings/telvano/2", FakeResponse::json(200, answer));
+        // Shown as it is, with no timings, but not kept.
+        EXPECT_EQ(runTask(api.getChapterAyahTimings("telvano", 2)).verses().size(), 0) << answer.constData();
+        EXPECT_EQ(cached("chapter_timings:telvano:2"), QString::fromUtf8(good)) << answer.constData();
+        const std::optional<ChapterAyahTimings> kept =
+            runTask(offline.getCachedChapterAyahTimings("telvano", 2));
+        ASSERT_TRUE(kept.has_value()) << answer.constData();
+        EXPECT_EQ(kept->verses().size(), 1) << answer.constData();
+    }
+
+    // A copy of that kind from before counts as none, offline and when read alone.
+    putCache("chapter_timings:telvano:2", R"({"compatible":true})");
+    EXPECT_FALSE(runTask(api.getCachedChapterAyahTimings("telvano", 2)).has_value());
+    EXPECT_EQ(apiFailure([&] { runTask(offline.getChapterAyahTimings("telvano", 2)); }).statusCode(), 503);
 }
 
 // ---- Editions and reciters ----
