@@ -99,6 +99,15 @@ bool isWebUrl(const QUrl &url) {
            !url.host().isEmpty();
 }
 
+// Whether the request line would name another path than `path`: QUrl reads "%2E" as "." and the
+// request line drops dot segments (Qt 6.4 also drops a two-character segment that starts with a
+// dot), so a reciter id ".." would ask for another resource and have its answer kept as this one.
+bool movedByDotSegments(const QString &path) {
+    const QUrl url(QStringLiteral("http://host") + path);
+    constexpr auto asSent = QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority;
+    return url.toEncoded(asSent) != url.toEncoded(asSent | QUrl::NormalizePathSegments);
+}
+
 QByteArray formComponent(const QString &text) {
     return QUrl::toPercentEncoding(text, " ").replace(' ', '+');
 }
@@ -154,6 +163,8 @@ QCoro::Task<ApiService::Json> ApiService::_post(QString path, Json body) {
 
 QCoro::Task<ApiService::Json> ApiService::send(QByteArray method, QString path, QueryParams query,
                                                QByteArray body) {
+    if (movedByDotSegments(path))
+        throw ApiException(_friendlyMessageFromStatus(400, std::nullopt), 400);
     const QStringList candidates = _candidateBaseUrls();
     const QByteArray encodedQuery = formEncode(query);
     std::exception_ptr lastFailure;
@@ -342,6 +353,9 @@ QString ApiService::toImageProxyUrl(const QString &address) const {
 }
 
 QString ApiService::pathSegment(const QString &value) {
+    // Written as they are, they are the steps "here" and "one up", not names.
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
     return QString::fromLatin1(QUrl::toPercentEncoding(value, "!$&'()*+,;=:@"));
 }
 

@@ -76,7 +76,8 @@ public:
     const QString &baseUrl() const { return m_baseUrl; }
     const std::optional<QString> &lastAnsweringBaseUrl() const { return m_lastAnsweringBase; }
 
-    // The decoded answer object. A status of 400 or more raises ApiException at once; a base that
+    // The decoded answer object. A path that dot segments would turn into another one is not sent:
+    // ApiException 400. A status of 400 or more raises ApiException at once; a base that
     // does not answer (time-out, socket or client failure) hands over to the next one, and when none
     // answers the result is ApiException 503. A body that is not a JSON object fails with
     // FormatError.
@@ -126,7 +127,9 @@ public:
 
     // ---- Request building helpers ----
 
-    // One path segment, percent-encoded where a segment does not allow the character.
+    // One path segment, percent-encoded where a segment does not allow the character; "." and ".."
+    // are encoded whole, as a name and not a step. (QUrl decodes them again, so such a path is
+    // refused when sent.)
     static QString pathSegment(const QString &value);
     // ASCII decimal digits whatever the app language.
     static QString decimal(qint64 number);

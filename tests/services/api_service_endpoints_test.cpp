@@ -224,6 +224,64 @@ TEST_F(EndpointTest, AReciterIdIsOneEncodedSegmentInPathsAndRawInCacheKeys) {
     EXPECT_EQ(apiFailure([&] { runTask(offline.getReciter("nobody")); }).message(), kOffline);
 }
 
+TEST_F(EndpointTest, AReciterIdOfDotsNeverAsksForAnotherPath) {
+    server.setFallback([](const test::FakeRequest &request) {
+        if (request.path.startsWith("/api/v1/playlist/"))
+            return FakeResponse::json(
+                200,
+                R"({"surah":"s","reciter":"r","fullSurahAudioUrl":"https://a.example/1.mp3","verses":[]})");
+        if (request.path.startsWith("/api/v1/audio/chapter-timings/"))
+            return FakeResponse::json(200, R"({"compatible":true,"verses":[]})");
+        if (request.path.startsWith("/api/v1/reciters/"))
+            return FakeResponse::json(200, R"({"reciter":{"id":"x","name":"X","style":"Murattal"}})");
+        // Any other path is a place the id escaped to, and answers as if it were the right one.
+        return FakeResponse::json(
+            200, R"({"surah":"s","reciter":"r","fullSurahAudioUrl":"https://a.example/1.mp3","verses":[],)"
+                 R"("compatible":true,"reciter":{"id":"x","name":"X","style":"Murattal"}})");
+    });
+    const struct {
+        QString id;
+        // As the server receives it in the playlist, timings and reciter paths; none: not sent.
+        std::optional<QString> inPlaylist, inTimings, inReciter;
+    } cases[] = {
+        {".", std::nullopt, std::nullopt, std::nullopt},
+        {"..", std::nullopt, std::nullopt, std::nullopt},
+        // Qt also drops a two-character segment that starts with a dot, unless it ends the path.
+        {".a", std::nullopt, std::nullopt, ".a"},
+        {"...", "...", "...", "..."},
+        {"a..", "a..", "a..", "a.."},
+        {"..a", "..a", "..a", "..a"},
+        {"../x", "..%2Fx", "..%2Fx", "..%2Fx"},
+    };
+    for (const auto &c : cases) {
+        const std::string id = c.id.toStdString();
+        const struct {
+            QString target;
+            std::optional<QString> segment;
+            QString key;
+            std::function<void()> call;
+        } calls[] = {
+            {"/api/v1/playlist/%1/2", c.inPlaylist, "playlist:" + c.id + ":2",
+             [&] { runTask(api.getSurahPlaylist(c.id, 2)); }},
+            {"/api/v1/audio/chapter-timings/%1/2", c.inTimings, "chapter_timings:" + c.id + ":2",
+             [&] { runTask(api.getChapterAyahTimings(c.id, 2)); }},
+            {"/api/v1/reciters/%1", c.inReciter, "reciter:" + c.id, [&] { runTask(api.getReciter(c.id)); }},
+        };
+        for (const auto &call : calls) {
+            const qsizetype before = server.requests().size();
+            if (call.segment) {
+                call.call();
+                EXPECT_EQ(lastTarget(), call.target.arg(*call.segment)) << id;
+            } else {
+                EXPECT_EQ(apiFailure(call.call).statusCode(), 400) << id << " " << call.target.toStdString();
+                EXPECT_EQ(server.requests().size(), before) << id << " " << call.target.toStdString();
+            }
+            EXPECT_EQ(cached(call.key).has_value(), call.segment.has_value())
+                << id << " " << call.target.toStdString();
+        }
+    }
+}
+
 TEST_F(EndpointTest, AnAnswerNestedAHundredThousandLevelsDeepIsRefusedWithoutACrash) {
     const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
     const QString busy = QStringLiteral("The server is busy right now. Please try again shortly.");
