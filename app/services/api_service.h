@@ -156,7 +156,9 @@ public:
     // background. Offline, fails with 503 and a sentence that depends on the edition.
     QCoro::Task<QuranReading> getQuranReading(int surahNumber, QString edition = {},
                                               std::optional<int> verse = std::nullopt);
-    // Saves the surah in that edition for offline reading; answers the sentence to show.
+    // Saves the surah in that edition for offline reading; answers the sentence to show. An answer
+    // the store refuses, or a save that fails, is an ApiException 500 with its own sentence; the
+    // request's own failures pass unchanged.
     QCoro::Task<QString> downloadQuranReading(QString edition, int surahNumber);
     // Reads two random surahs of the default edition at once; never fails.
     QCoro::Task<void> preloadRandomSurahs();
