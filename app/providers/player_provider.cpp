@@ -279,9 +279,18 @@ PlayerNotifier::~PlayerNotifier() {
 }
 
 void PlayerNotifier::setState(PlayerState state) {
+    m_keepLoadFailure = false;
     m_state = std::move(state);
     Q_EMIT stateChanged();
     publishToSession();
+}
+
+void PlayerNotifier::report(PlayerStateChange change) {
+    const bool keep = m_keepLoadFailure;
+    if (keep)
+        change.error = m_state.error();
+    update(std::move(change));
+    m_keepLoadFailure = keep;
 }
 
 void PlayerNotifier::initListeners() {
@@ -289,18 +298,18 @@ void PlayerNotifier::initListeners() {
         return;
     using platform::AudioPlayer;
     connect(m_player, &AudioPlayer::playingChanged, this,
-            [this](bool playing) { update({.isPlaying = playing}); });
+            [this](bool playing) { report({.isPlaying = playing}); });
     connect(m_player, &AudioPlayer::positionChanged, this,
-            [this](milliseconds position) { update({.position = position}); });
+            [this](milliseconds position) { report({.position = position}); });
     connect(m_player, &AudioPlayer::bufferedPositionChanged, this,
-            [this](milliseconds position) { update({.bufferedPosition = position}); });
-    connect(m_player, &AudioPlayer::speedChanged, this, [this](double speed) { update({.speed = speed}); });
+            [this](milliseconds position) { report({.bufferedPosition = position}); });
+    connect(m_player, &AudioPlayer::speedChanged, this, [this](double speed) { report({.speed = speed}); });
     connect(m_player, &AudioPlayer::durationChanged, this, [this](std::optional<milliseconds> duration) {
         if (duration)
-            update({.duration = *duration});
+            report({.duration = *duration});
     });
     connect(m_player, &AudioPlayer::processingStateChanged, this, [this](ProcessingState state) {
-        update({.isLoading = state == ProcessingState::Loading,
+        report({.isLoading = state == ProcessingState::Loading,
                 .isBuffering = state == ProcessingState::Buffering});
         if (state == ProcessingState::Completed)
             runDetached(onTrackComplete(), logAs(QStringLiteral("track completion")));
@@ -808,6 +817,7 @@ QCoro::Task<void> PlayerNotifier::failLoad(QString message, quint64 generation) 
     forwardMediaItem(std::nullopt);
     // After the clear's own reports, so that they do not wipe the sentence.
     update({.isLoading = false, .isBuffering = false, .error = std::move(message)});
+    m_keepLoadFailure = true;
 }
 
 NowPlaying PlayerNotifier::normalizeNowPlaying(const NowPlaying &item) const {

@@ -319,6 +319,8 @@ Q_SIGNALS:
 private:
     void setState(PlayerState state);
     void update(PlayerStateChange change) { setState(m_state.copyWith(std::move(change))); }
+    // A change the audio player reported; it leaves a failed load's sentence in place.
+    void report(PlayerStateChange change);
     void initListeners();
     void connectSession();
     void publishToSession();
@@ -365,6 +367,9 @@ private:
     // While the newest load has not settled, the end of the recording it replaces is no cue to
     // advance: the advance would outrun the user's choice.
     bool m_loadUnderWay = false;
+    // A failed load's sentence stays until the notifier's next own change of the state: late reports
+    // of the recording it stopped would otherwise wipe it at once.
+    bool m_keepLoadFailure = false;
     PlayerState m_state;
 };
 

@@ -290,7 +290,22 @@ TEST_F(PlayerNotifierTest, AFailedLoadStopsTheOldRecordingAndKeepsItsSentence) {
         run(notifier->togglePlayPause());
         EXPECT_TRUE(player.calls.isEmpty());
         EXPECT_EQ(state().error(), c.sentence);
+
+        // Late reports of the old recording do not take the sentence away.
+        player.reportPosition(21s);
+        player.reportBuffered(40s);
+        player.reportPlaying(false);
+        player.setState(State::Idle);
+        EXPECT_EQ(state().error(), c.sentence);
+        EXPECT_EQ(state().position(), 21s);
     }
+    // The next operation does.
+    run(notifier->playSurah(surah(2), reciter()));
+    EXPECT_FALSE(state().error());
+    player.reportPosition(1s);
+    player.reportError("network", "lost the stream");
+    player.reportPosition(2s);
+    EXPECT_FALSE(state().error()) << "a playback failure's sentence still goes with the next report";
 }
 
 TEST_F(PlayerNotifierTest, WithoutAnAudioPlayerLoadsFailWithASentence) {
