@@ -347,6 +347,21 @@ void PlayerNotifier::connectSession() {
     connect(m_session, &MediaSession::seekByRequested, this, [this](milliseconds offset) {
         runDetached(seek(m_state.position() + offset), logAs(QStringLiteral("seek")));
     });
+    connect(m_session, &MediaSession::rateRequested, this,
+            [this](double rate) { runDetached(setSpeed(rate), logAs(QStringLiteral("speed change"))); });
+    connect(m_session, &MediaSession::loopModeRequested, this, [this](platform::AudioPlayer::LoopMode mode) {
+        switch (mode) {
+        case platform::AudioPlayer::LoopMode::Off:
+            setLoopMode(PlayerLoopMode::Off);
+            break;
+        case platform::AudioPlayer::LoopMode::All:
+            setLoopMode(PlayerLoopMode::All);
+            break;
+        case platform::AudioPlayer::LoopMode::One:
+            setLoopMode(PlayerLoopMode::One);
+            break;
+        }
+    });
 }
 
 void PlayerNotifier::publishToSession() {
@@ -641,9 +656,13 @@ void PlayerNotifier::cycleLoopMode() {
         next = PlayerLoopMode::Off;
         break;
     }
-    update({.loopMode = next});
+    setLoopMode(next);
+}
+
+void PlayerNotifier::setLoopMode(PlayerLoopMode mode) {
+    update({.loopMode = mode});
     if (m_player)
-        runDetached(m_player->setLoopMode(playerLoopModeFor(next)), logAs(QStringLiteral("loop setting")));
+        runDetached(m_player->setLoopMode(playerLoopModeFor(mode)), logAs(QStringLiteral("loop setting")));
 }
 
 void PlayerNotifier::toggleRepeatVerse() {

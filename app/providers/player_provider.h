@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/build_settings.h"
 #include "app/models/library_track.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
@@ -248,7 +249,7 @@ class PlayerNotifier : public QObject {
     Q_PROPERTY(vorlan::PlayerState state READ state NOTIFY stateChanged)
 public:
     // The shown artwork when the picture cannot be drawn.
-    static inline const QString kPlaceholderArtworkHost = QStringLiteral("https://dummyimage.com");
+    static inline const QString kPlaceholderArtworkHost = QString::fromUtf8(build::kPlaceholderArtworkHost);
     static inline const QString kPlaceholderArtworkPath =
         QStringLiteral("/1280x720/11121d/d4a853.png&text=VORLAN");
     static QString placeholderArtworkUrl() { return kPlaceholderArtworkHost + kPlaceholderArtworkPath; }
@@ -277,6 +278,7 @@ public:
     // Clamped to 0.5..2.0; the state follows when the audio player reports the new speed.
     QCoro::Task<void> setSpeed(double speed);
     Q_INVOKABLE void cycleLoopMode();
+    void setLoopMode(PlayerLoopMode mode);
     Q_INVOKABLE void toggleRepeatVerse();
     // Always ends idle; a failing stop reaches the caller afterwards.
     QCoro::Task<void> closePlayer();
