@@ -279,18 +279,20 @@ PlayerNotifier::~PlayerNotifier() {
 }
 
 void PlayerNotifier::setState(PlayerState state) {
-    m_keepLoadFailure = false;
     m_state = std::move(state);
     Q_EMIT stateChanged();
     publishToSession();
 }
 
+void PlayerNotifier::update(PlayerStateChange change) {
+    m_keepLoadFailure = false;
+    setState(m_state.copyWith(std::move(change)));
+}
+
 void PlayerNotifier::report(PlayerStateChange change) {
-    const bool keep = m_keepLoadFailure;
-    if (keep)
+    if (m_keepLoadFailure)
         change.error = m_state.error();
-    update(std::move(change));
-    m_keepLoadFailure = keep;
+    setState(m_state.copyWith(std::move(change)));
 }
 
 void PlayerNotifier::initListeners() {
@@ -698,6 +700,7 @@ QCoro::Task<void> PlayerNotifier::closePlayer() {
     if (isCurrent(generation)) {
         settleLoad(generation);
         m_artworkUri.reset();
+        m_keepLoadFailure = false;
         setState(PlayerState());
         forwardMediaItem(std::nullopt);
     }

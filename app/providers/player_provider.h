@@ -320,7 +320,7 @@ Q_SIGNALS:
 
 private:
     void setState(PlayerState state);
-    void update(PlayerStateChange change) { setState(m_state.copyWith(std::move(change))); }
+    void update(PlayerStateChange change);
     // A change the audio player reported; it leaves a failed load's sentence in place.
     void report(PlayerStateChange change);
     void initListeners();
