@@ -17,6 +17,8 @@
 namespace vorlan {
 namespace {
 
+using test::readFile;
+using test::writeFile;
 using test::FakeHttpServer;
 using test::FakeResponse;
 using test::runTask;
@@ -34,18 +36,6 @@ FakeResponse untyped(const QByteArray &body) {
     FakeResponse response;
     response.body = body;
     return response;
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 class OfflineCacheServiceTest : public ::testing::Test {

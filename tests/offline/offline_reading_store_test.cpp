@@ -18,6 +18,8 @@
 namespace vorlan {
 namespace {
 
+using test::readFile;
+using test::writeFile;
 using Json = nlohmann::ordered_json;
 using test::runTask;
 
@@ -38,18 +40,6 @@ Json reading(int surah, int verses, const std::string &nameEn = "Name") {
         list.push_back(verse(i));
     return {
         {"surah", surahObject(surah, nameEn)}, {"edition", {{"slug", "eng-ilsevarhond"}}}, {"verses", list}};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A small asset of two surahs and a store that keeps its files in a fresh directory.

@@ -15,6 +15,8 @@
 namespace vorlan::plugins {
 namespace {
 
+using test::readFile;
+using test::writeFile;
 using Value = platform::PreferenceStore::Value;
 using test::runTask;
 
@@ -174,17 +176,6 @@ public:
 private:
     QtMessageHandler m_previous;
 };
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A real store file with enough rows to span several pages, closed cleanly.
 QByteArray goodFileBytes(const test::TempDir &dir) {
