@@ -260,9 +260,7 @@ QString PlayerScreenState::playPauseLabel() const {
 }
 
 QString PlayerScreenState::playPauseIcon() const {
-    if (busy())
-        return QStringLiteral("spinner");
-    return isPlaying() ? QStringLiteral("pause") : QStringLiteral("play");
+    return playPauseIconFor(busy(), isPlaying());
 }
 
 QString PlayerScreenState::loopIcon() const {
@@ -543,8 +541,21 @@ QCoro::Task<void> OfflineSaveButtonState::runCheck(int generation) {
         self->answer(generation, saved);
 }
 
+QString OfflineSaveButtonState::icon() const {
+    switch (look()) {
+    case Look::Saving:
+    case Look::Checking:
+        return QStringLiteral("spinner");
+    case Look::Saved:
+        return QStringLiteral("checkCircle");
+    case Look::Ready:
+        break;
+    }
+    return QStringLiteral("downloadOffline");
+}
+
 void OfflineSaveButtonState::saveNow() {
-    if (m_saving || !m_player)
+    if (!enabled() || !m_player)
         return;
     m_saving = true;
     m_saveProgress = 0.0;

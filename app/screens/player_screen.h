@@ -60,6 +60,47 @@ QString playerStatusText(const PlayerState &state);
 inline const QString kVersePlaybackUnavailable =
     QStringLiteral("Verse-by-verse playback is not available for this reciter yet.");
 
+// The player screen's own labels, in the fixed English of the player.
+struct PlayerScreenTexts {
+    Q_GADGET
+    QML_VALUE_TYPE(playerScreenTexts)
+    Q_PROPERTY(QString noAudio MEMBER noAudio CONSTANT)
+    Q_PROPERTY(QString goBack MEMBER goBack CONSTANT)
+    Q_PROPERTY(QString collapse MEMBER collapse CONSTANT)
+    Q_PROPERTY(QString nowPlaying MEMBER nowPlaying CONSTANT)
+    Q_PROPERTY(QString options MEMBER options CONSTANT)
+    Q_PROPERTY(QString timeline MEMBER timeline CONSTANT)
+    Q_PROPERTY(QString repeatVerse MEMBER repeatVerse CONSTANT)
+    Q_PROPERTY(QString previousTrack MEMBER previousTrack CONSTANT)
+    Q_PROPERTY(QString nextTrack MEMBER nextTrack CONSTANT)
+    Q_PROPERTY(QString changeRepeatMode MEMBER changeRepeatMode CONSTANT)
+    Q_PROPERTY(QString queue MEMBER queue CONSTANT)
+    Q_PROPERTY(QString playbackSpeed MEMBER playbackSpeed CONSTANT)
+    Q_PROPERTY(QString jumpToAyah MEMBER jumpToAyah CONSTANT)
+    Q_PROPERTY(QString thisPhone MEMBER thisPhone CONSTANT)
+    Q_PROPERTY(QString thisDevice MEMBER thisDevice CONSTANT)
+    Q_PROPERTY(QString restartFromBeginning MEMBER restartFromBeginning CONSTANT)
+    Q_PROPERTY(QString closePlayer MEMBER closePlayer CONSTANT)
+public:
+    QString noAudio = QStringLiteral("No audio loaded");
+    QString goBack = QStringLiteral("Go Back");
+    QString collapse = QStringLiteral("Collapse player");
+    QString nowPlaying = QStringLiteral("Now Playing");
+    QString options = QStringLiteral("Player options");
+    QString timeline = QStringLiteral("Timeline");
+    QString repeatVerse = QStringLiteral("Repeat verse");
+    QString previousTrack = QStringLiteral("Previous track");
+    QString nextTrack = QStringLiteral("Next track");
+    QString changeRepeatMode = QStringLiteral("Change repeat mode");
+    QString queue = QStringLiteral("Queue");
+    QString playbackSpeed = QStringLiteral("Playback speed");
+    QString jumpToAyah = QStringLiteral("Jump to ayah");
+    QString thisPhone = QStringLiteral("This phone");
+    QString thisDevice = QStringLiteral("This device");
+    QString restartFromBeginning = QStringLiteral("Restart from beginning");
+    QString closePlayer = QStringLiteral("Close player");
+};
+
 // Everything the player screen shows and does, worked out from the player's state; the screen
 // only draws it. Apart from the slider's drag preview it keeps no playback state of its own.
 class PlayerScreenState : public QObject {
@@ -123,8 +164,11 @@ class PlayerScreenState : public QObject {
     Q_PROPERTY(bool showJumpCard READ showJumpCard NOTIFY changed)
     Q_PROPERTY(bool showError READ showError NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(vorlan::PlayerScreenTexts texts READ texts CONSTANT)
 public:
     explicit PlayerScreenState(QObject *parent = nullptr);
+
+    static PlayerScreenTexts texts() { return {}; }
 
     PlayerNotifier *player() const { return m_player; }
     void setPlayer(PlayerNotifier *player);
@@ -237,6 +281,8 @@ class OfflineSaveButtonState : public QObject {
     // The bar under a save: a fraction, or undefined while the total is unknown.
     Q_PROPERTY(QVariant saveProgress READ saveProgressValue NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
+    // "spinner" while saving or checking, "checkCircle" once saved, else "downloadOffline".
+    Q_PROPERTY(QString icon READ icon NOTIFY changed)
 public:
     enum class Look { Saving, Saved, Checking, Ready };
     Q_ENUM(Look)
@@ -259,12 +305,14 @@ public:
     const std::optional<double> &saveProgress() const { return m_saveProgress; }
     QVariant saveProgressValue() const { return m_saveProgress ? QVariant(*m_saveProgress) : QVariant(); }
     QString note() const;
+    QString icon() const;
     const std::optional<QString> &statusKey() const { return m_statusKey; }
     // How many saved checks have been started.
     int checksStarted() const { return m_checksStarted; }
 
     // Runs the check again when the loaded item's key changed.
     void syncStatus();
+    // Starts a save only while the button is enabled: not during a check, a save, or once saved.
     Q_INVOKABLE void saveNow();
 
 Q_SIGNALS:

@@ -2,6 +2,7 @@
 
 #include "app/app_router.h"
 #include "app/providers/player_provider.h"
+#include "app/widgets/player_visuals.h"
 
 namespace vorlan {
 
@@ -97,6 +98,9 @@ bool NowPlayingBarState::busy() const {
 }
 QString NowPlayingBarState::playPauseLabel() const {
     return isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play");
+}
+QString NowPlayingBarState::playPauseIcon() const {
+    return playPauseIconFor(busy(), isPlaying());
 }
 double NowPlayingBarState::progress() const {
     return state() ? state()->progress() : 0.0;

@@ -32,6 +32,12 @@ class NowPlayingBarState : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY changed)
+    // "spinner", "pause" or "play".
+    Q_PROPERTY(QString playPauseIcon READ playPauseIcon NOTIFY changed)
+    Q_PROPERTY(QString openLabel READ openLabel CONSTANT)
+    Q_PROPERTY(QString previousLabel READ previousLabel CONSTANT)
+    Q_PROPERTY(QString nextLabel READ nextLabel CONSTANT)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(bool opening READ opening NOTIFY changed)
 public:
@@ -53,6 +59,11 @@ public:
     bool isPlaying() const;
     bool busy() const;
     QString playPauseLabel() const;
+    QString playPauseIcon() const;
+    static QString openLabel() { return QStringLiteral("Open player"); }
+    static QString previousLabel() { return QStringLiteral("Previous track"); }
+    static QString nextLabel() { return QStringLiteral("Next track"); }
+    static QString closeLabel() { return QStringLiteral("Close mini player"); }
     double progress() const;
     bool opening() const { return m_opening; }
 

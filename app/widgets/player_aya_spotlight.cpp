@@ -137,9 +137,17 @@ void PlayerAyaSpotlightState::setView(Kind kind, SpotlightView view, SpotlightWo
     m_window = std::move(window);
     if (!changed)
         return;
-    Q_EMIT viewChanged();
-    if (m_kind == Kind::Verse && (!sameVerse || oldIdentity != windowIdentity()))
+    if (m_kind == Kind::Verse && (!sameVerse || oldIdentity != windowIdentity())) {
+        const bool fades = sameVerse && !m_window.wholeText && !m_shownWords.isEmpty();
+        m_previousWords = fades ? m_shownWords : QStringList();
+        m_previousOffset = fades ? m_shownOffset : -1;
+        m_shownWords = windowWords();
+        m_shownOffset = currentWordOffset();
+        Q_EMIT viewChanged();
         Q_EMIT wordWindowChanged(sameVerse);
+        return;
+    }
+    Q_EMIT viewChanged();
 }
 
 } // namespace vorlan

@@ -79,13 +79,16 @@ TEST_F(NowPlayingBarTest, LiveDotAndButtonsFollowThePlayer) {
     rig.audio.reportPlaying(true);
     EXPECT_TRUE(bar.live());
     EXPECT_EQ(bar.playPauseLabel(), "Pause");
+    EXPECT_EQ(bar.playPauseIcon(), "pause");
     rig.audio.setState(PS::Buffering);
     EXPECT_FALSE(bar.live()) << "buffering is not live";
     EXPECT_TRUE(bar.busy());
+    EXPECT_EQ(bar.playPauseIcon(), "spinner");
     rig.audio.setState(PS::Ready);
     rig.audio.reportPlaying(false);
     EXPECT_FALSE(bar.live());
     EXPECT_EQ(bar.playPauseLabel(), "Play");
+    EXPECT_EQ(bar.playPauseIcon(), "play");
 
     // Surah 114 in full-surah mode without loop all has nowhere to go forward.
     EXPECT_FALSE(bar.showNext());
