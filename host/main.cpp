@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "host/display_loss.h"
 #include "host/main_window.h"
 #include "host/plugin_lifetime.h"
 #include "host/plugins/freedesktop_notifications.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    vorlan::host::guardAgainstDisplayLoss();
 
     // Before any window or plug-in: a later start only hands its payload to the running one.
     const std::optional<QString> payload =

@@ -89,6 +89,9 @@ Q_SIGNALS:
     void seekRequested(std::chrono::milliseconds position);
     // Move by this much from the current position; negative goes back.
     void seekByRequested(std::chrono::milliseconds offset);
+    // Play at this speed, already within the session's allowed range.
+    void rateRequested(double rate);
+    void loopModeRequested(vorlan::platform::AudioPlayer::LoopMode mode);
 };
 
 } // namespace vorlan::platform

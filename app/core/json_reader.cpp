@@ -11,13 +11,57 @@ namespace {
 
 using Json = JsonReader::Json;
 
-// Failures quote the value, cut short so a huge answer does not flood the log.
-std::string quoted(const Json &value) {
-    constexpr qsizetype kMax = 80;
-    QString text = QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (text.size() > kMax)
-        text = text.left(kMax) + QStringLiteral("…");
-    return text.toStdString();
+// Writes the compact JSON text of `value` into `out` until it holds `budget` bytes. Each list and
+// object writes its bracket before descending, so the recursion is no deeper than the budget.
+void appendPrefix(const Json &value, std::string &out, std::size_t budget) {
+    const auto appendText = [&](const std::string &text) {
+        // A long text is cut before it is written: only its start can show.
+        out += Json(text.substr(0, budget - out.size())).dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    if (out.size() >= budget)
+        return;
+    switch (value.type()) {
+    case Json::value_t::array: {
+        out += '[';
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin())
+                out += ',';
+            if (out.size() >= budget)
+                return;
+            appendPrefix(*it, out, budget);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::object: {
+        out += '{';
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin())
+                out += ',';
+            if (out.size() >= budget)
+                return;
+            appendText(it.key());
+            out += ':';
+            appendPrefix(it.value(), out, budget);
+        }
+        out += '}';
+        return;
+    }
+    case Json::value_t::string:
+        appendText(value.get_ref<const std::string &>());
+        return;
+    default:
+        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+}
+
+// At most `limit` characters of a failure text from outside, so a huge answer does not flood the log.
+std::string cut(const std::string &text, qsizetype limit) {
+    QString shown = QString::fromStdString(text);
+    if (shown.size() > limit)
+        shown = shown.left(limit) + QStringLiteral("…");
+    return shown.toStdString();
 }
 
 QString textOf(const Json &value) {
@@ -30,9 +74,36 @@ JsonReader::JsonReader(const Json &object, std::string_view record) : m_object(o
     requireObject(object, record);
 }
 
+JsonReader::Json JsonReader::decode(QByteArrayView bytes, std::string_view what) {
+    // nlohmann's parser keeps its own stack, but copying, comparing and writing a value recurse once
+    // per level: the depth is bounded while the value is built.
+    const Json::parser_callback_t limitDepth = [what](int depth, Json::parse_event_t event, Json &) {
+        const bool opens =
+            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxDepth)
+            throw FormatError(std::string(what) + ": nested deeper than " + std::to_string(kMaxDepth) +
+                              " levels");
+        return true;
+    };
+    try {
+        return Json::parse(bytes.begin(), bytes.end(), limitDepth);
+    } catch (const Json::exception &e) {
+        // The parser's text quotes the last token read, which may be long.
+        throw FormatError(std::string(what) + ": not valid JSON: " + cut(e.what(), 160));
+    }
+}
+
+std::string JsonReader::shortText(const Json &value) {
+    constexpr qsizetype kMax = 80;
+    // Enough bytes for kMax + 1 characters in any script, so that a text cut here is cut below too.
+    std::string text;
+    appendPrefix(value, text, 4 * (kMax + 1));
+    return cut(text, kMax);
+}
+
 void JsonReader::requireObject(const Json &value, std::string_view record) {
     if (!value.is_object())
-        throw FormatError(std::string(record) + ": expected a JSON object, got " + quoted(value));
+        throw FormatError(std::string(record) + ": expected a JSON object, got " + shortText(value));
 }
 
 const Json *JsonReader::value(std::string_view key) const {
@@ -46,7 +117,7 @@ void JsonReader::fail(std::string_view key, std::string_view expected, const Jso
     const std::string name = m_record + ": \"" + std::string(key) + "\"";
     if (!found)
         throw FormatError(name + " is missing (" + std::string(expected) + " expected)");
-    throw FormatError(name + " must be " + std::string(expected) + ", got " + quoted(*found));
+    throw FormatError(name + " must be " + std::string(expected) + ", got " + shortText(*found));
 }
 
 qint64 JsonReader::integerOf(std::string_view key, const Json &found) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,14 @@ public:
     // reference: `object` must outlive it.
     JsonReader(const Json &object, std::string_view record);
     JsonReader(Json &&, std::string_view) = delete;
+
+    // Values nested deeper than this are refused while decoding.
+    static constexpr int kMaxDepth = 256;
+
+    // The one way bytes from outside become a value: any JSON value, or a FormatError naming `what`
+    // for bytes that are not JSON or nest lists and objects deeper than kMaxDepth. A refused text is
+    // never built into a value, so nothing walks it afterwards.
+    static Json decode(QByteArrayView bytes, std::string_view what);
 
     bool has(std::string_view key) const { return value(key) != nullptr; }
 
@@ -81,6 +90,9 @@ public:
     static std::optional<qint64> parseDecimalInteger(const QString &text);
     // Throws FormatError unless `value` is an object; `record` names the reader.
     static void requireObject(const Json &value, std::string_view record);
+    // The start of a value's compact JSON text, for failure texts: at most 80 characters, then "…".
+    // Only that start is ever written out, however large the value.
+    static std::string shortText(const Json &value);
 
 private:
     const Json *value(std::string_view key) const;

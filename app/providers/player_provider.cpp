@@ -284,23 +284,34 @@ void PlayerNotifier::setState(PlayerState state) {
     publishToSession();
 }
 
+void PlayerNotifier::update(PlayerStateChange change) {
+    m_keepLoadFailure = false;
+    setState(m_state.copyWith(std::move(change)));
+}
+
+void PlayerNotifier::report(PlayerStateChange change) {
+    if (m_keepLoadFailure)
+        change.error = m_state.error();
+    setState(m_state.copyWith(std::move(change)));
+}
+
 void PlayerNotifier::initListeners() {
     if (!m_player)
         return;
     using platform::AudioPlayer;
     connect(m_player, &AudioPlayer::playingChanged, this,
-            [this](bool playing) { update({.isPlaying = playing}); });
+            [this](bool playing) { report({.isPlaying = playing}); });
     connect(m_player, &AudioPlayer::positionChanged, this,
-            [this](milliseconds position) { update({.position = position}); });
+            [this](milliseconds position) { report({.position = position}); });
     connect(m_player, &AudioPlayer::bufferedPositionChanged, this,
-            [this](milliseconds position) { update({.bufferedPosition = position}); });
-    connect(m_player, &AudioPlayer::speedChanged, this, [this](double speed) { update({.speed = speed}); });
+            [this](milliseconds position) { report({.bufferedPosition = position}); });
+    connect(m_player, &AudioPlayer::speedChanged, this, [this](double speed) { report({.speed = speed}); });
     connect(m_player, &AudioPlayer::durationChanged, this, [this](std::optional<milliseconds> duration) {
         if (duration)
-            update({.duration = *duration});
+            report({.duration = *duration});
     });
     connect(m_player, &AudioPlayer::processingStateChanged, this, [this](ProcessingState state) {
-        update({.isLoading = state == ProcessingState::Loading,
+        report({.isLoading = state == ProcessingState::Loading,
                 .isBuffering = state == ProcessingState::Buffering});
         if (state == ProcessingState::Completed)
             runDetached(onTrackComplete(), logAs(QStringLiteral("track completion")));
@@ -337,6 +348,21 @@ void PlayerNotifier::connectSession() {
             [this](milliseconds position) { runDetached(seek(position), logAs(QStringLiteral("seek"))); });
     connect(m_session, &MediaSession::seekByRequested, this, [this](milliseconds offset) {
         runDetached(seek(m_state.position() + offset), logAs(QStringLiteral("seek")));
+    });
+    connect(m_session, &MediaSession::rateRequested, this,
+            [this](double rate) { runDetached(setSpeed(rate), logAs(QStringLiteral("speed change"))); });
+    connect(m_session, &MediaSession::loopModeRequested, this, [this](platform::AudioPlayer::LoopMode mode) {
+        switch (mode) {
+        case platform::AudioPlayer::LoopMode::Off:
+            setLoopMode(PlayerLoopMode::Off);
+            break;
+        case platform::AudioPlayer::LoopMode::All:
+            setLoopMode(PlayerLoopMode::All);
+            break;
+        case platform::AudioPlayer::LoopMode::One:
+            setLoopMode(PlayerLoopMode::One);
+            break;
+        }
     });
 }
 
@@ -632,9 +658,13 @@ void PlayerNotifier::cycleLoopMode() {
         next = PlayerLoopMode::Off;
         break;
     }
-    update({.loopMode = next});
+    setLoopMode(next);
+}
+
+void PlayerNotifier::setLoopMode(PlayerLoopMode mode) {
+    update({.loopMode = mode});
     if (m_player)
-        runDetached(m_player->setLoopMode(playerLoopModeFor(next)), logAs(QStringLiteral("loop setting")));
+        runDetached(m_player->setLoopMode(playerLoopModeFor(mode)), logAs(QStringLiteral("loop setting")));
 }
 
 void PlayerNotifier::toggleRepeatVerse() {
@@ -670,6 +700,7 @@ QCoro::Task<void> PlayerNotifier::closePlayer() {
     if (isCurrent(generation)) {
         settleLoad(generation);
         m_artworkUri.reset();
+        m_keepLoadFailure = false;
         setState(PlayerState());
         forwardMediaItem(std::nullopt);
     }
@@ -808,6 +839,7 @@ QCoro::Task<void> PlayerNotifier::failLoad(QString message, quint64 generation) 
     forwardMediaItem(std::nullopt);
     // After the clear's own reports, so that they do not wipe the sentence.
     update({.isLoading = false, .isBuffering = false, .error = std::move(message)});
+    m_keepLoadFailure = true;
 }
 
 NowPlaying PlayerNotifier::normalizeNowPlaying(const NowPlaying &item) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/build_settings.h"
 #include "app/models/library_track.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
@@ -248,7 +249,7 @@ class PlayerNotifier : public QObject {
     Q_PROPERTY(vorlan::PlayerState state READ state NOTIFY stateChanged)
 public:
     // The shown artwork when the picture cannot be drawn.
-    static inline const QString kPlaceholderArtworkHost = QStringLiteral("https://dummyimage.com");
+    static inline const QString kPlaceholderArtworkHost = QString::fromUtf8(build::kPlaceholderArtworkHost);
     static inline const QString kPlaceholderArtworkPath =
         QStringLiteral("/1280x720/11121d/d4a853.png&text=VORLAN");
     static QString placeholderArtworkUrl() { return kPlaceholderArtworkHost + kPlaceholderArtworkPath; }
@@ -277,6 +278,7 @@ public:
     // Clamped to 0.5..2.0; the state follows when the audio player reports the new speed.
     QCoro::Task<void> setSpeed(double speed);
     Q_INVOKABLE void cycleLoopMode();
+    void setLoopMode(PlayerLoopMode mode);
     Q_INVOKABLE void toggleRepeatVerse();
     // Always ends idle; a failing stop reaches the caller afterwards.
     QCoro::Task<void> closePlayer();
@@ -318,7 +320,9 @@ Q_SIGNALS:
 
 private:
     void setState(PlayerState state);
-    void update(PlayerStateChange change) { setState(m_state.copyWith(std::move(change))); }
+    void update(PlayerStateChange change);
+    // A change the audio player reported; it leaves a failed load's sentence in place.
+    void report(PlayerStateChange change);
     void initListeners();
     void connectSession();
     void publishToSession();
@@ -365,6 +369,9 @@ private:
     // While the newest load has not settled, the end of the recording it replaces is no cue to
     // advance: the advance would outrun the user's choice.
     bool m_loadUnderWay = false;
+    // A failed load's sentence stays until the notifier's next own change of the state: late reports
+    // of the recording it stopped would otherwise wipe it at once.
+    bool m_keepLoadFailure = false;
     PlayerState m_state;
 };
 

@@ -87,12 +87,7 @@ std::optional<QString> textForm(const ApiService::Json &value) {
 }
 
 ApiService::Json decodeObject(const QByteArray &bytes) {
-    ApiService::Json decoded;
-    try {
-        decoded = ApiService::Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const ApiService::Json::exception &e) {
-        throw FormatError(std::string("answer is not valid JSON: ") + e.what());
-    }
+    ApiService::Json decoded = JsonReader::decode(bytes, "answer");
     if (!decoded.is_object())
         throw FormatError("answer is not a JSON object");
     return decoded;
@@ -102,6 +97,15 @@ bool isWebUrl(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
+}
+
+// Whether the request line would name another path than `path`: QUrl reads "%2E" as "." and the
+// request line drops dot segments (Qt 6.4 also drops a two-character segment that starts with a
+// dot), so a reciter id ".." would ask for another resource and have its answer kept as this one.
+bool movedByDotSegments(const QString &path) {
+    const QUrl url(QStringLiteral("http://host") + path);
+    constexpr auto asSent = QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority;
+    return url.toEncoded(asSent) != url.toEncoded(asSent | QUrl::NormalizePathSegments);
 }
 
 QByteArray formComponent(const QString &text) {
@@ -159,6 +163,8 @@ QCoro::Task<ApiService::Json> ApiService::_post(QString path, Json body) {
 
 QCoro::Task<ApiService::Json> ApiService::send(QByteArray method, QString path, QueryParams query,
                                                QByteArray body) {
+    if (movedByDotSegments(path))
+        throw ApiException(_friendlyMessageFromStatus(400, std::nullopt), 400);
     const QStringList candidates = _candidateBaseUrls();
     const QByteArray encodedQuery = formEncode(query);
     std::exception_ptr lastFailure;
@@ -200,10 +206,10 @@ QCoro::Task<ApiService::Json> ApiService::send(QByteArray method, QString path, 
 
         std::optional<QString> serverText;
         try {
-            const Json decoded = Json::parse(bytes.constBegin(), bytes.constEnd());
+            const Json decoded = JsonReader::decode(bytes, "failure answer");
             if (decoded.is_object() && decoded.contains("error"))
                 serverText = textForm(decoded["error"]);
-        } catch (const Json::exception &) {
+        } catch (const FormatError &) {
             // A body that is not JSON carries no server text.
         }
         throw ApiException(_friendlyMessageFromStatus(status, serverText), status);
@@ -220,11 +226,10 @@ std::optional<ApiService::Json> ApiService::_readCache(const QString &key) {
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     try {
-        const QByteArray bytes = text->toUtf8();
-        Json decoded = Json::parse(bytes.constBegin(), bytes.constEnd());
+        Json decoded = JsonReader::decode(text->toUtf8(), "cached answer");
         if (decoded.is_object())
             return decoded;
-    } catch (const Json::exception &) {
+    } catch (const FormatError &) {
     }
     return std::nullopt;
 }
@@ -251,9 +256,9 @@ QCoro::Task<bool> ApiService::_writeCache(QString key, Json object) {
     co_return stored;
 }
 
-void ApiService::_startCacheWrite(const QString &key, const Json &object) {
+void ApiService::_startCacheWrite(const QString &key, Json object) {
     // The task finishes on its own; _writeCache never throws, so nothing is lost by not awaiting.
-    auto running = _writeCache(key, object);
+    auto running = _writeCache(key, std::move(object));
     Q_UNUSED(running);
 }
 
@@ -348,6 +353,9 @@ QString ApiService::toImageProxyUrl(const QString &address) const {
 }
 
 QString ApiService::pathSegment(const QString &value) {
+    // Written as they are, they are the steps "here" and "one up", not names.
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
     return QString::fromLatin1(QUrl::toPercentEncoding(value, "!$&'()*+,;=:@"));
 }
 
@@ -422,6 +430,12 @@ bool holdsList(const Json &answer, const char *key) {
     return answer.is_object() && answer.contains(key) && answer[key].is_array();
 }
 
+// Timings without a list of verses would leave the spotlight without any: such an answer is shown
+// but never replaces the copy.
+bool timingsStorable(const Json &answer) {
+    return holdsList(answer, "verses");
+}
+
 // The settings under `key`, when they are an object that reads.
 template <typename Config> std::optional<Config> settingsIn(const Json &answer, const char *key) {
     if (!answer.is_object() || !answer.contains(key) || !answer[key].is_object())
@@ -449,7 +463,7 @@ QCoro::Task<Config> fetchSettings(ApiService *api, QString path, const char *key
     }
     if (answer) {
         if (std::optional<Config> live = settingsIn<Config>(*answer, key)) {
-            ApiService::_startCacheWrite(cacheKey, *answer);
+            ApiService::_startCacheWrite(cacheKey, std::move(*answer));
             co_return std::move(*live);
         }
     } else if (!ApiService::_looksLikeConnectivityError(failure)) {
@@ -528,7 +542,7 @@ QCoro::Task<ChapterAyahTimings> ApiService::getChapterAyahTimings(QString recite
     auto task = _getCached<ChapterAyahTimings>(
         QStringLiteral("/api/v1/audio/chapter-timings/") + pathSegment(reciterId) + QLatin1Char('/') + number,
         QStringLiteral("chapter_timings:") + reciterId + QLatin1Char(':') + number, {},
-        &ChapterAyahTimings::fromJson);
+        &ChapterAyahTimings::fromJson, &timingsStorable);
     co_return co_await std::move(task);
 }
 
@@ -536,7 +550,7 @@ QCoro::Task<std::optional<ChapterAyahTimings>> ApiService::getCachedChapterAyahT
                                                                                        int surahNumber) {
     const std::optional<Json> cached =
         _readCache(QStringLiteral("chapter_timings:") + reciterId + QLatin1Char(':') + decimal(surahNumber));
-    if (!cached)
+    if (!cached || !timingsStorable(*cached))
         co_return std::nullopt;
     try {
         co_return ChapterAyahTimings::fromJson(*cached);

@@ -76,7 +76,8 @@ public:
     const QString &baseUrl() const { return m_baseUrl; }
     const std::optional<QString> &lastAnsweringBaseUrl() const { return m_lastAnsweringBase; }
 
-    // The decoded answer object. A status of 400 or more raises ApiException at once; a base that
+    // The decoded answer object. A path that dot segments would turn into another one is not sent:
+    // ApiException 400. A status of 400 or more raises ApiException at once; a base that
     // does not answer (time-out, socket or client failure) hands over to the next one, and when none
     // answers the result is ApiException 503. A body that is not a JSON object fails with
     // FormatError.
@@ -92,8 +93,8 @@ public:
     // Stores the JSON text of the object; answers whether it was stored. Never throws, so it may be
     // started without awaiting it.
     static QCoro::Task<bool> _writeCache(QString key, Json object);
-    // Starts `_writeCache` without waiting for it.
-    static void _startCacheWrite(const QString &key, const Json &object);
+    // Starts `_writeCache` without waiting for it. An answer can be large: hand it over, do not copy.
+    static void _startCacheWrite(const QString &key, Json object);
 
     // Cached GET. The live answer goes through `read`; only when `read` succeeds (and `storable`,
     // when given, accepts the answer) is the answer stored, so a malformed answer never replaces a
@@ -126,7 +127,9 @@ public:
 
     // ---- Request building helpers ----
 
-    // One path segment, percent-encoded where a segment does not allow the character.
+    // One path segment, percent-encoded where a segment does not allow the character; "." and ".."
+    // are encoded whole, as a name and not a step. (QUrl decodes them again, so such a path is
+    // refused when sent.)
     static QString pathSegment(const QString &value);
     // ASCII decimal digits whatever the app language.
     static QString decimal(qint64 number);
@@ -153,7 +156,9 @@ public:
     // background. Offline, fails with 503 and a sentence that depends on the edition.
     QCoro::Task<QuranReading> getQuranReading(int surahNumber, QString edition = {},
                                               std::optional<int> verse = std::nullopt);
-    // Saves the surah in that edition for offline reading; answers the sentence to show.
+    // Saves the surah in that edition for offline reading; answers the sentence to show. An answer
+    // the store refuses, or a save that fails, is an ApiException 500 with its own sentence; the
+    // request's own failures pass unchanged.
     QCoro::Task<QString> downloadQuranReading(QString edition, int surahNumber);
     // Reads two random surahs of the default edition at once; never fails.
     QCoro::Task<void> preloadRandomSurahs();
@@ -221,7 +226,7 @@ QCoro::Task<T> ApiService::_getCached(QString path, QString key, QueryParams que
     if (live) {
         T value = read(*live);
         if (!storable || storable(*live))
-            _startCacheWrite(key, *live);
+            _startCacheWrite(key, std::move(*live));
         co_return value;
     }
 

@@ -18,6 +18,8 @@ const QString kTranslationNotDownloaded =
     QStringLiteral("This translation must be downloaded before it can be used offline.");
 const QString kAlreadyBundled = QStringLiteral("This translation is already bundled for offline reading.");
 const QString kSavedForOffline = QStringLiteral("Saved this surah for offline reading.");
+const QString kNotSavedForOffline =
+    QStringLiteral("This surah could not be saved for offline reading. Please try again.");
 
 constexpr int kSurahCount = 114;
 
@@ -103,11 +105,28 @@ QCoro::Task<QString> ApiService::downloadQuranReading(QString edition, int surah
     if (slug == kDefaultEditionSlug)
         co_return kAlreadyBundled;
     const QueryParams query = {{QStringLiteral("edition"), slug}};
-    auto request = _get(QStringLiteral("/api/v1/quran/read/") + decimal(surahNumber), query);
-    Json answer = co_await std::move(request);
-    auto saving = OfflineReadingStore::instance().saveReadingJson(std::move(answer), slug, surahNumber);
-    co_await std::move(saving);
-    co_return kSavedForOffline;
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        auto request = _get(QStringLiteral("/api/v1/quran/read/") + decimal(surahNumber), query);
+        answer = co_await std::move(request);
+    } catch (const FormatError &) {
+        // An answer that is no JSON object cannot be saved either.
+        failure = std::current_exception();
+    }
+    if (answer) {
+        try {
+            auto saving =
+                OfflineReadingStore::instance().saveReadingJson(std::move(*answer), slug, surahNumber);
+            co_await std::move(saving);
+            co_return kSavedForOffline;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    logLine(QStringLiteral("[reading] could not download surah ") + decimal(surahNumber) +
+            QStringLiteral(" of ") + slug + QStringLiteral(": ") + describeFailure(failure));
+    throw ApiException(kNotSavedForOffline, 500);
 }
 
 QCoro::Task<void> ApiService::preloadRandomSurahs() {

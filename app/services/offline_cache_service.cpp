@@ -43,11 +43,31 @@ QString ensureDirectory(const QString &path) {
     return path;
 }
 
-// A server that answers with an error page or an API error under status 200 has not sent audio.
-bool isPlainlyNotAudio(const QByteArray &contentType) {
+// Only audio, plain bytes or an unnamed type can be a recording: an error page, a notice or an API
+// error under status 200 is not one.
+bool isAudioType(const QByteArray &contentType) {
     const QByteArray type = contentType.split(';').value(0).trimmed().toLower();
-    return type == "text/html" || type == "application/xhtml+xml" || type == "application/json" ||
-           type == "text/json" || type.endsWith("+json");
+    return type.isEmpty() || type.startsWith("audio/") || type == "application/octet-stream";
+}
+
+// Enough of a body to tell its container by.
+constexpr qsizetype kSniffLength = 12;
+
+bool startsAsAudio(const QByteArray &head) {
+    const auto byte = [&head](qsizetype i) { return quint8(head.at(i)); };
+    if (head.startsWith("ID3") || head.startsWith("OggS") || head.startsWith("fLaC"))
+        return true;
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
+        return true;
+    if (head.size() >= 8 && head.mid(4, 4) == "ftyp")
+        return true;
+    if (head.size() >= 2 && byte(0) == 0xFF && (byte(1) & 0xE0) == 0xE0) {
+        // ADTS carries layer 0; an MPEG audio frame has a known version and a layer of 1 to 3.
+        const bool adts = (byte(1) & 0xF6) == 0xF0;
+        const bool mpegFrame = ((byte(1) >> 3) & 0x3) != 0x1 && ((byte(1) >> 1) & 0x3) != 0x0;
+        return adts || mpegFrame;
+    }
+    return false;
 }
 
 } // namespace
@@ -83,6 +103,10 @@ QString OfflineCacheService::_audioFileName(const QString &address, const QStrin
         }
     }
     return QString::fromLatin1(digest) + extension;
+}
+
+bool OfflineCacheService::_isAudioBody(const QByteArray &contentType, const QByteArray &head) {
+    return isAudioType(contentType) && startsAsAudio(head);
 }
 
 QString OfflineCacheService::_cacheRoot() const {
@@ -158,7 +182,10 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     const QString temporary = target + QStringLiteral(".download");
     QFile file(temporary);
     int status = 0;
+    QByteArray contentType;
     QByteArray refusedType;
+    QByteArray head;
+    bool refusedBody = false;
     QString writeFailure;
     qint64 written = 0;
 
@@ -170,12 +197,13 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     // The body goes to the temporary file as it arrives; a recording can be far larger than is
     // sensible to hold in memory.
     HttpStreamHandlers handlers;
-    handlers.onHead = [&](const HttpResponse &head) {
-        status = head.statusCode;
+    handlers.onHead = [&](const HttpResponse &answer) {
+        status = answer.statusCode;
         if (status < 200 || status > 299)
             return false;
-        if (isPlainlyNotAudio(head.header("content-type"))) {
-            refusedType = head.header("content-type");
+        contentType = answer.header("content-type");
+        if (!isAudioType(contentType)) {
+            refusedType = contentType;
             return false;
         }
         // Truncating replaces whatever an earlier, interrupted run left under this name.
@@ -188,6 +216,14 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     handlers.onData = [&](const QByteArray &piece) {
         if (!file.isOpen())
             return false;
+        if (head.size() < kSniffLength) {
+            head += piece.left(kSniffLength - head.size());
+            // Stopped as soon as it shows itself as something else, not after the whole body.
+            if (head.size() >= kSniffLength && !startsAsAudio(head)) {
+                refusedBody = true;
+                return false;
+            }
+        }
         if (file.write(piece) != piece.size()) {
             writeFailure = file.errorString();
             return false;
@@ -226,9 +262,17 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
         discard();
         throw fileError(temporary, writeFailure);
     }
-    if (written == 0) {
+    if (written == 0 && !refusedBody) {
         discard();
         throw AudioDownloadError(QStringLiteral("Audio download answered with an empty body"), url, status);
+    }
+    if (refusedBody || !startsAsAudio(head)) {
+        discard();
+        const QString type =
+            contentType.isEmpty() ? QStringLiteral("no type") : QString::fromLatin1(contentType);
+        throw AudioDownloadError(
+            QStringLiteral("Audio download answered with a body that is not audio (%1)").arg(type), url,
+            status);
     }
     // On disk before the rename, so that the name never stands for a body lost in a crash.
     if (!file.flush() || ::fsync(file.handle()) != 0) {
@@ -254,8 +298,13 @@ QCoro::Task<int> OfflineCacheService::cacheAudioBatch(OfflineAudioBatch batch,
     int cached = 0;
     for (int i = 0; i < total; ++i) {
         const OfflineAudioEntry &entry = batch.at(i);
-        auto caching = cacheAudio(entry.address, entry.key);
-        const File file = co_await std::move(caching);
+        File file;
+        try {
+            auto caching = cacheAudio(entry.address, entry.key);
+            file = co_await std::move(caching);
+        } catch (const AudioDownloadError &) {
+            // The server answered, only not with this recording: the others may still come.
+        }
         if (progress)
             progress(i + 1, total);
         if (file)

@@ -12,15 +12,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace vorlan {
 
-// A download that did not bring a recording: a status outside 200 to 299, an empty body, or a page
-// or JSON document instead of audio. Nothing is stored for it.
-class AudioDownloadError : public HttpClientError {
+// A download the server answered without a recording: a status outside 200 to 299, an empty body,
+// or a body that is not audio. Nothing is stored for it. An answer, not a failure to reach the
+// server, so it never reads as being offline.
+class AudioDownloadError : public std::runtime_error {
 public:
     AudioDownloadError(const QString &message, QUrl url, int statusCode)
-        : HttpClientError(message.toStdString()), m_url(std::move(url)), m_statusCode(statusCode) {}
+        : std::runtime_error(message.toStdString()), m_url(std::move(url)), m_statusCode(statusCode) {}
     const QUrl &url() const { return m_url; }
     int statusCode() const { return m_statusCode; }
 
@@ -59,10 +61,10 @@ public:
     // While a download of the same file runs, a second call waits for it and shares its outcome.
     QCoro::Task<File> cacheAudio(QString address, QString key = {});
     // Downloads the entries one after another and answers how many have a file afterwards; entries
-    // with an unusable address are passed over uncounted, so callers that report the whole batch as
-    // saved must compare the count with the batch size. Progress gets (entries done, counting from 1,
-    // total) after each entry that did not fail. The first failure ends the batch and is thrown; the
-    // files stored until then stay.
+    // with an unusable address or a refused download (AudioDownloadError) are passed over uncounted,
+    // so callers that report the whole batch as saved must compare the count with the batch size.
+    // Progress gets (entries done, counting from 1, total) after each entry that did not fail. Any
+    // other failure ends the batch and is thrown; the files stored until then stay.
     QCoro::Task<int> cacheAudioBatch(OfflineAudioBatch batch,
                                      std::function<void(int done, int total)> progress);
     // `cacheAudio` for playback that may come soon; never fails.
@@ -80,6 +82,10 @@ public:
     // trimmed address when the key is blank), then the extension the address's path ends in among
     // .mp3 .m4a .aac .ogg .wav, in lower case, else ".bin".
     static QString _audioFileName(const QString &address, const QString &key);
+    // Whether an answer with this content type, whose body starts with these bytes, is a
+    // recording: a type of audio/*, application/octet-stream or none, and the start of a known
+    // audio container (ID3 or an MPEG frame, ADTS, RIFF/WAVE, OggS, fLaC, ISO "ftyp").
+    static bool _isAudioBody(const QByteArray &contentType, const QByteArray &head);
     // "vorlan_cache" and its "audio" directory, created when missing; throw when they cannot be.
     QString _cacheRoot() const;
     QString _audioDir() const;

@@ -6,8 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -22,12 +27,40 @@ std::string describe(const QString &path, const QString &reason) {
     return (path + QStringLiteral(": ") + reason).toStdString();
 }
 
-Json decode(const QByteArray &bytes, const QString &path) {
+// Well above the largest reading (the longest surah's is well under 1 MB); a larger file is no
+// reading of ours.
+constexpr qint64 kMaxReadingFileBytes = 8 * 1024 * 1024;
+
+// Whether a decoded file is what a save of the surah writes, as far as a reader relies on it.
+bool readsAsReadingOf(const Json &reading, int surah) {
     try {
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const Json::exception &e) {
-        throw FormatError(describe(path, QString::fromUtf8(e.what())));
+        return QuranReading::fromJson(reading).surah().id() == surah && !reading.contains("selectedVerse");
+    } catch (const FormatError &) {
+        return false;
     }
+}
+
+// The bytes of a plain file at `path`, or none. Links are not followed and nothing but a regular
+// file is read: a FIFO would block the caller and a device may never end. The check is made on the
+// opened file itself, so the name cannot be swapped between the check and the read.
+std::optional<QByteArray> readPlainFile(const QString &path, qint64 maxBytes) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes)
+        return std::nullopt;
+    // One byte more than its size tells a file that changes while it is read: not a saved reading.
+    QByteArray bytes = file.read(qint64(status.st_size) + 1);
+    if (bytes.size() != qint64(status.st_size))
+        return std::nullopt;
+    return bytes;
 }
 
 // A file that will be read back as the whole surah: anything else is refused before it is written.
@@ -44,7 +77,7 @@ void checkSavable(const Json &reading, int surah) {
         throw FormatError("reading without verses");
     for (const Json &verse : *verses) {
         if (!verse.is_object())
-            throw FormatError("reading with a verse that is not an object: " + verse.dump());
+            throw FormatError("reading with a verse that is not an object: " + JsonReader::shortText(verse));
     }
 }
 
@@ -98,21 +131,31 @@ QCoro::Task<bool> OfflineReadingStore::hasReading(QString edition, int surah) {
 QCoro::Task<std::optional<Json>> OfflineReadingStore::getReadingJson(QString edition, int surah,
                                                                      std::optional<int> verse) {
     const QString normalized = _normalizedEdition(edition);
-    if (const std::optional<Json> downloaded = _readDownloadedReading(surah, normalized))
-        co_return _filterVerse(*downloaded, verse);
+    const bool whole = !verse || *verse < 1;
+    if (std::optional<Json> downloaded = _readDownloadedReading(surah, normalized)) {
+        if (whole)
+            co_return std::move(downloaded);
+        co_return _filterVerse(*downloaded, *verse);
+    }
     if (normalized != kDefaultEdition)
         co_return std::nullopt;
     // Filtered in place: a verse of a long surah does not copy the whole surah first.
     const Json *bundled = _readBundledReading(surah);
     if (!bundled)
         co_return std::nullopt;
-    co_return _filterVerse(*bundled, verse);
+    if (whole)
+        co_return *bundled;
+    co_return _filterVerse(*bundled, *verse);
 }
 
 QCoro::Task<void> OfflineReadingStore::saveReadingJson(Json reading, QString edition, int surah) {
     checkSavable(reading, surah);
     const QString path = QDir(_cacheRoot()).filePath(_readingFileName(surah, edition));
     const std::string text = reading.dump();
+    // QSaveFile writes to the target of a link; a link of this name is no reading of ours, and the
+    // save must not land wherever it points.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        throw std::runtime_error(describe(path, QStringLiteral("cannot replace the link")));
     // Written beside the target and renamed over it: a reader sees the old file or the new one whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -150,7 +193,9 @@ std::optional<QString> OfflineReadingStore::_existingReadingFile(int surah, cons
         return std::nullopt;
     }
     const QString path = QDir(root).filePath(_readingFileName(surah, edition));
-    if (!QFile::exists(path))
+    // Only a plain file of a reading's size is a reading; a link or a FIFO of that name is none.
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() > kMaxReadingFileBytes)
         return std::nullopt;
     return path;
 }
@@ -159,15 +204,20 @@ std::optional<Json> OfflineReadingStore::_readDownloadedReading(int surah, const
     const std::optional<QString> path = _existingReadingFile(surah, edition);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readPlainFile(*path, kMaxReadingFileBytes);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    // A damaged file counts as missing and stays until the next save of the pair replaces it.
-    Json reading = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-    if (!reading.is_object())
-        return std::nullopt;
-    return reading;
+    std::optional<Json> reading;
+    try {
+        reading = JsonReader::decode(*bytes, path->toStdString());
+    } catch (const FormatError &) {
+    }
+    if (reading && readsAsReadingOf(*reading, surah))
+        return reading;
+    // A damaged file counts as missing, so the built-in reading or the backend answers; it goes, so
+    // that it is not read again.
+    QFile::remove(*path);
+    return std::nullopt;
 }
 
 const Json &OfflineReadingStore::bundle() {
@@ -176,7 +226,7 @@ const Json &OfflineReadingStore::bundle() {
     QFile file(m_assetPath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(describe(m_assetPath, file.errorString()));
-    Json decoded = decode(file.readAll(), m_assetPath);
+    Json decoded = JsonReader::decode(file.readAll(), m_assetPath.toStdString());
     // Something other than an object leaves every look-up empty instead of failing each time.
     m_bundle = decoded.is_object() ? std::move(decoded) : Json::object();
     return *m_bundle;
@@ -193,14 +243,12 @@ const OfflineReadingStore::Json *OfflineReadingStore::_readBundledReading(int su
     return &*entry;
 }
 
-Json OfflineReadingStore::_filterVerse(const Json &reading, std::optional<int> verse) {
-    if (!verse || *verse < 1)
-        return reading;
+Json OfflineReadingStore::_filterVerse(const Json &reading, int verse) {
     Json kept = Json::array();
     if (const auto verses = reading.find("verses"); verses != reading.end()) {
         if (!verses->is_array())
-            throw FormatError("reading \"verses\" is not a list: " + verses->dump());
-        const Json wanted = *verse;
+            throw FormatError("reading \"verses\" is not a list: " + JsonReader::shortText(*verses));
+        const Json wanted = verse;
         for (const Json &element : *verses) {
             if (!element.is_object())
                 continue;
@@ -213,7 +261,7 @@ Json OfflineReadingStore::_filterVerse(const Json &reading, std::optional<int> v
     Json copy = Json::object();
     for (auto it = reading.begin(); it != reading.end(); ++it)
         copy[it.key()] = it.key() == "verses" ? Json() : it.value();
-    copy["selectedVerse"] = *verse;
+    copy["selectedVerse"] = verse;
     copy["verses"] = std::move(kept);
     return copy;
 }

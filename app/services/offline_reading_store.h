@@ -28,9 +28,12 @@ public:
 
     static OfflineReadingStore &instance();
 
-    // True for the default edition; otherwise whether the pair's reading file exists.
+    // True for the default edition; otherwise whether the pair's reading file exists as a plain file.
     QCoro::Task<bool> hasReading(QString edition, int surah);
-    // The reading object, cut to the verse when one above 0 is given; none when there is none.
+    // The reading object, cut to the verse when one above 0 is given; none when there is none. A
+    // reading file that is not a plain file of at most 8 MB, or does not read as a reading of that
+    // surah, counts as none (the built-in reading answers for the default edition); a damaged plain
+    // file is removed.
     QCoro::Task<std::optional<Json>> getReadingJson(QString edition, int surah,
                                                     std::optional<int> verse = std::nullopt);
     // Writes the pair's file; throws when the reading is refused or cannot be written.
@@ -62,7 +65,8 @@ private:
     // Points into the decoded built-in reading; null when it lacks the surah.
     const Json *_readBundledReading(int surah);
     const Json &bundle();
-    static Json _filterVerse(const Json &reading, std::optional<int> verse);
+    // The reading cut to the verse (1 or more).
+    static Json _filterVerse(const Json &reading, int verse);
 
     QString m_assetPath = kBuiltinAssetPath;
     QString m_supportDirectory;

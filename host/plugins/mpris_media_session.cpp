@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
+#include <cmath>
 #include <coroutine>
 #include <vector>
 
@@ -98,8 +100,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
-    Q_PROPERTY(QString LoopStatus READ loopStatus)
-    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume)
     Q_PROPERTY(qlonglong Position READ position)
@@ -116,7 +118,9 @@ public:
         : QDBusAbstractAdaptor(exported), m_session(session) {}
     QString playbackStatus() const { return m_session->playbackStatus(); }
     QString loopStatus() const { return m_session->loopStatus(); }
+    void setLoopStatus(const QString &status) { m_session->requestLoopStatus(status); }
     double rate() const { return m_session->rate(); }
+    void setRate(double rate) { m_session->requestRate(rate); }
     QVariantMap metadata() const { return m_session->metadata(); }
     double volume() const { return 1.0; }
     qlonglong position() const { return m_session->positionMicroseconds(); }
@@ -337,9 +341,37 @@ void MprisMediaSession::requestPrevious() {
         Q_EMIT previousRequested();
 }
 
+// Past the end acts as Next where there is one; without, the seek stops at the end.
 void MprisMediaSession::requestSeekBy(qlonglong offsetMicroseconds) {
-    if (m_state.controls.seek && offsetMicroseconds != 0)
-        Q_EMIT seekByRequested(duration_cast<milliseconds>(microseconds(offsetMicroseconds)));
+    if (!m_state.controls.seek || offsetMicroseconds == 0)
+        return;
+    const microseconds target = microseconds(positionMicroseconds()) + microseconds(offsetMicroseconds);
+    if (const auto known = length(); known && target > *known && m_state.controls.next) {
+        Q_EMIT nextRequested();
+        return;
+    }
+    Q_EMIT seekByRequested(duration_cast<milliseconds>(microseconds(offsetMicroseconds)));
+}
+
+// A rate of zero means pause; any other is held to the range the session announces.
+void MprisMediaSession::requestRate(double rate) {
+    if (std::isnan(rate) || rate < 0.0)
+        return;
+    if (rate == 0.0) {
+        requestPause();
+        return;
+    }
+    Q_EMIT rateRequested(std::clamp(rate, kMinimumRate, kMaximumRate));
+}
+
+void MprisMediaSession::requestLoopStatus(const QString &status) {
+    using Loop = platform::AudioPlayer::LoopMode;
+    if (status == QLatin1String("None"))
+        Q_EMIT loopModeRequested(Loop::Off);
+    else if (status == QLatin1String("Playlist"))
+        Q_EMIT loopModeRequested(Loop::All);
+    else if (status == QLatin1String("Track"))
+        Q_EMIT loopModeRequested(Loop::One);
 }
 
 // Only for the track being shown, and only to a place inside it.

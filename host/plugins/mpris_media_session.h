@@ -60,6 +60,9 @@ public:
     void requestNext();
     void requestPrevious();
     void requestSeekBy(qlonglong offsetMicroseconds);
+    void requestRate(double rate);
+    // "None", "Playlist" or "Track"; anything else is ignored.
+    void requestLoopStatus(const QString &status);
     void requestSetPosition(const QString &trackId, qlonglong positionMicroseconds);
 
 private:

@@ -67,13 +67,16 @@ QtAudioPlayer::~QtAudioPlayer() {
     releaseBackend();
 }
 
-void QtAudioPlayer::ensureBackend() {
-    if (m_player)
-        return;
-    m_output = std::make_unique<QAudioOutput>();
+// Each source gets a QMediaPlayer of its own. Qt 6.4 reuses a pipeline's reports across sources: it
+// reports "loaded" for the outgoing source inside setSource, delivers errors of an earlier source
+// after the next one was set, and plays a new source at 1.0 while still answering the old rate.
+// With one QMediaPlayer per source, every report comes from the source that raised it.
+void QtAudioPlayer::startPipeline() {
+    retirePipeline();
+    if (!m_output)
+        m_output = std::make_unique<QAudioOutput>();
     m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
-    m_player->setPlaybackRate(m_speed);
     m_player->setLoops(qtLoops(m_loopMode));
     QMediaPlayer *player = m_player.get();
     connect(player, &QMediaPlayer::mediaStatusChanged, this,
@@ -88,13 +91,20 @@ void QtAudioPlayer::ensureBackend() {
             [this](QMediaPlayer::Error error, const QString &message) { onError(int(error), message); });
 }
 
-void QtAudioPlayer::releaseBackend() {
+// Whatever the old pipeline still reports goes nowhere. Deleted later: this may run inside one of
+// its own signals.
+void QtAudioPlayer::retirePipeline() {
     if (!m_player)
         return;
-    m_player->disconnect(this);
-    m_player->stop();
-    m_player->setAudioOutput(nullptr);
-    m_player.reset();
+    QMediaPlayer *old = m_player.release();
+    old->disconnect(this);
+    old->stop();
+    old->setAudioOutput(nullptr);
+    old->deleteLater();
+}
+
+void QtAudioPlayer::releaseBackend() {
+    retirePipeline();
     m_output.reset();
 }
 
@@ -120,8 +130,8 @@ QCoro::Task<void> QtAudioPlayer::setSource(QUrl url, platform::MediaItem item) {
     if (url.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         throw platform::PlatformError(QStringLiteral("invalid_source"),
                                       QStringLiteral("not a playable address: \"%1\"").arg(url.toString()));
-    ensureBackend();
     settlePending(QStringLiteral("interrupted"), QStringLiteral("another source was set"));
+    startPipeline();
     auto load = std::make_shared<PendingLoad>();
     m_pending = load;
     m_failureSeen = false;
@@ -131,9 +141,6 @@ QCoro::Task<void> QtAudioPlayer::setSource(QUrl url, platform::MediaItem item) {
     setPosition(milliseconds(0));
     setBufferedPosition(milliseconds(0));
     Q_EMIT mediaItemChanged(m_item);
-    // QMediaPlayer ignores the address it already has; loading it again needs a fresh start.
-    if (m_player->source() == url)
-        m_player->setSource(QUrl());
     m_player->setSource(url);
     if (!load->done) {
         LoadOutcome outcome{load.get()};
@@ -149,10 +156,7 @@ void QtAudioPlayer::forgetSource() {
     m_source.clear();
     m_item = {};
     m_failureSeen = false;
-    if (m_player) {
-        m_player->stop();
-        m_player->setSource(QUrl());
-    }
+    retirePipeline();
     setPlaying(false);
     setDuration(std::nullopt);
     setPosition(milliseconds(0));
@@ -166,8 +170,10 @@ QCoro::Task<void> QtAudioPlayer::clearSource() {
 }
 
 QCoro::Task<void> QtAudioPlayer::play() {
-    requireSource(hasSource());
+    requireSource(hasSource() && m_player);
     m_player->play();
+    // A rate given before the source was set never reaches Qt 6.4's pipeline; once playing it does.
+    m_player->setPlaybackRate(m_speed);
     co_return;
 }
 
@@ -184,7 +190,7 @@ QCoro::Task<void> QtAudioPlayer::stop() {
 }
 
 QCoro::Task<void> QtAudioPlayer::seek(milliseconds position) {
-    requireSource(hasSource());
+    requireSource(hasSource() && m_player);
     const milliseconds target = std::max(position, milliseconds(0));
     m_player->setPosition(target.count());
     setPosition(target);
@@ -197,7 +203,7 @@ QCoro::Task<void> QtAudioPlayer::setSpeed(double speed) {
                                       QStringLiteral("speed must be above zero, not %1").arg(speed));
     if (m_player)
         m_player->setPlaybackRate(speed);
-    // Without a pipeline there is no report to wait for; the speed applies to the next one.
+    // Without a pipeline there is no report to wait for; play hands the speed to the next one.
     setSpeedValue(speed);
     co_return;
 }

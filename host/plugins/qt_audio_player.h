@@ -9,8 +9,8 @@ class QMediaPlayer;
 
 namespace vorlan::plugins {
 
-// The audio player on QMediaPlayer. The media pipeline is made on first use and released by
-// dispose, so an unused player costs nothing at start-up.
+// The audio player on QMediaPlayer. A media pipeline is made for each source and released with it,
+// so an unused player costs nothing at start-up.
 class QtAudioPlayer final : public platform::AudioPlayer {
     Q_OBJECT
 public:
@@ -41,7 +41,8 @@ public:
     struct PendingLoad;
 
 private:
-    void ensureBackend();
+    void startPipeline();
+    void retirePipeline();
     void releaseBackend();
     void forgetSource();
     void settlePending(const QString &code, const QString &message);

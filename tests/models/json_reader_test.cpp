@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace vorlan {
 namespace {
@@ -140,6 +141,13 @@ TEST(JsonReader, NumberTakesAnyNumberTruncatedTowardZero) {
         {"1e300", kFails},
         {"-1e300", kFails},
         {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        // 2^63 itself is one past the range; -2^63 is its lower end.
+        {"9223372036854775808.0", kFails},
+        {"-9223372036854775808.0", std::numeric_limits<qint64>::min()},
+        {"9.3e18", kFails},
+        {"-9.3e18", kFails},
+        {"9223372036854775808", kFails},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
     };
     for (const auto &[value, expected] : cases)
         EXPECT_EQ(readKey<qint64>(value, [](const JsonReader &in) { return in.number("k", 4); }), expected)
@@ -225,6 +233,107 @@ TEST(JsonReader, ParsesOnlyPlainDecimalIntegers) {
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(JsonReader::parseDecimalInteger(QString::fromUtf8(text)), expected) << text;
+}
+
+// `levels` lists (or objects under "a") around `inner`.
+std::string nested(int levels, bool objects = false, const std::string &inner = "1") {
+    std::string text;
+    text.reserve(std::size_t(levels) * 6 + inner.size());
+    for (int i = 0; i < levels; ++i)
+        text += objects ? "{\"a\":" : "[";
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += objects ? "}" : "]";
+    return text;
+}
+
+std::optional<std::string> decodeFailure(const std::string &text) {
+    try {
+        JsonReader::decode(QByteArrayView(text.data(), qsizetype(text.size())), "Answer");
+    } catch (const FormatError &e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+TEST(JsonReader, DecodeRefusesTextThatIsNotJsonOrNestsTooDeep) {
+    const std::string unterminated = "{\"a\":\"" + std::string(1 << 20, 'x');
+    const struct {
+        const char *what;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"an object", R"({"a":[1,{"b":null}]})", false},
+        {"a bare value", "7", false},
+        {"as deep as allowed", nested(JsonReader::kMaxDepth), false},
+        {"objects as deep as allowed", nested(JsonReader::kMaxDepth, true), false},
+        {"one list too deep", nested(JsonReader::kMaxDepth + 1), true},
+        {"one object too deep", nested(JsonReader::kMaxDepth + 1, true), true},
+        {"a hundred thousand lists", nested(100000), true},
+        {"a hundred thousand objects", nested(100000, true), true},
+        {"deep inside an answer", R"({"reciter":{"id":)" + nested(100000) + "}}", true},
+        {"empty", "", true},
+        {"cut short", R"({"surah":)", true},
+        {"not JSON", "<html>", true},
+        {"a huge unterminated text", unterminated, true},
+    };
+    for (const auto &c : cases) {
+        const std::optional<std::string> failure = decodeFailure(c.text);
+        EXPECT_EQ(failure.has_value(), c.refused) << c.what;
+        if (failure) {
+            EXPECT_EQ(failure->rfind("Answer: ", 0), 0u) << c.what << ": " << *failure;
+            EXPECT_LT(failure->size(), 400u) << c.what;
+        }
+    }
+    EXPECT_EQ(JsonReader::decode(QByteArrayView("[[1]]"), "Answer"), Json::parse("[[1]]"));
+}
+
+TEST(JsonReader, FailuresQuoteOnlyTheStartOfAHugeOrDeepValue) {
+    // Built directly, not decoded: a value of any depth may reach a reader from inside the app.
+    Json deep = Json::array();
+    for (int i = 0; i < 100000; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    Json wide = Json::array();
+    for (int i = 0; i < 100000; ++i)
+        wide.push_back(std::string(10, 'w'));
+    Json object = Json::object();
+    object["wide"] = std::move(wide);
+    object["long"] = std::string(1 << 20, 'l');
+    std::string arabic;
+    for (int i = 0; i < 200; ++i)
+        arabic += "ب";
+    object["arabic"] = arabic;
+    // Last: a growing ordered object copies the members it holds.
+    object["deep"] = std::move(deep);
+    const JsonReader in(object, "Record");
+    const struct {
+        const char *key;
+        std::string start;
+    } cases[] = {
+        {"deep", "[[[["},
+        {"wide", R"(["wwwwwwwwww","wwwwwwwwww",)"},
+        {"long", "\"llll"},
+        {"arabic", "\"بببب"},
+    };
+    for (const auto &c : cases) {
+        try {
+            in.requiredInteger(c.key);
+            ADD_FAILURE() << c.key << " read as an integer";
+        } catch (const FormatError &e) {
+            const std::string prefix = std::string("Record: \"") + c.key + "\" must be an integer, got ";
+            const QString got =
+                QString::fromUtf8(e.what()).mid(qsizetype(QString::fromStdString(prefix).size()));
+            EXPECT_EQ(std::string(e.what()).rfind(prefix + c.start, 0), 0u) << e.what();
+            // At most 80 characters of the value, then the mark of the cut.
+            EXPECT_EQ(got.size(), 81) << c.key;
+            EXPECT_TRUE(got.endsWith(QStringLiteral("…"))) << c.key;
+        }
+    }
+    EXPECT_EQ(JsonReader::shortText(Json::parse(R"({"a":[1,2.5,"x"],"b":null})")),
+              R"({"a":[1,2.5,"x"],"b":null})");
 }
 
 TEST(JsonReader, FailuresNameTheRecordTheKeyAndTheValue) {

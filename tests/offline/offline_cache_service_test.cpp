@@ -30,6 +30,12 @@ FakeResponse audio(const QByteArray &body = kAudio, const QByteArray &type = "au
     return FakeResponse::text(200, body, type);
 }
 
+FakeResponse untyped(const QByteArray &body) {
+    FakeResponse response;
+    response.body = body;
+    return response;
+}
+
 QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -82,6 +88,43 @@ TEST(OfflineCacheNames, NameFromTheTrimmedKeyAndTheAddressPath) {
         EXPECT_EQ(OfflineCacheService::_audioFileName(QString::fromUtf8(c.address), QString::fromUtf8(c.key)),
                   c.name)
             << c.address << " / " << c.key;
+}
+
+TEST(OfflineCacheSniffing, KeepsAnAudioTypeOrNoneThatStartsAsAKnownContainer) {
+    const QByteArray size = QByteArray::fromHex("24080000");
+    const QByteArray riff = "RIFF" + size + "WAVEfmt ";
+    const QByteArray mp4 = QByteArray::fromHex("00000020") + "ftypM4A ";
+    const struct {
+        const char *type;
+        QByteArray head;
+        bool kept;
+    } cases[] = {
+        {"audio/mpeg", "ID3\x04", true},
+        {"audio/mpeg", QByteArray("\xff\xfb\x90\x64", 4), true}, // MPEG-1 layer III frame
+        {"audio/aac", QByteArray("\xff\xf1\x50\x80", 4), true},  // ADTS
+        {"audio/wav", riff, true},
+        {"audio/ogg", "OggS", true},
+        {"audio/flac", "fLaC", true},
+        {"audio/mp4", mp4, true},
+        {"Audio/MPEG; charset=binary", "ID3\x03", true},
+        {"application/octet-stream", "ID3\x03", true},
+        {"", riff, true},
+        {"", "Service unavailable", false},
+        {"audio/mpeg", "<html><body>Login</body></html>", false},
+        {"application/octet-stream", "{\"error\":\"quota\"}", false},
+        {"audio/wav", "RIFF" + size + "AVI LIST", false}, // RIFF, but no WAVE
+        {"audio/mpeg", QByteArray("\xff\xea", 2), false}, // a frame sync of a reserved version
+        {"audio/mp4", QByteArray::fromHex("00000020") + "free", false},
+        {"audio/mpeg", "ID", false}, // too short to tell
+        {"audio/mpeg", "", false},
+        {"text/plain", "ID3\x03", false},
+        {"text/html", riff, false},
+        {"application/json", "OggS", false},
+        {"video/mp4", mp4, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OfflineCacheService::_isAudioBody(c.type, c.head), c.kept)
+            << "'" << c.type << "' " << c.head.toHex().toStdString();
 }
 
 TEST_F(OfflineCacheServiceTest, DownloadsOnceIntoTheAudioDirectory) {
@@ -140,6 +183,9 @@ TEST_F(OfflineCacheServiceTest, AFailedDownloadStoresNothing) {
         {"an HTML page", audio("<html>login</html>", "text/html; charset=utf-8"), nullptr},
         {"a JSON error", audio(R"({"error":"quota"})", "application/json"), nullptr},
         {"a problem document", audio(R"({"title":"x"})", "application/problem+json"), nullptr},
+        {"a notice as plain text", audio("Service unavailable", "text/plain"), nullptr},
+        {"a notice without a type", untyped("Service unavailable"), nullptr},
+        {"a page sent as audio", audio("<!DOCTYPE html><html>busy</html>"), nullptr},
     };
     for (const auto &c : cases) {
         server.reset();
@@ -210,26 +256,37 @@ TEST_F(OfflineCacheServiceTest, PrimingSwallowsFailures) {
     EXPECT_TRUE(audioFiles().isEmpty());
 }
 
-TEST_F(OfflineCacheServiceTest, BatchCountsFilesAndStopsAtTheFirstFailure) {
+TEST_F(OfflineCacheServiceTest, BatchCountsTheFilesItKeptPastARefusalAndStopsWhenTheClientFails) {
     server.on("GET", "/1.mp3", audio());
     server.on("GET", "/2.mp3", FakeResponse::text(404, ""));
     server.on("GET", "/3.mp3", audio());
+    server.on("GET", "/4.mp3", audio("Service unavailable", "text/plain"));
     std::vector<std::pair<int, int>> progress;
     auto record = [&](int done, int total) { progress.emplace_back(done, total); };
 
-    const OfflineAudioBatch failing = {{QStringLiteral("v1"), url("/1.mp3")},
-                                       {QStringLiteral("v2"), url("/2.mp3")},
-                                       {QStringLiteral("v3"), url("/3.mp3")}};
-    try {
-        runTask(cache.cacheAudioBatch(failing, record));
-        ADD_FAILURE() << "the batch succeeded";
-    } catch (const AudioDownloadError &e) {
-        EXPECT_EQ(e.statusCode(), 404);
-    }
-    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}}));
+    // A refused file is a file not kept; the rest of the batch still comes down.
+    const OfflineAudioBatch refusing = {{QStringLiteral("v1"), url("/1.mp3")},
+                                        {QStringLiteral("v2"), url("/2.mp3")},
+                                        {QStringLiteral("v3"), url("/3.mp3")},
+                                        {QStringLiteral("v4"), url("/4.mp3")}};
+    EXPECT_EQ(runTask(cache.cacheAudioBatch(refusing, record)), 2);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_TRUE(runTask(cache.hasCachedAudio(url("/1.mp3"), QStringLiteral("v1"))));
-    EXPECT_EQ(server.count("/3.mp3"), 0);
-    EXPECT_FALSE(runTask(cache.hasCachedBatch(failing)));
+    EXPECT_TRUE(runTask(cache.hasCachedAudio(url("/3.mp3"), QStringLiteral("v3"))));
+    EXPECT_FALSE(runTask(cache.hasCachedBatch(refusing)));
+    EXPECT_EQ(audioFiles().size(), 2);
+
+    // A failure of the client itself (here the connection dropped) ends the batch and is thrown.
+    FakeResponse cut = audio();
+    cut.fault = FakeResponse::Fault::CloseMidBody;
+    cut.bytesBeforeClose = 100;
+    server.on("GET", "/cut.mp3", cut);
+    progress.clear();
+    const OfflineAudioBatch failing = {{QStringLiteral("c"), url("/cut.mp3")},
+                                       {QStringLiteral("v5"), url("/5.mp3")}};
+    EXPECT_THROW(runTask(cache.cacheAudioBatch(failing, record)), std::exception);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(server.count("/5.mp3"), 0);
 
     // An unusable address advances the progress uncounted: the caller compares count and size.
     progress.clear();

@@ -6,9 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace vorlan {
 namespace {
@@ -145,11 +150,15 @@ TEST_F(OfflineReadingStoreTest, CutsTheReadingToTheVerseAskedFor) {
 }
 
 TEST_F(OfflineReadingStoreTest, VerseFilterMatchesNumbersOnly) {
+    // Odd verses come from the built-in reading here: a file like that does not read as a reading.
     Json odd = reading(4, 0);
     odd["verses"] = Json::array({verse(1), "not an object", Json{{"verseNumber", "2"}},
                                  Json{{"verseNumber", 2.0}}, Json{{"verseNumber", nullptr}}, verse(2)});
-    writeFile(readingPath(QStringLiteral("x_4.json")), QByteArray::fromStdString(odd.dump()));
-    const std::optional<Json> cut = get(QStringLiteral("x"), 4, 2);
+    Json badVerses = reading(6, 0);
+    badVerses["verses"] = "1,2";
+    writeAsset(Json{{"surahs", {{"4", odd}, {"6", badVerses}}}});
+    store.setAssetPathForTesting(assetPath());
+    const std::optional<Json> cut = get(QStringLiteral(""), 4, 2);
     ASSERT_TRUE(cut);
     EXPECT_EQ((*cut)["verses"], Json::array({Json{{"verseNumber", 2.0}}, verse(2)}));
 
@@ -159,25 +168,102 @@ TEST_F(OfflineReadingStoreTest, VerseFilterMatchesNumbersOnly) {
     EXPECT_EQ((*get(QStringLiteral("x"), 5, 1))["verses"], Json::array());
     EXPECT_FALSE(get(QStringLiteral("x"), 5)->contains("verses"));
 
-    Json badVerses = reading(6, 0);
-    badVerses["verses"] = "1,2";
-    writeFile(readingPath(QStringLiteral("x_6.json")), QByteArray::fromStdString(badVerses.dump()));
-    EXPECT_THROW(get(QStringLiteral("x"), 6, 1), FormatError);
+    EXPECT_THROW(get(QStringLiteral(""), 6, 1), FormatError);
 }
 
-TEST_F(OfflineReadingStoreTest, DownloadedFileBeatsTheAssetAndADamagedOneCountsAsMissing) {
+// `levels` lists around `inner`.
+std::string nestedLists(int levels, const std::string &inner) {
+    return std::string(std::size_t(levels), '[') + inner + std::string(std::size_t(levels), ']');
+}
+
+TEST_F(OfflineReadingStoreTest, DownloadedFileBeatsTheAssetAndADamagedOneCountsAsMissingAndGoes) {
     writeFile(readingPath(QStringLiteral("eng-ilsevarhond_1.json")),
               QByteArray::fromStdString(reading(1, 1, "Downloaded").dump()));
     EXPECT_EQ((*get(QStringLiteral("eng-ilsevarhond"), 1))["surah"]["nameEn"], "Downloaded");
 
-    for (const QByteArray &damaged : {QByteArray("[]"), QByteArray("{\"surah\":"), QByteArray("7")}) {
-        writeFile(readingPath(QStringLiteral("eng-ilsevarhond_1.json")), damaged);
-        EXPECT_EQ((*get(QStringLiteral(""), 1))["surah"]["nameEn"], "Asset") << damaged.constData();
-        writeFile(readingPath(QStringLiteral("eng-saheeh_1.json")), damaged);
-        EXPECT_FALSE(get(QStringLiteral("eng-saheeh"), 1)) << damaged.constData();
-        // Left as it is for the next save to replace.
-        EXPECT_EQ(readFile(readingPath(QStringLiteral("eng-saheeh_1.json"))), damaged);
+    Json textVerses = reading(1, 1);
+    textVerses["verses"] = "1,2";
+    Json textNumber = reading(1, 1);
+    textNumber["verses"][0]["verseNumber"] = "1";
+    Json cut = reading(1, 1);
+    cut["selectedVerse"] = 1;
+    Json deep = reading(1, 1);
+    deep.erase("verses");
+    std::string deepText = deep.dump();
+    deepText.insert(deepText.size() - 1, R"(,"verses":)" + nestedLists(100000, "1"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a list", "[]"},
+        {"cut short", "{\"surah\":"},
+        {"a number", "7"},
+        {"not JSON", "<html>"},
+        {"another surah", QByteArray::fromStdString(reading(2, 1).dump())},
+        {"no surah", QByteArray::fromStdString(Json{{"verses", Json::array({verse(1)})}}.dump())},
+        {"verses not a list", QByteArray::fromStdString(textVerses.dump())},
+        {"a verse number as text", QByteArray::fromStdString(textNumber.dump())},
+        {"cut to a verse", QByteArray::fromStdString(cut.dump())},
+        {"a hundred thousand levels deep", QByteArray::fromStdString(deepText)},
+    };
+    for (const auto &c : cases) {
+        writeFile(readingPath(QStringLiteral("eng-ilsevarhond_1.json")), c.bytes);
+        EXPECT_EQ((*get(QStringLiteral(""), 1))["surah"]["nameEn"], "Asset") << c.what;
+        writeFile(readingPath(QStringLiteral("eng-saheeh_1.json")), c.bytes);
+        EXPECT_FALSE(get(QStringLiteral("eng-saheeh"), 1)) << c.what;
+        // Removed, so that the next look-up does not read it again.
+        EXPECT_FALSE(QFile::exists(readingPath(QStringLiteral("eng-saheeh_1.json")))) << c.what;
+        EXPECT_FALSE(QFile::exists(readingPath(QStringLiteral("eng-ilsevarhond_1.json")))) << c.what;
+        EXPECT_FALSE(runTask(store.hasReading(QStringLiteral("eng-saheeh"), 1))) << c.what;
     }
+}
+
+TEST_F(OfflineReadingStoreTest, ANameThatIsNoPlainFileOfAReadingsSizeIsNeverOpened) {
+    const QString good = readingPath(QStringLiteral("good_1.json"));
+    writeFile(good, QByteArray::fromStdString(reading(1, 1, "Linked").dump()));
+    const struct {
+        const char *what;
+        std::function<bool(const QString &)> make;
+        // Whether to save over it here; never over a link to a device, whatever happens.
+        bool save = true;
+    } cases[] = {
+        // Opened for reading, a FIFO waits for a writer that never comes.
+        {"a FIFO",
+         [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        // Read whole, it never ends.
+        {"a link to a device",
+         [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); }, false},
+        {"a link to a reading", [&](const QString &path) { return QFile::link(good, path); }},
+        {"a file larger than any reading",
+         [](const QString &path) {
+             QFile file(path);
+             // A whole reading, then blanks: valid JSON, but 9 MB.
+             const QByteArray text = QByteArray::fromStdString(reading(1, 1, "Large").dump());
+             return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
+                    file.write(QByteArray(9 * 1024 * 1024, ' ')) == 9 * 1024 * 1024;
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const QString &edition : {QStringLiteral("eng-ilsevarhond"), QStringLiteral("eng-saheeh")}) {
+            const QString path = readingPath(edition + QStringLiteral("_1.json"));
+            ASSERT_TRUE(c.make(path)) << c.what;
+        }
+        EXPECT_EQ((*get(QStringLiteral(""), 1))["surah"]["nameEn"], "Asset") << c.what;
+        EXPECT_FALSE(get(QStringLiteral("eng-saheeh"), 1)) << c.what;
+        EXPECT_FALSE(runTask(store.hasReading(QStringLiteral("eng-saheeh"), 1))) << c.what;
+        if (c.save) {
+            // A save replaces it with a reading that reads, and writes nowhere else.
+            runTask(store.saveReadingJson(reading(1, 2, "Saved"), QStringLiteral("eng-saheeh"), 1));
+            EXPECT_EQ((*get(QStringLiteral("eng-saheeh"), 1))["surah"]["nameEn"], "Saved") << c.what;
+            EXPECT_FALSE(QFileInfo(readingPath(QStringLiteral("eng-saheeh_1.json"))).isSymLink()) << c.what;
+        }
+        for (const QString &edition : {QStringLiteral("eng-ilsevarhond"), QStringLiteral("eng-saheeh")}) {
+            const QString path = readingPath(edition + QStringLiteral("_1.json"));
+            QFile::remove(path);
+        }
+    }
+    EXPECT_EQ((*get(QStringLiteral("good"), 1))["surah"]["nameEn"], "Linked")
+        << "the target of a link is left alone";
 }
 
 TEST_F(OfflineReadingStoreTest, DecodesTheAssetOnceAndRetriesAFailedLoad) {
@@ -245,6 +331,19 @@ TEST_F(OfflineReadingStoreTest, SavesAWholeReadingUnderItsPairAndReadsItBack) {
     // A blank edition saves under the default edition, which then beats the asset.
     runTask(store.saveReadingJson(reading(1, 1, "Saved"), QStringLiteral(""), 1));
     EXPECT_EQ((*get(QStringLiteral("eng-ilsevarhond"), 1))["surah"]["nameEn"], "Saved");
+}
+
+TEST_F(OfflineReadingStoreTest, ASaveReplacesTheFileWholeSoAReaderOfTheOldOneReadsItToTheEnd) {
+    const QString path = readingPath(QStringLiteral("eng-saheeh_3.json"));
+    runTask(store.saveReadingJson(reading(3, 300), QStringLiteral("eng-saheeh"), 3));
+    const QByteArray before = readFile(path);
+    QFile reader(path);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    const QByteArray start = reader.read(100);
+
+    runTask(store.saveReadingJson(reading(3, 2), QStringLiteral("eng-saheeh"), 3));
+    EXPECT_EQ(start + reader.readAll(), before);
+    EXPECT_EQ(Json::parse(readFile(path).toStdString()), reading(3, 2));
 }
 
 TEST_F(OfflineReadingStoreTest, RefusesAReadingThatIsNotTheWholeSurahAskedFor) {

@@ -16,6 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+const QByteArray kMp3 = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10) + QByteArray(64, 'a');
+
 // The player on the real backend client and offline cache, against a local server.
 class PlayerLiveServicesTest : public ::testing::Test {
 protected:
@@ -28,7 +30,7 @@ protected:
         server.on("GET", "/api/v1/audio/chapter-timings/afs/2",
                   test::FakeResponse::json(200, R"({"compatible": true, "verses": []})"));
         for (const char *path : {"/audio/2/full.mp3", "/audio/2/1.mp3", "/audio/2/2.mp3"})
-            server.on("GET", path, test::FakeResponse::text(200, QByteArray(64, 'a'), "audio/mpeg"));
+            server.on("GET", path, test::FakeResponse::text(200, kMp3, "audio/mpeg"));
     }
     void TearDown() override { OfflineCacheService::instance().setSupportDirectoryForTesting({}); }
 
@@ -73,6 +75,32 @@ TEST_F(PlayerLiveServicesTest, PlaysPrimesSavesAndThenPlaysFromTheFile) {
     EXPECT_TRUE(player.source().isLocalFile());
     EXPECT_EQ(player.mediaItem().id, player.source().toString());
     EXPECT_EQ(notifier.state().nowPlaying()->audioUrl(), server.url("/audio/2/2.mp3").toString());
+}
+
+TEST_F(PlayerLiveServicesTest, ASaveWithARefusedFileSaysHowManyItKept) {
+    test::runTask(notifier.playSurah(surah(), reciter()));
+    ASSERT_FALSE(notifier.state().error());
+    const struct {
+        const char *name;
+        test::FakeResponse refusal;
+    } cases[] = {
+        {"missing", test::FakeResponse::text(404, "Not found")},
+        {"a notice instead of audio", test::FakeResponse::text(200, "Service unavailable", "text/plain")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/audio/2/1.mp3", c.refusal);
+        QList<QPair<int, int>> progress;
+        try {
+            test::runTask(notifier.downloadCurrentForOffline([&](int d, int t) { progress.append({d, t}); }));
+            ADD_FAILURE() << "saved in full";
+        } catch (...) {
+            EXPECT_EQ(userMessageForError(std::current_exception()),
+                      "Saved 2 of 3 files. Try again to save the rest for offline listening.");
+        }
+        EXPECT_EQ(progress.size(), 3);
+        EXPECT_FALSE(test::runTask(notifier.isCurrentRecitationSavedOffline()));
+    }
 }
 
 } // namespace

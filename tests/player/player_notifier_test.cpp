@@ -217,8 +217,8 @@ TEST_F(PlayerNotifierTest, ReusesDrawnArtworkAndRetriesAFailedDrawing) {
 
     backend.renderFails = true;
     run(notifier->playFromVerse(surah(3), reciter(), 1)); // another mode, another picture
-    EXPECT_EQ(player.mediaItem().artUri,
-              QUrl("https://dummyimage.com/1280x720/11121d/d4a853.png&text=VORLAN"));
+    EXPECT_EQ(player.mediaItem().artUri, QUrl(QString::fromUtf8(build::kPlaceholderArtworkHost) +
+                                              "/1280x720/11121d/d4a853.png&text=VORLAN"));
     EXPECT_FALSE(state().error()) << "the load goes on with the placeholder";
     backend.renderFails = false;
     run(notifier->playFromVerse(surah(3), reciter(), 1));
@@ -290,7 +290,22 @@ TEST_F(PlayerNotifierTest, AFailedLoadStopsTheOldRecordingAndKeepsItsSentence) {
         run(notifier->togglePlayPause());
         EXPECT_TRUE(player.calls.isEmpty());
         EXPECT_EQ(state().error(), c.sentence);
+
+        // Late reports of the old recording do not take the sentence away.
+        player.reportPosition(21s);
+        player.reportBuffered(40s);
+        player.reportPlaying(false);
+        player.setState(State::Idle);
+        EXPECT_EQ(state().error(), c.sentence);
+        EXPECT_EQ(state().position(), 21s);
     }
+    // The next operation does.
+    run(notifier->playSurah(surah(2), reciter()));
+    EXPECT_FALSE(state().error());
+    player.reportPosition(1s);
+    player.reportError("network", "lost the stream");
+    player.reportPosition(2s);
+    EXPECT_FALSE(state().error()) << "a playback failure's sentence still goes with the next report";
 }
 
 TEST_F(PlayerNotifierTest, WithoutAnAudioPlayerLoadsFailWithASentence) {
@@ -843,6 +858,37 @@ TEST_F(PlayerNotifierTest, TheSessionShowsTheStateWithTheControlsThatWork) {
     shown = session.playbackState();
     EXPECT_FALSE(shown.playing);
     EXPECT_EQ(shown.controls, platform::MediaControls{});
+}
+
+TEST_F(PlayerNotifierTest, TheSessionSetsTheSpeedAndTheLoopMode) {
+    begin({Start::Verse, 2, 0});
+    using Loop = platform::AudioPlayer::LoopMode;
+    const struct {
+        std::function<void()> request;
+        const char *call;
+        double speed;
+        PlayerLoopMode loop;
+        Loop shown;
+    } cases[] = {
+        {[&] { Q_EMIT session.rateRequested(1.25); }, "speed 1.25", 1.25, PlayerLoopMode::Off, Loop::Off},
+        {[&] { Q_EMIT session.rateRequested(4.0); }, "speed 2", 2.0, PlayerLoopMode::Off, Loop::Off},
+        {[&] { Q_EMIT session.loopModeRequested(Loop::One); }, "loop One", 2.0, PlayerLoopMode::One,
+         Loop::One},
+        {[&] { Q_EMIT session.loopModeRequested(Loop::All); }, "loop Off", 2.0, PlayerLoopMode::All,
+         Loop::All},
+        {[&] { Q_EMIT session.loopModeRequested(Loop::Off); }, "loop Off", 2.0, PlayerLoopMode::Off,
+         Loop::Off},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        c.request();
+        test::spinFor(0ms);
+        EXPECT_EQ(player.takeCalls(), QStringList{c.call});
+        EXPECT_EQ(state().speed(), c.speed);
+        EXPECT_EQ(state().loopMode(), c.loop);
+        EXPECT_EQ(session.playbackState().speed, c.speed);
+        EXPECT_EQ(session.playbackState().loopMode, c.shown);
+    }
 }
 
 TEST_F(PlayerNotifierTest, TheSessionsControlsReachTheNotifier) {

@@ -37,9 +37,18 @@ QByteArray tone(std::chrono::milliseconds length) {
     return bytes;
 }
 
-TEST(PlayerPlayback, PlaysTheVersesOfASurahFromTheBackendToTheEnd) {
+void useGstreamer() {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer"); // never the FFmpeg backend without an audio device
+}
+
+Reciter wholeSurahReciter() {
+    return Reciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), QString(), QString(),
+                   std::nullopt, QStringLiteral("Murattal"), true, false, std::nullopt);
+}
+
+TEST(PlayerPlayback, PlaysTheVersesOfASurahFromTheBackendToTheEnd) {
+    useGstreamer();
 
     test::FakeHttpServer server;
     const QByteArray wav = tone(700ms);
@@ -88,6 +97,52 @@ TEST(PlayerPlayback, PlaysTheVersesOfASurahFromTheBackendToTheEnd) {
     EXPECT_EQ(session.mediaItem()->title, QString::fromUtf8("Surah 114 \u2022 Ayah 2"));
     EXPECT_TRUE(session.playbackState().controls.previous);
     EXPECT_FALSE(session.playbackState().controls.next);
+}
+
+TEST(PlayerPlayback, AFailedLoadWhileARecordingPlaysStopsItAndKeepsItsSentence) {
+    useGstreamer();
+    const QString loadFailure = QStringLiteral("Failed to load this recitation. If you are offline, open it "
+                                               "once while connected to save it on your device.");
+    test::FakeHttpServer server;
+    server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, tone(8000ms), "audio/wav"));
+    server.on("GET", "/audio/missing.wav", test::FakeResponse::text(404, "Not found"));
+    server.on("GET", "/audio/busy.wav", test::FakeResponse::text(200, "Service unavailable", "text/plain"));
+
+    const struct {
+        const char *name;
+        QString address;
+        QString sentence;
+    } cases[] = {
+        {"a missing recording", server.url("/audio/missing.wav").toString(), loadFailure},
+        {"a body that is not audio", server.url("/audio/busy.wav").toString(), loadFailure},
+        {"an address it cannot play", QStringLiteral("ftp://files.test/2.mp3"),
+         QStringLiteral("Invalid audio URL for this track.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakePlayerBackend backend;
+        backend.playlists.insert("afs:1", SurahPlaylist(server.url("/audio/1.wav").toString(), {}, true));
+        backend.playlists.insert("afs:2", SurahPlaylist(c.address, {}, true));
+        plugins::QtAudioPlayer player;
+        test::FakeMediaSession session;
+        PlayerNotifier notifier(backend.services(), &player, &session);
+
+        test::runTask(notifier.playSurah(test::FakePlayerBackend::surah(1), wholeSurahReciter()));
+        ASSERT_TRUE(test::waitUntil([&] { return notifier.state().position() > 200ms; }, 10s));
+
+        test::runTask(notifier.playSurah(test::FakePlayerBackend::surah(2), wholeSurahReciter()), 20s);
+        EXPECT_EQ(notifier.state().error(), c.sentence);
+        EXPECT_EQ(notifier.state().nowPlaying()->surah().id(), 2);
+        EXPECT_FALSE(player.hasSource()) << "the failed recording stays set";
+        EXPECT_FALSE(session.mediaItem()) << "the system display shows the failed surah";
+
+        // Nothing of either recording takes the sentence away or plays on.
+        test::spinFor(800ms);
+        EXPECT_EQ(notifier.state().error(), c.sentence);
+        EXPECT_FALSE(notifier.state().isPlaying());
+        EXPECT_FALSE(player.playing());
+        EXPECT_EQ(notifier.state().position(), 0ms);
+    }
 }
 
 } // namespace

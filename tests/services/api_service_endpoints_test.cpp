@@ -206,7 +206,7 @@ TEST_F(EndpointTest, AReciterIdIsOneEncodedSegmentInPathsAndRawInCacheKeys) {
                 R"({"surah":"s","reciter":"r","fullSurahAudioUrl":"https://a.example/1.mp3","verses":[]})");
         if (request.target.startsWith("/api/v1/reciters/"))
             return FakeResponse::json(200, R"({"reciter":{"id":"x","name":"X","style":"Murattal"}})");
-        return FakeResponse::json(200, "{}");
+        return FakeResponse::json(200, R"({"compatible":true,"verses":[]})");
     });
     runTask(api.getSurahPlaylist(" a b/c?", 2));
     EXPECT_EQ(lastTarget(), "/api/v1/playlist/%20a%20b%2Fc%3F/2");
@@ -222,6 +222,106 @@ TEST_F(EndpointTest, AReciterIdIsOneEncodedSegmentInPathsAndRawInCacheKeys) {
     store->values.clear();
     EXPECT_EQ(runTask(offline.getReciter(" velkor ")).name(), "Ferun Al-Velkor");
     EXPECT_EQ(apiFailure([&] { runTask(offline.getReciter("nobody")); }).message(), kOffline);
+}
+
+TEST_F(EndpointTest, AReciterIdOfDotsNeverAsksForAnotherPath) {
+    server.setFallback([](const test::FakeRequest &request) {
+        if (request.path.startsWith("/api/v1/playlist/"))
+            return FakeResponse::json(
+                200,
+                R"({"surah":"s","reciter":"r","fullSurahAudioUrl":"https://a.example/1.mp3","verses":[]})");
+        if (request.path.startsWith("/api/v1/audio/chapter-timings/"))
+            return FakeResponse::json(200, R"({"compatible":true,"verses":[]})");
+        if (request.path.startsWith("/api/v1/reciters/"))
+            return FakeResponse::json(200, R"({"reciter":{"id":"x","name":"X","style":"Murattal"}})");
+        // Any other path is a place the id escaped to, and answers as if it were the right one.
+        return FakeResponse::json(
+            200, R"({"surah":"s","reciter":"r","fullSurahAudioUrl":"https://a.example/1.mp3","verses":[],)"
+                 R"("compatible":true,"reciter":{"id":"x","name":"X","style":"Murattal"}})");
+    });
+    const struct {
+        QString id;
+        // As the server receives it in the playlist, timings and reciter paths; none: not sent.
+        std::optional<QString> inPlaylist, inTimings, inReciter;
+    } cases[] = {
+        {".", std::nullopt, std::nullopt, std::nullopt},
+        {"..", std::nullopt, std::nullopt, std::nullopt},
+        // Qt also drops a two-character segment that starts with a dot, unless it ends the path.
+        {".a", std::nullopt, std::nullopt, ".a"},
+        {"...", "...", "...", "..."},
+        {"a..", "a..", "a..", "a.."},
+        {"..a", "..a", "..a", "..a"},
+        {"../x", "..%2Fx", "..%2Fx", "..%2Fx"},
+    };
+    for (const auto &c : cases) {
+        const std::string id = c.id.toStdString();
+        const struct {
+            QString target;
+            std::optional<QString> segment;
+            QString key;
+            std::function<void()> call;
+        } calls[] = {
+            {"/api/v1/playlist/%1/2", c.inPlaylist, "playlist:" + c.id + ":2",
+             [&] { runTask(api.getSurahPlaylist(c.id, 2)); }},
+            {"/api/v1/audio/chapter-timings/%1/2", c.inTimings, "chapter_timings:" + c.id + ":2",
+             [&] { runTask(api.getChapterAyahTimings(c.id, 2)); }},
+            {"/api/v1/reciters/%1", c.inReciter, "reciter:" + c.id, [&] { runTask(api.getReciter(c.id)); }},
+        };
+        for (const auto &call : calls) {
+            const qsizetype before = server.requests().size();
+            if (call.segment) {
+                call.call();
+                EXPECT_EQ(lastTarget(), call.target.arg(*call.segment)) << id;
+            } else {
+                EXPECT_EQ(apiFailure(call.call).statusCode(), 400) << id << " " << call.target.toStdString();
+                EXPECT_EQ(server.requests().size(), before) << id << " " << call.target.toStdString();
+            }
+            EXPECT_EQ(cached(call.key).has_value(), call.segment.has_value())
+                << id << " " << call.target.toStdString();
+        }
+    }
+}
+
+TEST_F(EndpointTest, AnAnswerNestedAHundredThousandLevelsDeepIsRefusedWithoutACrash) {
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QString busy = QStringLiteral("The server is busy right now. Please try again shortly.");
+
+    // The failure path: the server's text is not read out of it.
+    server.on("GET", "/api/v1/reciters", FakeResponse::json(500, R"({"error":)" + deep + "}"));
+    const ApiException failure = apiFailure([&] { runTask(api.getReciters()); });
+    EXPECT_EQ(failure.statusCode(), 500);
+    EXPECT_EQ(failure.message(), busy);
+
+    // The accepted path: refused before any reader walks it, and not kept.
+    const struct {
+        const char *what;
+        QString path;
+        QString key;
+        std::function<void(ApiService &)> run;
+    } cases[] = {
+        {"reciter", "/api/v1/reciters/velkor", "reciter:velkor",
+         [](ApiService &a) { runTask(a.getReciter("velkor")); }},
+        {"timings", "/api/v1/audio/chapter-timings/telvano/1", "chapter_timings:telvano:1",
+         [](ApiService &a) { runTask(a.getChapterAyahTimings("telvano", 1)); }},
+        {"reciters", "/api/v1/reciters", "reciters:all", [](ApiService &a) { runTask(a.getReciters()); }},
+    };
+    for (const auto &c : cases) {
+        server.on("GET", c.path,
+                  FakeResponse::json(200, R"({"verses":[)" + deep + R"(],"reciter":)" + deep + "}"));
+        try {
+            c.run(api);
+            ADD_FAILURE() << c.what << " accepted";
+        } catch (const FormatError &e) {
+            EXPECT_LT(std::string(e.what()).size(), 400u) << c.what;
+        }
+        EXPECT_FALSE(cached(c.key).has_value()) << c.what;
+    }
+
+    // A kept copy that deep is no copy: the built-in reciters answer.
+    putCache("reciters:all", R"({"reciters":[)" + deep + "]}");
+    EXPECT_EQ(runTask(offline.getReciters()).size(), LocalFallbackData::reciters().size());
+    putCache("chapter_timings:telvano:1", R"({"verses":[)" + deep + "]}");
+    EXPECT_FALSE(runTask(offline.getCachedChapterAyahTimings("telvano", 1)).has_value());
 }
 
 // ---- Surahs ----
@@ -338,6 +438,31 @@ TEST_F(EndpointTest, CachedChapterTimingsComeFromTheCopyAlone) {
 
     putCache("chapter_timings:telvano:2", R"({"compatible":"yes"})");
     EXPECT_FALSE(runTask(api.getCachedChapterAyahTimings("telvano", 2)).has_value());
+}
+
+TEST_F(EndpointTest, ChapterTimingsWithoutAListOfVersesNeverReplaceTheGoodCopy) {
+    const QByteArray good = R"({"compatible":true,"verses":[{"verseNumber":1,"fromMs":0,"toMs":900}]})";
+    server.on("GET", "/api/v1/audio/chapter-timings/telvano/2", FakeResponse::json(200, good));
+    runTask(api.getChapterAyahTimings("telvano", 2));
+    ASSERT_EQ(cached("chapter_timings:telvano:2"), QString::fromUtf8(good));
+
+    for (const QByteArray &answer :
+         {QByteArray("{}"), QByteArray(R"({"verses":"broken"})"), QByteArray(R"({"verses":null})"),
+          QByteArray(R"({"compatible":true,"verses":{"verseNumber":1}})")}) {
+        server.on("GET", "/api/v1/audio/chapter-timings/telvano/2", FakeResponse::json(200, answer));
+        // Shown as it is, with no timings, but not kept.
+        EXPECT_EQ(runTask(api.getChapterAyahTimings("telvano", 2)).verses().size(), 0) << answer.constData();
+        EXPECT_EQ(cached("chapter_timings:telvano:2"), QString::fromUtf8(good)) << answer.constData();
+        const std::optional<ChapterAyahTimings> kept =
+            runTask(offline.getCachedChapterAyahTimings("telvano", 2));
+        ASSERT_TRUE(kept.has_value()) << answer.constData();
+        EXPECT_EQ(kept->verses().size(), 1) << answer.constData();
+    }
+
+    // A copy of that kind from before counts as none, offline and when read alone.
+    putCache("chapter_timings:telvano:2", R"({"compatible":true})");
+    EXPECT_FALSE(runTask(api.getCachedChapterAyahTimings("telvano", 2)).has_value());
+    EXPECT_EQ(apiFailure([&] { runTask(offline.getChapterAyahTimings("telvano", 2)); }).statusCode(), 503);
 }
 
 // ---- Editions and reciters ----

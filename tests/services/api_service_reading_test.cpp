@@ -30,6 +30,8 @@ const QString kBundledUnavailable =
     QStringLiteral("Bundled Quran reading could not be opened. Please restart the app.");
 const QString kNotDownloaded =
     QStringLiteral("This translation must be downloaded before it can be used offline.");
+const QString kNotSaved =
+    QStringLiteral("This surah could not be saved for offline reading. Please try again.");
 
 Json surahJson(int number) {
     return {{"id", number},          {"name", "س"}, {"nameEn", "Surah " + std::to_string(number)},
@@ -212,11 +214,85 @@ TEST_F(ReadingTest, DownloadingSavesTheWholeSurah) {
     EXPECT_EQ(runTask(offline.getQuranReading(9, "eng-saheeh")).verses().size(), 3);
 
     server.on("GET", "/api/v1/quran/read/10", FakeResponse::json(200, text(readingJson(11, "eng-saheeh"))));
-    EXPECT_THROW(runTask(api.downloadQuranReading("eng-saheeh", 10)), FormatError);
+    try {
+        runTask(api.downloadQuranReading("eng-saheeh", 10));
+        ADD_FAILURE() << "a reading of another surah was saved";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.message(), kNotSaved);
+    }
     EXPECT_FALSE(storeHas("eng-saheeh", 10));
     server.on("GET", "/api/v1/quran/read/10", FakeResponse::json(500, "{}"));
     EXPECT_THROW(runTask(api.downloadQuranReading("eng-saheeh", 10)), ApiException);
     EXPECT_EQ(server.requests().size(), 3);
+}
+
+TEST_F(ReadingTest, ADownloadThatCannotBeSavedSaysSoAndKeepsTheSavedCopy) {
+    Json cut = readingJson(9, "eng-saheeh");
+    cut["selectedVerse"] = 2;
+    Json noVerses = readingJson(9, "eng-saheeh");
+    noVerses["verses"] = Json::array();
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const struct {
+        const char *what;
+        FakeResponse answer;
+    } cases[] = {
+        {"another surah", FakeResponse::json(200, text(readingJson(8, "eng-saheeh")))},
+        {"cut to a verse", FakeResponse::json(200, text(cut))},
+        {"without verses", FakeResponse::json(200, text(noVerses))},
+        {"no reading", FakeResponse::json(200, R"({"verses":[]})")},
+        {"a list", FakeResponse::json(200, "[]")},
+        {"not JSON", FakeResponse::json(200, "<html>")},
+        {"nested a hundred thousand levels", FakeResponse::json(200, R"({"surah":)" + deep + "}")},
+    };
+    server.on("GET", "/api/v1/quran/read/9", FakeResponse::json(200, text(readingJson(9, "eng-saheeh"))));
+    runTask(api.downloadQuranReading("eng-saheeh", 9));
+    const QByteArray saved = [&] {
+        QFile file(dir.file("vorlan_cache/readings/eng-saheeh_9.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    for (const auto &c : cases) {
+        server.on("GET", "/api/v1/quran/read/9", c.answer);
+        try {
+            runTask(api.downloadQuranReading("eng-saheeh", 9));
+            ADD_FAILURE() << c.what << " was saved";
+        } catch (const ApiException &e) {
+            EXPECT_EQ(e.message(), kNotSaved) << c.what;
+            EXPECT_EQ(userMessageForError(std::current_exception()), kNotSaved) << c.what;
+        }
+        EXPECT_EQ(runTask(offline.getQuranReading(9, "eng-saheeh")).verses().size(), 3) << c.what;
+    }
+
+    // A good reading that cannot be written is not saved either.
+    QFile blocker(dir.file("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    OfflineReadingStore::instance().setSupportDirectoryForTesting(blocker.fileName());
+    server.on("GET", "/api/v1/quran/read/9", FakeResponse::json(200, text(readingJson(9, "eng-saheeh"))));
+    try {
+        runTask(api.downloadQuranReading("eng-saheeh", 9));
+        ADD_FAILURE() << "saved without a directory";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.message(), kNotSaved);
+    }
+    OfflineReadingStore::instance().setSupportDirectoryForTesting(dir.path());
+
+    // The request's own failures keep their sentences.
+    server.on("GET", "/api/v1/quran/read/9", FakeResponse::json(404, "{}"));
+    try {
+        runTask(api.downloadQuranReading("eng-saheeh", 9));
+        ADD_FAILURE() << "no failure";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.statusCode(), 404);
+        EXPECT_NE(e.message(), kNotSaved);
+    }
+    try {
+        runTask(offline.downloadQuranReading("eng-saheeh", 9));
+        ADD_FAILURE() << "no failure";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.statusCode(), 503);
+        EXPECT_NE(e.message(), kNotSaved);
+    }
 }
 
 TEST_F(ReadingTest, PreloadingNeverFailsAndLogsWhatWentWrong) {

@@ -114,6 +114,10 @@ TEST_F(ApiTransportTest, APathSegmentIsEncodedAsOneSegment) {
     runTask(api._get("/api/v1/reciters/" + ApiService::pathSegment("a b/c?d#é%")));
     EXPECT_EQ(server.requests()[0].target, "/api/v1/reciters/a%20b%2Fc%3Fd%23%C3%A9%25");
     EXPECT_EQ(ApiService::pathSegment("abc-1_~.:@+!"), "abc-1_~.:@+!");
+    // A segment of dots alone would be a step in the path, not a name.
+    EXPECT_EQ(ApiService::pathSegment("."), "%2E");
+    EXPECT_EQ(ApiService::pathSegment(".."), "%2E%2E");
+    EXPECT_EQ(ApiService::pathSegment("..."), "...");
 }
 
 TEST_F(ApiTransportTest, NumbersUseAsciiDigitsWhateverTheLanguage) {

@@ -289,6 +289,79 @@ TEST_F(MprisMediaSessionTest, ControlsFromOutsideBecomeRequests) {
     }
 }
 
+TEST_F(MprisMediaSessionTest, RateAndLoopStatusAreSetFromOutside) {
+    test::runTask(session->setMediaItem(fatiha()));
+    session->setPlaybackState(playingAt(20s));
+    using Loop = platform::AudioPlayer::LoopMode;
+    const struct {
+        const char *property;
+        const char *value;    // as dbus-send writes a variant
+        const char *expected; // the request that must follow, with its value, or none
+    } cases[] = {
+        {"Rate", "variant:double:1.25", "rate 1.25"},
+        {"Rate", "variant:double:3.0", "rate 2"}, // clamped to MaximumRate
+        {"Rate", "variant:double:0.1", "rate 0.5"},
+        {"Rate", "variant:double:0.0", "pause"}, // as though Pause were called
+        {"LoopStatus", "variant:string:Track", "loop One"},
+        {"LoopStatus", "variant:string:Playlist", "loop All"},
+        {"LoopStatus", "variant:string:None", "loop Off"},
+        {"LoopStatus", "variant:string:Shuffle", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + c.value);
+        QStringList fired;
+        QObject context;
+        QObject::connect(session.get(), &platform::MediaSession::rateRequested, &context,
+                         [&](double rate) { fired << QStringLiteral("rate %1").arg(rate); });
+        QObject::connect(session.get(), &platform::MediaSession::loopModeRequested, &context, [&](Loop mode) {
+            static const char *const names[] = {"Off", "One", "All"};
+            fired << QStringLiteral("loop ") + QString::fromLatin1(names[int(mode)]);
+        });
+        QObject::connect(session.get(), &platform::MediaSession::pauseRequested, &context,
+                         [&] { fired << "pause"; });
+        ASSERT_TRUE(callFromOutside(
+            "org.freedesktop.DBus.Properties.Set",
+            {QStringLiteral("string:") + kPlayer, QStringLiteral("string:") + c.property, c.value}))
+            << lastOutput.toStdString();
+        settle();
+        EXPECT_EQ(fired, c.expected ? QStringList{c.expected} : QStringList());
+    }
+    // What is shown stays what the app publishes.
+    EXPECT_EQ(property(kPlayer, "Rate").toDouble(), 1.0);
+    EXPECT_EQ(property(kPlayer, "LoopStatus").toString(), "None");
+}
+
+TEST_F(MprisMediaSessionTest, SeekingPastTheEndGoesToTheNextTrack) {
+    test::runTask(session->setMediaItem(fatiha())); // 45 s long
+    const struct {
+        const char *offset;
+        bool canGoNext;
+        const char *expected;
+    } cases[] = {
+        {"int64:30000000", true, "next"},
+        {"int64:30000000", false, "seekBy 30000"}, // no next: the seek stops at the end
+        {"int64:20000000", true, "seekBy 20000"},  // inside the track
+        {"int64:-30000000", true, "seekBy -30000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.offset) + (c.canGoNext ? " with next" : " without next"));
+        auto state = playingAt(20s);
+        state.playing = false; // the position stays where it was reported
+        state.controls.next = c.canGoNext;
+        session->setPlaybackState(state);
+        QStringList fired;
+        QObject context;
+        QObject::connect(session.get(), &platform::MediaSession::nextRequested, &context,
+                         [&] { fired << "next"; });
+        QObject::connect(
+            session.get(), &platform::MediaSession::seekByRequested, &context,
+            [&](std::chrono::milliseconds by) { fired << QStringLiteral("seekBy %1").arg(by.count()); });
+        ASSERT_TRUE(callFromOutside(QString(kPlayer) + ".Seek", {c.offset})) << lastOutput.toStdString();
+        settle();
+        EXPECT_EQ(fired, QStringList{c.expected});
+    }
+}
+
 TEST_F(MprisMediaSessionTest, ControlsThatAreNotAvailableDoNothing) {
     test::runTask(session->setMediaItem(fatiha()));
     auto state = playingAt(5s);

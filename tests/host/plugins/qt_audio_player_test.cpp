@@ -4,11 +4,13 @@
 #include "temp_dir.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace vorlan::plugins {
@@ -137,6 +139,102 @@ TEST_F(QtAudioPlayerTest, ASourceThatCannotLoadFailsItsSetSourceOnly) {
     // A good source afterwards loads as usual.
     test::runTask(player.setSource(tone(), {}));
     EXPECT_EQ(player.processingState(), State::Ready);
+}
+
+TEST_F(QtAudioPlayerTest, AfterAGoodRecordingAMissingOrNonAudioOneStillFails) {
+    QSignalSpy errors(&player, &platform::AudioPlayer::errorOccurred);
+    QFile junk(dir.file("junk.wav"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(20000, '\x7f'));
+    junk.close();
+    const QUrl failing[] = {QUrl::fromLocalFile(dir.file("missing.wav")),
+                            QUrl::fromLocalFile(dir.file("junk.wav"))};
+
+    // Twice round, so that a failure of one round has the chance to reach the next good load.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        test::runTask(player.setSource(tone(), item("good")));
+        test::runTask(player.play());
+        ASSERT_TRUE(test::waitUntil([&] { return player.position() > 0ms; }));
+        for (const QUrl &bad : failing) {
+            SCOPED_TRACE(bad.fileName().toStdString());
+            try {
+                test::runTask(player.setSource(bad, item("bad")));
+                ADD_FAILURE() << "counted as loaded";
+            } catch (const platform::PlatformError &error) {
+                EXPECT_NE(error.code(), "interrupted");
+            }
+            EXPECT_FALSE(player.playing());
+            EXPECT_EQ(player.processingState(), State::Idle);
+        }
+    }
+    // The good recording afterwards loads and plays with no failure of the junk file on it.
+    test::runTask(player.setSource(tone(), item("good")));
+    test::runTask(player.play());
+    EXPECT_TRUE(test::waitUntil([&] { return player.position() > 300ms; }));
+    EXPECT_TRUE(player.playing());
+    EXPECT_EQ(errors.count(), 0) << errors.value(0).value(1).toString().toStdString();
+}
+
+// Playback's advance per second of wall time, from `play` on, both taken as each report arrives.
+double measuredRate(platform::AudioPlayer &player) {
+    QElapsedTimer clock;
+    std::optional<qint64> start;
+    std::pair<qint64, qint64> last{0, 0};
+    QObject guard;
+    QObject::connect(&player, &platform::AudioPlayer::positionChanged, &guard,
+                     [&](std::chrono::milliseconds position) {
+                         if (position <= 0ms)
+                             return;
+                         if (!start) {
+                             clock.start();
+                             start = position.count();
+                         }
+                         last = {clock.elapsed(), position.count()};
+                     });
+    test::runTask(player.play());
+    if (!test::waitUntil([&] { return start && last.first >= 1500; }, 15s))
+        return 0.0;
+    return double(last.second - *start) / double(last.first);
+}
+
+TEST_F(QtAudioPlayerTest, TheChosenSpeedHoldsForEverySource) {
+    writeTone(dir.file("long.wav"), 6000ms);
+    const QUrl longTone = QUrl::fromLocalFile(dir.file("long.wav"));
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"the source after one that played",
+         [&] {
+             test::runTask(player.setSpeed(1.5));
+             test::runTask(player.setSource(tone(), item("first")));
+             test::runTask(player.play());
+             ASSERT_TRUE(test::waitUntil([&] { return player.position() > 0ms; }));
+             test::runTask(player.setSource(longTone, item("second")));
+         }},
+        {"chosen while the source waits to play",
+         [&] {
+             test::runTask(player.setSource(longTone, item("waiting")));
+             test::runTask(player.setSpeed(1.5));
+         }},
+        {"chosen while paused",
+         [&] {
+             test::runTask(player.setSource(longTone, item("paused")));
+             test::runTask(player.play());
+             ASSERT_TRUE(test::waitUntil([&] { return player.position() > 0ms; }));
+             test::runTask(player.pause());
+             test::runTask(player.setSpeed(1.5));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        player.dispose();
+        c.prepare();
+        const double rate = measuredRate(player);
+        EXPECT_GT(rate, 1.2) << "played at " << rate;
+        EXPECT_EQ(player.speed(), 1.5);
+    }
 }
 
 TEST_F(QtAudioPlayerTest, ANewerSourceInterruptsTheOneStillLoading) {
