@@ -21,11 +21,15 @@ PlayerAyaSpotlightState::PlayerAyaSpotlightState(QObject *parent) : QObject(pare
 void PlayerAyaSpotlightState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)
         return;
-    disconnect(m_playerConnection);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
-    if (player)
-        m_playerConnection =
-            connect(player, &PlayerNotifier::stateChanged, this, &PlayerAyaSpotlightState::refresh);
+    // The verse follows the item and the timeline only.
+    if (player) {
+        using P = PlayerNotifier;
+        for (auto fact : {&P::nowPlayingChanged, &P::positionChanged, &P::durationChanged})
+            connect(player, fact, this, &PlayerAyaSpotlightState::refresh);
+    }
     Q_EMIT playerChanged();
     refresh();
 }

@@ -86,7 +86,6 @@ private:
     PlayerSpotlightDataFamily &family() const;
 
     QPointer<PlayerNotifier> m_player;
-    QMetaObject::Connection m_playerConnection;
     QPointer<PlayerSpotlightDataFamily> m_family;
     std::optional<double> m_preview;
     std::optional<PlayerSpotlightKey> m_key;
