@@ -20,7 +20,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: AppPalette.kBg
+        color: Theme.current.palette.bg
         Behavior on color {
             ColorAnimation {
                 duration: 200
@@ -69,7 +69,7 @@ Item {
             objectName: "nowPlayingSlot"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(860, parent.width)
-            visible: !shell.router.path.startsWith("/player") && nowPlayingBar.shown
+            visible: nowPlayingBar.shown
             height: visible ? nowPlayingBar.height + 8 : 0
 
             NowPlayingBar {

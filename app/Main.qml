@@ -6,19 +6,13 @@ Item {
     id: bootstrap
     objectName: "bootstrap"
 
-    property bool launched: false
+    StartupIntroState {
+        id: introState
+        window: bootstrap.Window.window
+    }
 
     QuranPlayerApp {
         anchors.fill: parent
-        showIntro: !bootstrap.launched
-    }
-
-    Timer {
-        interval: 1100
-        running: true
-        onTriggered: {
-            bootstrap.launched = true
-            AppScope.startNonCriticalServices(bootstrap.Window.window)
-        }
+        intro: introState
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vorlan
 
@@ -7,7 +8,9 @@ Item {
     id: app
     objectName: "quranPlayerApp"
 
-    property bool showIntro: false
+    // The intro's time and texts; without one no intro is shown.
+    property StartupIntroState intro: null
+    property bool showIntro: intro !== null && !intro.launched
 
     QuranPlayerAppState {
         window: app.Window.window
@@ -25,7 +28,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: AppPalette.kBg
+        color: Theme.current.palette.bg
         Behavior on color {
             ColorAnimation {
                 duration: 200
@@ -42,6 +45,9 @@ Item {
         objectName: "introLoader"
         anchors.fill: parent
         active: app.showIntro
-        sourceComponent: StartupIntro {}
+        sourceComponent: StartupIntro {
+            title: app.intro ? app.intro.title : ""
+            tagline: app.intro ? app.intro.tagline : ""
+        }
     }
 }

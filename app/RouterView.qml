@@ -42,7 +42,7 @@ StackView {
             } else {
                 rootStack.shellMoves = false
                 const bottom = rootStack.get(0, StackView.DontLoad)
-                if (page.screen === "AppShell" && bottom && bottom.hostKey === page.key) {
+                if (rootStack.router.replaceReusesShell(page, bottom && bottom.hostKey ? bottom.hostKey : 0)) {
                     rootStack.pop(bottom)
                 } else {
                     rootStack.clear(StackView.Immediate)

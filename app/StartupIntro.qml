@@ -2,22 +2,26 @@ import QtQuick
 import QtQuick.Shapes
 import Vorlan
 
-// The animated intro shown over the app while it starts.
-Item {
+// The animated intro shown over the app while it starts. It holds the keyboard's focus, so
+// that Tab cannot wander into the app underneath.
+FocusScope {
     id: intro
     objectName: "startupIntro"
 
+    property string title: ""
+    property string tagline: ""
     property real pulse      // 0..1 over 1800 ms, back and forth
     property real orbit      // 0..1 over 6200 ms, forward only
     readonly property real p: easeInOut(pulse)
-    readonly property bool light: Theme.isLight
+    readonly property themeIntro colors: Theme.current.intro
 
     function easeInOut(t) {
         return t < 0.5 ? 4 * t * t * t : 1 - Math.pow(-2 * t + 2, 3) / 2
     }
-    function withAlpha(c, a) {
-        return Qt.rgba(c.r, c.g, c.b, a)
-    }
+
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+    Keys.onPressed: event => event.accepted = true
 
     SequentialAnimation on pulse {
         loops: Animation.Infinite
@@ -34,8 +38,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: intro.light ? "#F7F1E4" : "#181825" }
-            GradientStop { position: 1.0; color: AppPalette.kBg }
+            GradientStop { position: 0.0; color: intro.colors.gradientTop }
+            GradientStop { position: 1.0; color: Theme.current.palette.bg }
         }
     }
 
@@ -64,7 +68,7 @@ Item {
                 radius: width / 2
                 color: "transparent"
                 border.width: (22 + 34 * intro.p) * 0.5
-                border.color: intro.withAlpha(AppPalette.kGold, 0.36 * 0.25)
+                border.color: intro.colors.halo
             }
             Shape {
                 anchors.fill: parent
@@ -73,7 +77,7 @@ Item {
                     fillGradient: RadialGradient {
                         centerX: 84; centerY: 84; centerRadius: 84
                         focalX: 84; focalY: 84
-                        GradientStop { position: 0.0; color: "#22D4A853" }
+                        GradientStop { position: 0.0; color: intro.colors.glow }
                         GradientStop { position: 1.0; color: "transparent" }
                     }
                     PathAngleArc { centerX: 84; centerY: 84; radiusX: 84; radiusY: 84; startAngle: 0; sweepAngle: 360 }
@@ -86,14 +90,14 @@ Item {
                 radius: 74
                 color: "transparent"
                 border.width: 1.1
-                border.color: intro.withAlpha(AppPalette.kGold, 0.24)
+                border.color: intro.colors.ring
                 rotation: intro.orbit * 360
                 // A bead on the ring makes its turning visible.
                 Rectangle {
                     width: 6; height: 6; radius: 3
                     x: parent.width / 2 - 3
                     y: -3
-                    color: intro.withAlpha(AppPalette.kGold, 0.5)
+                    color: intro.colors.bead
                 }
             }
             Rectangle {
@@ -101,9 +105,9 @@ Item {
                 width: 116
                 height: 116
                 radius: 58
-                color: intro.light ? "#FFF9EC" : "#151525"
+                color: intro.colors.disc
                 border.width: 1.2
-                border.color: intro.withAlpha(AppPalette.kGold, 0.34)
+                border.color: intro.colors.discBorder
                 VorlanLogoMark {
                     anchors.centerIn: parent
                     size: 74
@@ -124,8 +128,8 @@ Item {
             Text {
                 objectName: "introTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "VORLAN"
-                color: AppPalette.kText
+                text: intro.title
+                color: Theme.current.palette.text
                 font.family: Theme.fontFamily
                 font.pixelSize: 30
                 font.weight: Font.ExtraBold
@@ -134,8 +138,8 @@ Item {
             Text {
                 objectName: "introTagline"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Listen. Reflect. Repeat."
-                color: intro.withAlpha(AppPalette.kText2, 0.92)
+                text: intro.tagline
+                color: intro.colors.tagline
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium
@@ -149,12 +153,12 @@ Item {
             width: 164
             height: 4
             radius: 2
-            color: intro.light ? "#E5D7BE" : AppPalette.kBg4
+            color: intro.colors.track
             Rectangle {
                 width: parent.width * (0.25 + 0.65 * intro.p)
                 height: parent.height
                 radius: 2
-                color: AppPalette.kGold
+                color: Theme.current.palette.gold
             }
         }
     }

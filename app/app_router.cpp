@@ -251,6 +251,10 @@ static QVariantList toList(const QList<RoutePage> &pages) {
 QVariantList AppRouter::rootPageList() const {
     return toList(m_root);
 }
+bool AppRouter::replaceReusesShell(const RoutePage &page, int bottomHostKey) {
+    return page.screen == QLatin1String(kShellScreen) && bottomHostKey > 0 && page.key == bottomHostKey;
+}
+
 QVariantList AppRouter::shellPageList() const {
     return toList(m_shell);
 }

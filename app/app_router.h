@@ -71,6 +71,11 @@ public:
     Q_INVOKABLE QVariantList rootPageList() const;
     Q_INVOKABLE QVariantList shellPageList() const;
 
+    // How the root stack's view shows a replace that lands on `page`: true when the page is the
+    // shell the view already holds at its bottom (`bottomHostKey`, 0 for none), which it then
+    // shows again with its pages as they are; false when the view must start afresh.
+    Q_INVOKABLE static bool replaceReusesShell(const vorlan::RoutePage &page, int bottomHostKey);
+
 Q_SIGNALS:
     void locationChanged();
     // What changed, for views that animate it: the root stack (shell or player) or the shell's.

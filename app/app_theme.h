@@ -367,6 +367,168 @@ public:
     QColor background, actionColor, contentColor;
 };
 
+// The palette's thirteen colours under their role names, for QML.
+struct ThemePaletteColors {
+    Q_GADGET
+    QML_VALUE_TYPE(themePaletteColors)
+    Q_PROPERTY(QColor bg MEMBER bg CONSTANT)
+    Q_PROPERTY(QColor bg2 MEMBER bg2 CONSTANT)
+    Q_PROPERTY(QColor bg3 MEMBER bg3 CONSTANT)
+    Q_PROPERTY(QColor bg4 MEMBER bg4 CONSTANT)
+    Q_PROPERTY(QColor gold MEMBER gold CONSTANT)
+    Q_PROPERTY(QColor gold2 MEMBER gold2 CONSTANT)
+    Q_PROPERTY(QColor green MEMBER green CONSTANT)
+    Q_PROPERTY(QColor text MEMBER text CONSTANT)
+    Q_PROPERTY(QColor text2 MEMBER text2 CONSTANT)
+    Q_PROPERTY(QColor text3 MEMBER text3 CONSTANT)
+    Q_PROPERTY(QColor border MEMBER border CONSTANT)
+    Q_PROPERTY(QColor meccan MEMBER meccan CONSTANT)
+    Q_PROPERTY(QColor medinan MEMBER medinan CONSTANT)
+public:
+    QColor bg, bg2, bg3, bg4, gold, gold2, green, text, text2, text3, border, meccan, medinan;
+};
+
+// Colours the controls and cards derive from the palette: tints of the accent, states, and the
+// text that sits on fills. A screen names these instead of mixing its own.
+struct ThemeTokens {
+    Q_GADGET
+    QML_VALUE_TYPE(themeTokens)
+    // Keyboard focus: a ring in the accent, drawn a gap outside the control's edge.
+    Q_PROPERTY(QColor focusRing MEMBER focusRing CONSTANT)
+    Q_PROPERTY(qreal focusRingWidth MEMBER focusRingWidth CONSTANT)
+    Q_PROPERTY(qreal focusRingGap MEMBER focusRingGap CONSTANT)
+    // The accent (gold) at rest, hovered, selected and pressed, its borders and its track.
+    Q_PROPERTY(QColor accentFaint MEMBER accentFaint CONSTANT)
+    Q_PROPERTY(QColor accentSoft MEMBER accentSoft CONSTANT)
+    Q_PROPERTY(QColor accentHover MEMBER accentHover CONSTANT)
+    Q_PROPERTY(QColor accentPressed MEMBER accentPressed CONSTANT)
+    Q_PROPERTY(QColor accentTrack MEMBER accentTrack CONSTANT)
+    Q_PROPERTY(QColor accentRing MEMBER accentRing CONSTANT)
+    Q_PROPERTY(QColor accentBorder MEMBER accentBorder CONSTANT)
+    // Icons on an accent fill, and labels on a selected chip.
+    Q_PROPERTY(QColor onAccent MEMBER onAccent CONSTANT)
+    Q_PROPERTY(QColor onAccentLabel MEMBER onAccentLabel CONSTANT)
+    Q_PROPERTY(QColor disabledIcon MEMBER disabledIcon CONSTANT)
+    Q_PROPERTY(QColor errorText MEMBER errorText CONSTANT)
+    Q_PROPERTY(QColor errorFill MEMBER errorFill CONSTANT)
+    Q_PROPERTY(QColor errorBorder MEMBER errorBorder CONSTANT)
+    Q_PROPERTY(QColor successFill MEMBER successFill CONSTANT)
+    Q_PROPERTY(QColor successBorder MEMBER successBorder CONSTANT)
+    // The player's section cards, its slider and the dimming behind a sheet.
+    Q_PROPERTY(QColor cardFill MEMBER cardFill CONSTANT)
+    Q_PROPERTY(QColor sliderTrack MEMBER sliderTrack CONSTANT)
+    Q_PROPERTY(QColor sliderHandleBorder MEMBER sliderHandleBorder CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
+    Q_PROPERTY(QColor scrollHandle MEMBER scrollHandle CONSTANT)
+    // The hero card is dark in both themes: what is drawn on it is light.
+    Q_PROPERTY(QColor heroShadow MEMBER heroShadow CONSTANT)
+    Q_PROPERTY(QColor heroTitle MEMBER heroTitle CONSTANT)
+    Q_PROPERTY(QColor heroText MEMBER heroText CONSTANT)
+    Q_PROPERTY(QColor heroSoftText MEMBER heroSoftText CONSTANT)
+    Q_PROPERTY(QColor heroPillFill MEMBER heroPillFill CONSTANT)
+    Q_PROPERTY(QColor heroPillBorder MEMBER heroPillBorder CONSTANT)
+    Q_PROPERTY(QColor heroPillIcon MEMBER heroPillIcon CONSTANT)
+    Q_PROPERTY(QColor heroPillText MEMBER heroPillText CONSTANT)
+    Q_PROPERTY(QColor heroChipFill MEMBER heroChipFill CONSTANT)
+    Q_PROPERTY(QColor heroChipBorder MEMBER heroChipBorder CONSTANT)
+    Q_PROPERTY(QColor heroChipIcon MEMBER heroChipIcon CONSTANT)
+    Q_PROPERTY(QColor heroChipText MEMBER heroChipText CONSTANT)
+    Q_PROPERTY(QColor orbIcon MEMBER orbIcon CONSTANT)
+    Q_PROPERTY(QColor orbSpinner MEMBER orbSpinner CONSTANT)
+public:
+    QColor focusRing;
+    qreal focusRingWidth = 2;
+    qreal focusRingGap = 3;
+    QColor accentFaint, accentSoft, accentHover, accentPressed, accentTrack, accentRing, accentBorder;
+    QColor onAccent, onAccentLabel, disabledIcon;
+    QColor errorText, errorFill, errorBorder, successFill, successBorder;
+    QColor cardFill, sliderTrack, sliderHandleBorder, scrim, scrollHandle;
+    QColor heroShadow, heroTitle, heroText, heroSoftText, heroPillFill, heroPillBorder, heroPillIcon,
+        heroPillText;
+    QColor heroChipFill, heroChipBorder, heroChipIcon, heroChipText, orbIcon, orbSpinner;
+};
+
+// The dock across the bottom of the window.
+struct ThemeDock {
+    Q_GADGET
+    QML_VALUE_TYPE(themeDock)
+    Q_PROPERTY(QColor band MEMBER band CONSTANT)
+    Q_PROPERTY(QColor edge MEMBER edge CONSTANT)
+    Q_PROPERTY(QColor shadow MEMBER shadow CONSTANT)
+    Q_PROPERTY(QColor selected MEMBER selected CONSTANT)
+    Q_PROPERTY(QColor unselected MEMBER unselected CONSTANT)
+    Q_PROPERTY(QColor selectedPressed MEMBER selectedPressed CONSTANT)
+    Q_PROPERTY(QColor unselectedPressed MEMBER unselectedPressed CONSTANT)
+public:
+    QColor band, edge, shadow, selected, unselected, selectedPressed, unselectedPressed;
+};
+
+// The now-playing bar above the dock.
+struct ThemeNowPlayingBar {
+    Q_GADGET
+    QML_VALUE_TYPE(themeNowPlayingBar)
+    Q_PROPERTY(QColor text MEMBER text CONSTANT)
+    Q_PROPERTY(QColor subtleText MEMBER subtleText CONSTANT)
+    Q_PROPERTY(QColor frame MEMBER frame CONSTANT)
+    Q_PROPERTY(QColor chip MEMBER chip CONSTANT)
+    Q_PROPERTY(QColor shadow MEMBER shadow CONSTANT)
+    Q_PROPERTY(QColor gradientStart MEMBER gradientStart CONSTANT)
+    Q_PROPERTY(QColor gradientMiddle MEMBER gradientMiddle CONSTANT)
+    Q_PROPERTY(QColor gradientEnd MEMBER gradientEnd CONSTANT)
+    Q_PROPERTY(QColor ripple MEMBER ripple CONSTANT)
+    Q_PROPERTY(QColor rail MEMBER rail CONSTANT)
+    Q_PROPERTY(QColor progressStart MEMBER progressStart CONSTANT)
+    Q_PROPERTY(QColor progressEnd MEMBER progressEnd CONSTANT)
+    Q_PROPERTY(QColor badgeFill MEMBER badgeFill CONSTANT)
+    Q_PROPERTY(QColor badgeText MEMBER badgeText CONSTANT)
+    Q_PROPERTY(QColor liveHalo MEMBER liveHalo CONSTANT)
+    Q_PROPERTY(QColor liveDot MEMBER liveDot CONSTANT)
+    Q_PROPERTY(QColor liveDotBorder MEMBER liveDotBorder CONSTANT)
+    Q_PROPERTY(QColor idleDot MEMBER idleDot CONSTANT)
+    Q_PROPERTY(QColor hover MEMBER hover CONSTANT)
+    Q_PROPERTY(QColor pressed MEMBER pressed CONSTANT)
+    Q_PROPERTY(QColor closeHover MEMBER closeHover CONSTANT)
+    Q_PROPERTY(QColor playFill MEMBER playFill CONSTANT)
+    Q_PROPERTY(QColor playPressed MEMBER playPressed CONSTANT)
+    Q_PROPERTY(QColor onPlay MEMBER onPlay CONSTANT)
+public:
+    QColor text, subtleText, frame, chip, shadow, gradientStart, gradientMiddle, gradientEnd;
+    QColor ripple, rail, progressStart, progressEnd, badgeFill, badgeText, liveHalo, liveDot, liveDotBorder,
+        idleDot;
+    QColor hover, pressed, closeHover, playFill, playPressed, onPlay;
+};
+
+// The verse spotlight's card.
+struct ThemeSpotlight {
+    Q_GADGET
+    QML_VALUE_TYPE(themeSpotlight)
+    Q_PROPERTY(QColor text MEMBER text CONSTANT)
+    Q_PROPERTY(QColor dimText MEMBER dimText CONSTANT)
+    Q_PROPERTY(QColor border MEMBER border CONSTANT)
+    Q_PROPERTY(QColor gradientTop MEMBER gradientTop CONSTANT)
+    Q_PROPERTY(QColor gradientBottom MEMBER gradientBottom CONSTANT)
+    Q_PROPERTY(QColor shadow MEMBER shadow CONSTANT)
+public:
+    QColor text, dimText, border, gradientTop, gradientBottom, shadow;
+};
+
+// The intro shown while the app starts.
+struct ThemeIntro {
+    Q_GADGET
+    QML_VALUE_TYPE(themeIntro)
+    Q_PROPERTY(QColor gradientTop MEMBER gradientTop CONSTANT)
+    Q_PROPERTY(QColor disc MEMBER disc CONSTANT)
+    Q_PROPERTY(QColor discBorder MEMBER discBorder CONSTANT)
+    Q_PROPERTY(QColor glow MEMBER glow CONSTANT)
+    Q_PROPERTY(QColor halo MEMBER halo CONSTANT)
+    Q_PROPERTY(QColor ring MEMBER ring CONSTANT)
+    Q_PROPERTY(QColor bead MEMBER bead CONSTANT)
+    Q_PROPERTY(QColor track MEMBER track CONSTANT)
+    Q_PROPERTY(QColor tagline MEMBER tagline CONSTANT)
+public:
+    QColor gradientTop, disc, discBorder, glow, halo, ring, bead, track, tagline;
+};
+
 struct QuranTheme {
     Q_GADGET
     QML_VALUE_TYPE(quranTheme)
@@ -388,6 +550,12 @@ struct QuranTheme {
     Q_PROPERTY(vorlan::ThemeDialog dialog MEMBER dialog CONSTANT)
     Q_PROPERTY(vorlan::ThemeButtons buttons MEMBER buttons CONSTANT)
     Q_PROPERTY(vorlan::ThemeSnackBar snackBar MEMBER snackBar CONSTANT)
+    Q_PROPERTY(vorlan::ThemePaletteColors palette MEMBER palette CONSTANT)
+    Q_PROPERTY(vorlan::ThemeTokens tokens MEMBER tokens CONSTANT)
+    Q_PROPERTY(vorlan::ThemeDock dock MEMBER dock CONSTANT)
+    Q_PROPERTY(vorlan::ThemeNowPlayingBar bar MEMBER bar CONSTANT)
+    Q_PROPERTY(vorlan::ThemeSpotlight spotlight MEMBER spotlight CONSTANT)
+    Q_PROPERTY(vorlan::ThemeIntro intro MEMBER intro CONSTANT)
 public:
     bool isLight = false;
     QString fontFamily;
@@ -404,14 +572,20 @@ public:
     ThemeDialog dialog;
     ThemeButtons buttons;
     ThemeSnackBar snackBar;
+    ThemePaletteColors palette;
+    ThemeTokens tokens;
+    ThemeDock dock;
+    ThemeNowPlayingBar bar;
+    ThemeSpotlight spotlight;
+    ThemeIntro intro;
 };
 
 QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness);
-// Built anew on every call.
-QuranTheme quranLightTheme();
-QuranTheme quranDarkTheme();
+// Built once from the constant palettes.
+const QuranTheme &quranLightTheme();
+const QuranTheme &quranDarkTheme();
 // The theme that matches the active brightness.
-QuranTheme activeQuranTheme();
+const QuranTheme &activeQuranTheme();
 
 // These follow the given theme, not the active brightness.
 bool isLightTheme(const QuranTheme &theme);

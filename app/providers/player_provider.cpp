@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace vorlan {
 namespace {
@@ -77,6 +78,33 @@ NowPlaying NowPlaying::copyWith(QString audioUrl, int currentVerseIndex) const {
     copy.m_audioUrl = std::move(audioUrl);
     copy.m_currentVerseIndex = currentVerseIndex;
     return copy;
+}
+
+bool NowPlaying::sameAs(const NowPlaying &other) const {
+    const auto sameSurah = [](const Surah &a, const Surah &b) {
+        return a.id() == b.id() && a.name() == b.name() && a.nameEn() == b.nameEn() &&
+               a.nameTr() == b.nameTr() && a.verses() == b.verses() && a.juz() == b.juz() &&
+               a.revelation() == b.revelation();
+    };
+    const auto sameReciter = [](const Reciter &a, const Reciter &b) {
+        return a.id() == b.id() && a.name() == b.name() && a.nameAr() == b.nameAr() &&
+               a.supportsVersePlayback() == b.supportsVersePlayback();
+    };
+    const auto sameVerses = [](const QList<Verse> &a, const QList<Verse> &b) {
+        // A copy of the item shares its list, which settles it at once.
+        if (a.size() != b.size() || a.constData() == b.constData())
+            return a.size() == b.size();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i].verseNumber() != b[i].verseNumber() || a[i].audioUrl() != b[i].audioUrl() ||
+                a[i].surahNumber() != b[i].surahNumber())
+                return false;
+        }
+        return true;
+    };
+    return m_currentVerseIndex == other.m_currentVerseIndex && m_isFullSurahMode == other.m_isFullSurahMode &&
+           m_isExternalSource == other.m_isExternalSource && m_audioUrl == other.m_audioUrl &&
+           m_externalSourceLabel == other.m_externalSourceLabel && sameSurah(m_surah, other.m_surah) &&
+           sameReciter(m_reciter, other.m_reciter) && sameVerses(m_verses, other.m_verses);
 }
 
 std::optional<Verse> NowPlaying::currentVerse() const {
@@ -279,9 +307,44 @@ PlayerNotifier::~PlayerNotifier() {
 }
 
 void PlayerNotifier::setState(PlayerState state) {
-    m_state = std::move(state);
+    const PlayerState old = std::exchange(m_state, std::move(state));
+    const PlayerState &now = m_state;
+    const bool itemChanged = old.nowPlaying().has_value() != now.nowPlaying().has_value() ||
+                             (now.nowPlaying() && !now.nowPlaying()->sameAs(*old.nowPlaying())) ||
+                             old.externalQueueIndex() != now.externalQueueIndex() ||
+                             old.externalQueue().size() != now.externalQueue().size();
+    if (itemChanged)
+        Q_EMIT nowPlayingChanged();
+    if (old.isPlaying() != now.isPlaying())
+        Q_EMIT playingChanged();
+    if (old.isLoading() != now.isLoading())
+        Q_EMIT loadingChanged();
+    if (old.isBuffering() != now.isBuffering())
+        Q_EMIT bufferingChanged();
+    if (old.position() != now.position())
+        Q_EMIT positionChanged();
+    if (old.duration() != now.duration())
+        Q_EMIT durationChanged();
+    if (old.bufferedPosition() != now.bufferedPosition())
+        Q_EMIT bufferedPositionChanged();
+    if (old.speed() != now.speed())
+        Q_EMIT speedChanged();
+    if (old.loopMode() != now.loopMode())
+        Q_EMIT loopModeChanged();
+    if (old.repeatVerse() != now.repeatVerse())
+        Q_EMIT repeatVerseChanged();
+    if (old.error() != now.error())
+        Q_EMIT errorChanged();
     Q_EMIT stateChanged();
     publishToSession();
+}
+
+QVariant PlayerNotifier::nowPlayingValue() const {
+    return m_state.nowPlaying() ? QVariant::fromValue(*m_state.nowPlaying()) : QVariant();
+}
+
+QVariant PlayerNotifier::errorValue() const {
+    return m_state.error() ? QVariant(*m_state.error()) : QVariant();
 }
 
 void PlayerNotifier::update(PlayerStateChange change) {

@@ -66,6 +66,8 @@ public:
 
     // The same item moved to another recording of it.
     NowPlaying copyWith(QString audioUrl, int currentVerseIndex) const;
+    // Everything that tells two items apart, the verses included.
+    bool sameAs(const NowPlaying &other) const;
     // None in full-surah mode or when the index is outside the verses.
     std::optional<Verse> currentVerse() const;
     // 0 when there is no current verse.
@@ -247,6 +249,19 @@ class PlayerNotifier : public QObject {
     QML_NAMED_ELEMENT(PlayerNotifier)
     QML_UNCREATABLE("The player belongs to the app scope")
     Q_PROPERTY(vorlan::PlayerState state READ state NOTIFY stateChanged)
+    // The state fact by fact, each with a signal of its own, so that a position report (several
+    // a second) reaches only what shows the position. `state` still changes with any of them.
+    Q_PROPERTY(QVariant nowPlaying READ nowPlayingValue NOTIFY nowPlayingChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(qint64 position READ positionMs NOTIFY positionChanged)
+    Q_PROPERTY(qint64 duration READ durationMs NOTIFY durationChanged)
+    Q_PROPERTY(qint64 bufferedPosition READ bufferedPositionMs NOTIFY bufferedPositionChanged)
+    Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+    Q_PROPERTY(int loopMode READ loopModeValue NOTIFY loopModeChanged)
+    Q_PROPERTY(bool repeatVerse READ repeatVerse NOTIFY repeatVerseChanged)
+    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
 public:
     // The shown artwork when the picture cannot be drawn.
     static inline const QString kPlaceholderArtworkHost = QString::fromUtf8(build::kPlaceholderArtworkHost);
@@ -262,6 +277,17 @@ public:
     ~PlayerNotifier() override;
 
     const PlayerState &state() const { return m_state; }
+    QVariant nowPlayingValue() const;
+    bool isPlaying() const { return m_state.isPlaying(); }
+    bool isLoading() const { return m_state.isLoading(); }
+    bool isBuffering() const { return m_state.isBuffering(); }
+    qint64 positionMs() const { return m_state.positionMs(); }
+    qint64 durationMs() const { return m_state.durationMs(); }
+    qint64 bufferedPositionMs() const { return m_state.bufferedPositionMs(); }
+    double speed() const { return m_state.speed(); }
+    int loopModeValue() const { return int(m_state.loopMode()); }
+    bool repeatVerse() const { return m_state.repeatVerse(); }
+    QVariant errorValue() const;
 
     QCoro::Task<void> playSurah(Surah surah, Reciter reciter);
     QCoro::Task<void> playFromVerse(Surah surah, Reciter reciter, int startVerse = 1);
@@ -316,7 +342,20 @@ public:
     static platform::AudioPlayer::LoopMode playerLoopModeFor(PlayerLoopMode mode);
 
 Q_SIGNALS:
+    // After any change, once the signals of the facts that changed have gone out.
     void stateChanged();
+    // The item, its mode or its verse; also the library queue around a library track.
+    void nowPlayingChanged();
+    void playingChanged();
+    void loadingChanged();
+    void bufferingChanged();
+    void positionChanged();
+    void durationChanged();
+    void bufferedPositionChanged();
+    void speedChanged();
+    void loopModeChanged();
+    void repeatVerseChanged();
+    void errorChanged();
 
 private:
     void setState(PlayerState state);

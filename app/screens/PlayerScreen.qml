@@ -13,7 +13,8 @@ Item {
     readonly property alias screenState: ps
 
     readonly property real columnWidth: Math.min(780, width - 48)
-    readonly property color errorColor: Theme.isLight ? "#B3261E" : "#FF8A80"
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
 
     PlayerScreenState {
         id: ps
@@ -25,7 +26,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0.0; color: Theme.adaptiveColor }
-            GradientStop { position: 1.0; color: AppPalette.kBg }
+            GradientStop { position: 1.0; color: screen.colors.bg }
         }
     }
 
@@ -36,46 +37,31 @@ Item {
         visible: !ps.hasItem
         spacing: 14
 
-        PlayerIcon {
+        VIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "equalizer"
             size: 52
-            color: AppPalette.kText3
+            color: screen.colors.text3
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "No audio loaded"
-            color: AppPalette.kText
+            text: ps.texts.noAudio
+            color: screen.colors.text
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.weight: Font.Bold
         }
-        Rectangle {
+        VPillButton {
             objectName: "goBackButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: goBackLabel.implicitWidth + 36
+            tone: VPillButton.Quiet
             height: 40
             radius: 12
-            color: goBackArea.containsMouse ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.12) : "transparent"
-            Accessible.role: Accessible.Button
-            Accessible.name: goBackLabel.text
-            Accessible.onPressAction: ps.leave()
-            Text {
-                id: goBackLabel
-                anchors.centerIn: parent
-                text: "Go Back"
-                color: AppPalette.kGold
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
-            }
-            MouseArea {
-                id: goBackArea
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: ps.leave()
-            }
+            leftPadding: 18
+            rightPadding: 18
+            pixelSize: 15
+            text: ps.texts.goBack
+            onClicked: ps.leave()
         }
     }
 
@@ -97,14 +83,14 @@ Item {
                 objectName: "collapsePlayer"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                icon: "chevronDown"
-                label: "Collapse player"
-                onActivated: ps.leave()
+                iconName: "chevronDown"
+                label: ps.texts.collapse
+                onClicked: ps.leave()
             }
             Text {
                 anchors.centerIn: parent
-                text: "Now Playing"
-                color: AppPalette.kText2
+                text: ps.texts.nowPlaying
+                color: screen.colors.text2
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.Bold
@@ -114,9 +100,9 @@ Item {
                 objectName: "playerOptions"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                icon: "more"
-                label: "Player options"
-                onActivated: sheet.open()
+                iconName: "more"
+                label: ps.texts.options
+                onClicked: sheet.open()
             }
         }
 
@@ -132,6 +118,10 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
+            FocusReveal {
+                flickable: scroller
+            }
+
             T.ScrollBar.vertical: T.ScrollBar {
                 id: bar
                 width: 10
@@ -141,7 +131,7 @@ Item {
                 contentItem: Rectangle {
                     implicitWidth: 6
                     radius: 3
-                    color: AppPalette.kText3
+                    color: screen.tokens.scrollHandle
                     opacity: bar.active || bar.hovered ? 0.7 : 0.3
                     Behavior on opacity { NumberAnimation { duration: 160 } }
                 }
@@ -177,9 +167,9 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: implicitWidth
                         text: ps.modeChipText
-                        icon: ps.modeChipIcon
+                        iconName: ps.modeChipIcon
                         fullSurahMode: ps.isFullSurahMode
-                        onActivated: ps.tapModeChip()
+                        onClicked: ps.tapModeChip()
                     }
                 }
 
@@ -201,8 +191,8 @@ Item {
                         Text {
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "Timeline"
-                            color: AppPalette.kText
+                            text: ps.texts.timeline
+                            color: screen.colors.text
                             font.family: Theme.fontFamily
                             font.pixelSize: 15
                             font.weight: Font.Bold
@@ -212,16 +202,17 @@ Item {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: ps.statusText
-                            color: ps.busy ? AppPalette.kGold : AppPalette.kText3
+                            color: ps.busy ? screen.colors.gold : screen.colors.text3
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                         }
                     }
-                    PlayerSlider {
+                    VSlider {
                         id: slider
                         objectName: "positionSlider"
                         width: parent.width
+                        label: ps.texts.timeline
                         enabled: ps.sliderEnabled
                         buffered: ps.bufferedProgress
                         onPressedChanged: pressed ? ps.beginDrag(value) : ps.endDrag(value)
@@ -267,10 +258,11 @@ Item {
                                 objectName: "repeatVerseToggle"
                                 anchors.centerIn: parent
                                 visible: ps.showVerseToggles
-                                icon: "replay"
-                                label: "Repeat verse"
+                                iconName: "replay"
+                                label: ps.texts.repeatVerse
+                                toggles: true
                                 active: ps.repeatVerseActive
-                                onActivated: ps.toggleRepeatVerse()
+                                onClicked: ps.toggleRepeatVerse()
                             }
                         }
                         Item {
@@ -279,56 +271,42 @@ Item {
                             PlayerIconToggle {
                                 objectName: "previousTrack"
                                 anchors.centerIn: parent
-                                icon: "skipPrevious"
-                                label: "Previous track"
+                                iconName: "skipPrevious"
+                                label: ps.texts.previousTrack
                                 enabled: ps.canSkipBackward
-                                onActivated: ps.previous()
+                                onClicked: ps.previous()
                             }
                         }
                         Item {
                             width: parent.place
                             height: parent.height
-                            Rectangle {
+                            VIconButton {
                                 id: playButton
                                 objectName: "playPauseButton"
                                 anchors.centerIn: parent
                                 width: 72
                                 height: 72
                                 radius: 36
-                                color: AppPalette.kGold
-                                scale: playArea.pressed ? 0.96 : 1
+                                iconName: ps.playPauseIcon
+                                iconSize: 32
+                                label: ps.playPauseLabel
+                                fill: screen.colors.gold
+                                hoverFill: screen.colors.gold
+                                pressFill: screen.colors.gold
+                                borderColor: "transparent"
+                                iconColor: screen.tokens.onAccent
+                                scale: pressed ? 0.96 : 1
                                 Behavior on scale { NumberAnimation { duration: 120 } }
-                                Accessible.role: Accessible.Button
-                                Accessible.name: ps.playPauseLabel
-                                Accessible.onPressAction: ps.togglePlayPause()
+                                onClicked: ps.togglePlayPause()
+                                // The focus ring takes the place of this one.
                                 Rectangle {
                                     anchors.fill: parent
                                     anchors.margins: -5
                                     radius: width / 2
+                                    visible: !playButton.visualFocus
                                     color: "transparent"
                                     border.width: 1
-                                    border.color: Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.35)
-                                }
-                                PlayerSpinner {
-                                    anchors.centerIn: parent
-                                    visible: ps.playPauseIcon === "spinner"
-                                    size: 28
-                                    strokeWidth: 2.6
-                                    color: Theme.isLight ? "white" : "#15120C"
-                                }
-                                PlayerIcon {
-                                    anchors.centerIn: parent
-                                    anchors.horizontalCenterOffset: ps.playPauseIcon === "play" ? 2 : 0
-                                    visible: ps.playPauseIcon !== "spinner"
-                                    name: ps.playPauseIcon
-                                    size: 32
-                                    color: Theme.isLight ? "white" : "#15120C"
-                                }
-                                MouseArea {
-                                    id: playArea
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: ps.togglePlayPause()
+                                    border.color: screen.tokens.accentRing
                                 }
                             }
                         }
@@ -338,10 +316,10 @@ Item {
                             PlayerIconToggle {
                                 objectName: "nextTrack"
                                 anchors.centerIn: parent
-                                icon: "skipNext"
-                                label: "Next track"
+                                iconName: "skipNext"
+                                label: ps.texts.nextTrack
                                 enabled: ps.canSkipForward
-                                onActivated: ps.next()
+                                onClicked: ps.next()
                             }
                         }
                         Item {
@@ -351,10 +329,11 @@ Item {
                                 objectName: "loopToggle"
                                 anchors.centerIn: parent
                                 visible: ps.showVerseToggles
-                                icon: ps.loopIcon
-                                label: "Change repeat mode"
+                                iconName: ps.loopIcon
+                                label: ps.texts.changeRepeatMode
+                                toggles: true
                                 active: ps.loopActive
-                                onActivated: ps.cycleLoopMode()
+                                onClicked: ps.cycleLoopMode()
                             }
                         }
                     }
@@ -367,8 +346,8 @@ Item {
                     spacing: 6
 
                     Text {
-                        text: "Queue"
-                        color: AppPalette.kText
+                        text: ps.texts.queue
+                        color: screen.colors.text
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.Bold
@@ -386,7 +365,7 @@ Item {
                             required tappable
                             objectName: "queueRow" + index
                             width: parent ? parent.width : 0
-                            onActivated: ps.tapQueueRow(index)
+                            onClicked: ps.tapQueueRow(index)
                         }
                     }
                 }
@@ -403,16 +382,16 @@ Item {
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
-                            PlayerIcon {
+                            VIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "speed"
                                 size: 20
-                                color: AppPalette.kGold
+                                color: screen.colors.gold
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "Playback speed"
-                                color: AppPalette.kText
+                                text: ps.texts.playbackSpeed
+                                color: screen.colors.text
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 15
                                 font.weight: Font.Bold
@@ -423,7 +402,7 @@ Item {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: ps.speedCardNote
-                            color: AppPalette.kText3
+                            color: screen.colors.text3
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
@@ -436,10 +415,11 @@ Item {
                             model: ps.speedChips
                             delegate: PlayerSpeedChip {
                                 required property int index
-                                required label
+                                required property string label
                                 required selected
                                 objectName: "speedChip" + index
-                                onActivated: ps.tapSpeedChip(index)
+                                text: label
+                                onClicked: ps.tapSpeedChip(index)
                             }
                         }
                     }
@@ -452,52 +432,47 @@ Item {
                     visible: ps.showJumpCard
 
                     Text {
-                        text: "Jump to ayah"
-                        color: AppPalette.kText
+                        text: ps.texts.jumpToAyah
+                        color: screen.colors.text
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.Bold
                     }
-                    ListView {
+                    // Every chip is a tab stop in verse order, so all of them are made up front.
+                    Flickable {
+                        id: jumpStrip
                         objectName: "jumpChips"
                         width: parent.width
-                        height: 42
-                        orientation: ListView.Horizontal
-                        spacing: 8
+                        height: 46
+                        contentWidth: jumpRow.width
+                        contentHeight: height
                         clip: true
+                        flickableDirection: Flickable.HorizontalFlick
                         boundsBehavior: Flickable.StopAtBounds
-                        model: ps.jumpChips
-                        delegate: Rectangle {
-                            id: jumpChip
-                            required property int index
-                            required property int number
-                            required property bool selected
-                            objectName: "jumpChip" + number
-                            width: Math.max(46, jumpLabel.implicitWidth + 24)
-                            height: 40
-                            radius: 12
-                            color: jumpChip.selected ? AppPalette.kGold : jumpArea.containsMouse ? AppPalette.kBg4 : AppPalette.kBg3
-                            border.width: jumpChip.selected ? 0 : 1
-                            border.color: AppPalette.kBorder
-                            Behavior on color { ColorAnimation { duration: 180 } }
-                            Accessible.role: Accessible.Button
-                            Accessible.name: jumpLabel.text
-                            Accessible.onPressAction: ps.tapJumpChip(jumpChip.number)
-                            Text {
-                                id: jumpLabel
-                                anchors.centerIn: parent
-                                text: jumpChip.number
-                                color: jumpChip.selected ? "black" : AppPalette.kText2
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
-                                font.weight: Font.Bold
-                            }
-                            MouseArea {
-                                id: jumpArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: ps.tapJumpChip(jumpChip.number)
+                        // Right to left, the strip starts at its right end.
+                        onContentWidthChanged: if (jumpRow.LayoutMirroring.enabled) contentX = Math.max(0, contentWidth - width)
+
+                        FocusReveal {
+                            flickable: jumpStrip
+                            margin: 8
+                        }
+
+                        Row {
+                            id: jumpRow
+                            y: 3
+                            spacing: 8
+                            leftPadding: 3
+                            rightPadding: 3
+                            Repeater {
+                                model: ps.jumpChips
+                                delegate: VChip {
+                                    required property int number
+                                    required selected
+                                    objectName: "jumpChip" + number
+                                    text: number
+                                    restTextColor: screen.colors.text2
+                                    onClicked: ps.tapJumpChip(number)
+                                }
                             }
                         }
                     }
@@ -510,9 +485,9 @@ Item {
                     width: parent.width
                     height: errorLabel.implicitHeight + 28
                     radius: 16
-                    color: Qt.rgba(0.86, 0.2, 0.18, Theme.isLight ? 0.09 : 0.14)
+                    color: screen.tokens.errorFill
                     border.width: 1
-                    border.color: Qt.rgba(0.86, 0.2, 0.18, 0.4)
+                    border.color: screen.tokens.errorBorder
                     Text {
                         id: errorLabel
                         objectName: "playerErrorText"
@@ -521,7 +496,7 @@ Item {
                         width: parent.width - 32
                         text: ps.errorText
                         textFormat: Text.PlainText
-                        color: screen.errorColor
+                        color: screen.tokens.errorText
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.Medium
@@ -536,6 +511,8 @@ Item {
 
     PlayerOptionsSheet {
         id: sheet
+        restartText: ps.texts.restartFromBeginning
+        closeText: ps.texts.closePlayer
         onRestartChosen: {
             ps.restartFromBeginning()
             sheet.close()

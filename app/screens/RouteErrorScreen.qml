@@ -18,7 +18,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "This page could not be found."
-            color: AppPalette.kText
+            color: Theme.current.palette.text
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.weight: Font.Bold
@@ -29,7 +29,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: errorPage.page ? errorPage.page.location : ""
             textFormat: Text.PlainText
-            color: AppPalette.kText2
+            color: Theme.current.palette.text2
             font.family: Theme.fontFamily
             font.pixelSize: 14
             wrapMode: Text.WrapAnywhere

@@ -15,7 +15,7 @@ Item {
             objectName: "placeholderName"
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.screen : ""
-            color: AppPalette.kText
+            color: Theme.current.palette.text
             font.family: Theme.fontFamily
             font.pixelSize: 22
             font.weight: Font.Bold
@@ -24,7 +24,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.location : ""
             textFormat: Text.PlainText
-            color: AppPalette.kText2
+            color: Theme.current.palette.text2
             font.family: Theme.fontFamily
             font.pixelSize: 14
         }

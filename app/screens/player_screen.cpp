@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorlan {
 
@@ -50,6 +51,173 @@ QHash<int, QByteArray> PlayerRowsModel::roleNames() const {
     return names;
 }
 
+// ---- The queue and the jump chips ----
+
+void PlayerQueueModel::setItem(const std::optional<NowPlaying> &item) {
+    const auto rowsOf = [](const std::optional<NowPlaying> &it) -> int {
+        if (!it)
+            return 0;
+        return it->isExternalSource() ? 1 : int(it->verses().size());
+    };
+    // The texts of every row come from these; when they stay, only `current` can change.
+    const auto sameTexts = [](const NowPlaying &a, const NowPlaying &b) {
+        return a.isExternalSource() == b.isExternalSource() && a.surah().nameEn() == b.surah().nameEn() &&
+               a.surah().verses() == b.surah().verses() && a.reciter().name() == b.reciter().name() &&
+               a.externalSourceLabel() == b.externalSourceLabel();
+    };
+    const int before = rowsOf(m_item);
+    const int after = rowsOf(item);
+    if (before != after || (m_item && item && !sameTexts(*m_item, *item) && before > 0)) {
+        const bool countChanges = before != after;
+        beginResetModel();
+        m_item = item;
+        endResetModel();
+        if (countChanges)
+            Q_EMIT countChanged();
+        return;
+    }
+    const int oldCurrent = currentRow();
+    m_item = item;
+    const int newCurrent = currentRow();
+    if (oldCurrent == newCurrent)
+        return;
+    for (int row : {oldCurrent, newCurrent}) {
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row), index(row), {CurrentRole});
+    }
+}
+
+int PlayerQueueModel::currentRow() const {
+    if (!m_item)
+        return -1;
+    if (m_item->isExternalSource())
+        return 0;
+    return m_item->isFullSurahMode() ? -1 : m_item->currentVerseIndex();
+}
+
+int PlayerQueueModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid() || !m_item)
+        return 0;
+    return m_item->isExternalSource() ? 1 : int(m_item->verses().size());
+}
+
+QVariant PlayerQueueModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const NowPlaying &it = *m_item;
+    const int row = index.row();
+    if (it.isExternalSource()) {
+        switch (role) {
+        case NumberRole:
+            return QStringLiteral("1");
+        case TitleRole:
+            return it.surah().nameEn();
+        case SubtitleRole:
+            return it.reciter().name();
+        case DetailRole:
+            return it.externalSourceLabel().value_or(QStringLiteral("Library audio"));
+        case CurrentRole:
+            return true;
+        case TappableRole:
+            return false;
+        default:
+            return {};
+        }
+    }
+    const qint64 number = it.verses().at(row).verseNumber();
+    switch (role) {
+    case NumberRole:
+        return QString::number(number);
+    case TitleRole:
+        return it.surah().nameEn();
+    case SubtitleRole:
+        return it.reciter().name();
+    case DetailRole:
+        return QStringLiteral("Verse %1 \u2022 %2 ayat total").arg(number).arg(it.surah().verses());
+    case CurrentRole:
+        return row == currentRow();
+    case TappableRole:
+        return true;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PlayerQueueModel::roleNames() const {
+    return {{NumberRole, "number"}, {TitleRole, "title"},     {SubtitleRole, "subtitle"},
+            {DetailRole, "detail"}, {CurrentRole, "current"}, {TappableRole, "tappable"}};
+}
+
+namespace {
+QVariantMap rowAt(const QAbstractListModel &model, int row) {
+    QVariantMap map;
+    const QHash<int, QByteArray> names = model.roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it)
+        map.insert(QString::fromLatin1(it.value()), model.data(model.index(row), it.key()));
+    return map;
+}
+} // namespace
+
+QVariantMap PlayerQueueModel::get(int row) const {
+    return row >= 0 && row < rowCount() ? rowAt(*this, row) : QVariantMap();
+}
+
+QList<QVariantMap> PlayerQueueModel::rows() const {
+    QList<QVariantMap> all;
+    for (int row = 0; row < rowCount(); ++row)
+        all.append(rowAt(*this, row));
+    return all;
+}
+
+void PlayerJumpChipsModel::setChips(int count, qint64 selected) {
+    count = std::max(0, count);
+    if (count != m_count) {
+        beginResetModel();
+        m_count = count;
+        m_selected = selected;
+        endResetModel();
+        Q_EMIT countChanged();
+        return;
+    }
+    const qint64 old = std::exchange(m_selected, selected);
+    if (old == selected)
+        return;
+    for (qint64 number : {old, selected}) {
+        if (number >= 1 && number <= m_count)
+            Q_EMIT dataChanged(index(int(number - 1)), index(int(number - 1)), {SelectedRole});
+    }
+}
+
+int PlayerJumpChipsModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_count;
+}
+
+QVariant PlayerJumpChipsModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_count)
+        return {};
+    const int number = index.row() + 1;
+    if (role == NumberRole)
+        return number;
+    if (role == SelectedRole)
+        return number == m_selected;
+    return {};
+}
+
+QHash<int, QByteArray> PlayerJumpChipsModel::roleNames() const {
+    return {{NumberRole, "number"}, {SelectedRole, "selected"}};
+}
+
+QVariantMap PlayerJumpChipsModel::get(int row) const {
+    return row >= 0 && row < m_count ? rowAt(*this, row) : QVariantMap();
+}
+
+QList<QVariantMap> PlayerJumpChipsModel::rows() const {
+    QList<QVariantMap> all;
+    for (int row = 0; row < m_count; ++row)
+        all.append(rowAt(*this, row));
+    return all;
+}
+
 // ---- Texts ----
 
 QString playerSpeedLabel(double speed) {
@@ -78,23 +246,36 @@ QString playerStatusText(const PlayerState &state) {
 // ---- The screen ----
 
 PlayerScreenState::PlayerScreenState(QObject *parent)
-    : QObject(parent),
-      m_queue(new PlayerRowsModel({"number", "title", "subtitle", "detail", "current", "tappable"}, this)),
+    : QObject(parent), m_queue(new PlayerQueueModel(this)),
       m_speedChips(new PlayerRowsModel({"label", "value", "selected"}, this)),
-      m_jumpChips(new PlayerRowsModel({"number", "selected"}, this)) {
-    rebuildRows();
+      m_jumpChips(new PlayerJumpChipsModel(this)) {
+    rebuildSpeedChips();
 }
 
 void PlayerScreenState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)
         return;
-    disconnect(m_playerConnection);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
-    if (player)
-        m_playerConnection =
-            connect(player, &PlayerNotifier::stateChanged, this, &PlayerScreenState::onStateChanged);
+    if (player) {
+        using P = PlayerNotifier;
+        connect(player, &P::nowPlayingChanged, this, &PlayerScreenState::onItemChanged);
+        for (auto fact : {&P::playingChanged, &P::loadingChanged, &P::bufferingChanged})
+            connect(player, fact, this, &PlayerScreenState::statusChanged);
+        for (auto fact : {&P::positionChanged, &P::durationChanged, &P::bufferedPositionChanged})
+            connect(player, fact, this, &PlayerScreenState::refreshTimeline);
+        for (auto fact : {&P::loopModeChanged, &P::repeatVerseChanged})
+            connect(player, fact, this, &PlayerScreenState::refreshControls);
+        connect(player, &P::speedChanged, this, &PlayerScreenState::rebuildSpeedChips);
+        connect(player, &P::errorChanged, this, &PlayerScreenState::errorChanged);
+    }
     Q_EMIT playerChanged();
-    onStateChanged();
+    onItemChanged();
+    Q_EMIT statusChanged();
+    refreshTimeline();
+    rebuildSpeedChips();
+    Q_EMIT errorChanged();
 }
 
 AppRouter *PlayerScreenState::router() const {
@@ -117,9 +298,50 @@ const NowPlaying *PlayerScreenState::item() const {
     return s && s->nowPlaying() ? &*s->nowPlaying() : nullptr;
 }
 
-void PlayerScreenState::onStateChanged() {
-    rebuildRows();
-    Q_EMIT changed();
+void PlayerScreenState::onItemChanged() {
+    const PlayerState *s = state();
+    m_queue->setItem(s ? s->nowPlaying() : std::nullopt);
+    m_jumpChips->setChips(showJumpCard() ? int(item()->surah().verses()) : 0,
+                          item() ? item()->verseNumber() : 0);
+    Q_EMIT itemChanged();
+    refreshControls();
+}
+
+void PlayerScreenState::refreshTimeline() {
+    const bool enabled = sliderEnabled();
+    if (std::exchange(m_shown.sliderEnabled, enabled) != enabled)
+        Q_EMIT sliderEnabledChanged();
+    const double progress = effectiveProgress();
+    if (std::exchange(m_shown.progress, progress) != progress)
+        Q_EMIT progressChanged();
+    const double buffered = bufferedProgress();
+    if (std::exchange(m_shown.buffered, buffered) != buffered)
+        Q_EMIT bufferedProgressChanged();
+    QString elapsed = elapsedText();
+    QString duration = durationText();
+    if (elapsed != m_shown.elapsed || duration != m_shown.duration) {
+        m_shown.elapsed = std::move(elapsed);
+        m_shown.duration = std::move(duration);
+        Q_EMIT timesChanged();
+    }
+    // Previous restarts a started track: the position decides it too.
+    refreshControls();
+}
+
+void PlayerScreenState::refreshControls() {
+    Shown now = m_shown;
+    now.repeatVerse = repeatVerseActive();
+    now.canSkipBackward = canSkipBackward();
+    now.canSkipForward = canSkipForward();
+    now.loopActive = loopActive();
+    now.loopIcon = loopIcon();
+    const bool changed = now.repeatVerse != m_shown.repeatVerse ||
+                         now.canSkipBackward != m_shown.canSkipBackward ||
+                         now.canSkipForward != m_shown.canSkipForward ||
+                         now.loopActive != m_shown.loopActive || now.loopIcon != m_shown.loopIcon;
+    m_shown = std::move(now);
+    if (changed)
+        Q_EMIT controlsChanged();
 }
 
 bool PlayerScreenState::hasItem() const {
@@ -260,9 +482,7 @@ QString PlayerScreenState::playPauseLabel() const {
 }
 
 QString PlayerScreenState::playPauseIcon() const {
-    if (busy())
-        return QStringLiteral("spinner");
-    return isPlaying() ? QStringLiteral("pause") : QStringLiteral("play");
+    return playPauseIconFor(busy(), isPlaying());
 }
 
 QString PlayerScreenState::loopIcon() const {
@@ -292,48 +512,14 @@ QString PlayerScreenState::errorText() const {
     return state() ? errorTextFor(*state()) : QString();
 }
 
-void PlayerScreenState::rebuildRows() {
-    const NowPlaying *it = item();
+void PlayerScreenState::rebuildSpeedChips() {
     const double speed = state() ? state()->speed() : 1.0;
-
     QList<QVariantMap> chips;
     for (double choice : kPlayerSpeedChoices)
         chips.append({{"label", playerSpeedLabel(choice)},
                       {"value", choice},
                       {"selected", playerSpeedSelected(speed, choice)}});
     m_speedChips->setRows(std::move(chips));
-
-    QList<QVariantMap> rows;
-    if (it && it->isExternalSource()) {
-        rows.append({{"number", QStringLiteral("1")},
-                     {"title", it->surah().nameEn()},
-                     {"subtitle", it->reciter().name()},
-                     {"detail", it->externalSourceLabel().value_or(QStringLiteral("Library audio"))},
-                     {"current", true},
-                     {"tappable", false}});
-    } else if (it) {
-        const QList<Verse> &verses = it->verses();
-        for (qsizetype i = 0; i < verses.size(); ++i) {
-            const qint64 number = verses[i].verseNumber();
-            rows.append(
-                {{"number", QString::number(number)},
-                 {"title", it->surah().nameEn()},
-                 {"subtitle", it->reciter().name()},
-                 {"detail",
-                  QStringLiteral("Verse %1 \u2022 %2 ayat total").arg(number).arg(it->surah().verses())},
-                 {"current", !it->isFullSurahMode() && i == it->currentVerseIndex()},
-                 {"tappable", true}});
-        }
-    }
-    m_queue->setRows(std::move(rows));
-
-    QList<QVariantMap> jumps;
-    if (showJumpCard()) {
-        const qint64 current = it->verseNumber();
-        for (qint64 n = 1; n <= it->surah().verses(); ++n)
-            jumps.append({{"number", int(n)}, {"selected", n == current}});
-    }
-    m_jumpChips->setRows(std::move(jumps));
 }
 
 void PlayerScreenState::leave() {
@@ -382,7 +568,8 @@ void PlayerScreenState::setPreview(std::optional<double> value) {
     if (value == m_preview)
         return;
     m_preview = value;
-    Q_EMIT changed();
+    Q_EMIT previewChanged();
+    refreshTimeline();
 }
 
 void PlayerScreenState::beginDrag(double value) {
@@ -448,11 +635,12 @@ OfflineSaveButtonState::OfflineSaveButtonState(QObject *parent) : QObject(parent
 void OfflineSaveButtonState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)
         return;
-    disconnect(m_playerConnection);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
+    // The saved check follows the item alone.
     if (player)
-        m_playerConnection =
-            connect(player, &PlayerNotifier::stateChanged, this, &OfflineSaveButtonState::syncStatus);
+        connect(player, &PlayerNotifier::nowPlayingChanged, this, &OfflineSaveButtonState::syncStatus);
     Q_EMIT playerChanged();
     syncStatus();
 }
@@ -543,8 +731,21 @@ QCoro::Task<void> OfflineSaveButtonState::runCheck(int generation) {
         self->answer(generation, saved);
 }
 
+QString OfflineSaveButtonState::icon() const {
+    switch (look()) {
+    case Look::Saving:
+    case Look::Checking:
+        return QStringLiteral("spinner");
+    case Look::Saved:
+        return QStringLiteral("checkCircle");
+    case Look::Ready:
+        break;
+    }
+    return QStringLiteral("downloadOffline");
+}
+
 void OfflineSaveButtonState::saveNow() {
-    if (m_saving || !m_player)
+    if (!enabled() || !m_player)
         return;
     m_saving = true;
     m_saveProgress = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/providers/player_provider.h"
 #include "app/widgets/player_visuals.h"
 
 #include <QAbstractListModel>
@@ -19,9 +20,6 @@
 namespace vorlan {
 
 class AppRouter;
-class NowPlaying;
-class PlayerNotifier;
-class PlayerState;
 
 // Rows of a QML list that change in place: a new list of the same length updates the rows that
 // differ, so that their delegates stay and animate; another length resets the list.
@@ -49,6 +47,67 @@ private:
     QList<QVariantMap> m_rows;
 };
 
+// The verses of the loaded item as the queue's rows: number, title, subtitle, detail, current
+// and tappable. A library track is one row that cannot be tapped. A new item with the same
+// verses changes only the rows whose `current` differs, so that a move to another verse touches
+// two rows; another list resets the model.
+class PlayerQueueModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { NumberRole = Qt::UserRole, TitleRole, SubtitleRole, DetailRole, CurrentRole, TappableRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setItem(const std::optional<NowPlaying> &item);
+    int count() const { return rowCount(); }
+    Q_INVOKABLE QVariantMap get(int row) const;
+    // Every row by role name, for checks.
+    QList<QVariantMap> rows() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    int currentRow() const;
+
+    std::optional<NowPlaying> m_item;
+};
+
+// The jump chips: one per verse of the surah (number, selected) while verse mode is shown, none
+// otherwise. Another verse changes the two chips concerned.
+class PlayerJumpChipsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { NumberRole = Qt::UserRole, SelectedRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // `count` chips, with the chip of `selected` (a verse number, 0 for none) marked.
+    void setChips(int count, qint64 selected);
+    int count() const { return m_count; }
+    Q_INVOKABLE QVariantMap get(int row) const;
+    QList<QVariantMap> rows() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    int m_count = 0;
+    qint64 m_selected = 0;
+};
+
 // The speeds offered, in their order.
 inline constexpr std::array<double, 4> kPlayerSpeedChoices{0.75, 1.0, 1.25, 1.5};
 // Two decimals without trailing zeros or point, then "x": 0.75x, 1x, 1.25x, 1.5x.
@@ -60,6 +119,47 @@ QString playerStatusText(const PlayerState &state);
 inline const QString kVersePlaybackUnavailable =
     QStringLiteral("Verse-by-verse playback is not available for this reciter yet.");
 
+// The player screen's own labels, in the fixed English of the player.
+struct PlayerScreenTexts {
+    Q_GADGET
+    QML_VALUE_TYPE(playerScreenTexts)
+    Q_PROPERTY(QString noAudio MEMBER noAudio CONSTANT)
+    Q_PROPERTY(QString goBack MEMBER goBack CONSTANT)
+    Q_PROPERTY(QString collapse MEMBER collapse CONSTANT)
+    Q_PROPERTY(QString nowPlaying MEMBER nowPlaying CONSTANT)
+    Q_PROPERTY(QString options MEMBER options CONSTANT)
+    Q_PROPERTY(QString timeline MEMBER timeline CONSTANT)
+    Q_PROPERTY(QString repeatVerse MEMBER repeatVerse CONSTANT)
+    Q_PROPERTY(QString previousTrack MEMBER previousTrack CONSTANT)
+    Q_PROPERTY(QString nextTrack MEMBER nextTrack CONSTANT)
+    Q_PROPERTY(QString changeRepeatMode MEMBER changeRepeatMode CONSTANT)
+    Q_PROPERTY(QString queue MEMBER queue CONSTANT)
+    Q_PROPERTY(QString playbackSpeed MEMBER playbackSpeed CONSTANT)
+    Q_PROPERTY(QString jumpToAyah MEMBER jumpToAyah CONSTANT)
+    Q_PROPERTY(QString thisPhone MEMBER thisPhone CONSTANT)
+    Q_PROPERTY(QString thisDevice MEMBER thisDevice CONSTANT)
+    Q_PROPERTY(QString restartFromBeginning MEMBER restartFromBeginning CONSTANT)
+    Q_PROPERTY(QString closePlayer MEMBER closePlayer CONSTANT)
+public:
+    QString noAudio = QStringLiteral("No audio loaded");
+    QString goBack = QStringLiteral("Go Back");
+    QString collapse = QStringLiteral("Collapse player");
+    QString nowPlaying = QStringLiteral("Now Playing");
+    QString options = QStringLiteral("Player options");
+    QString timeline = QStringLiteral("Timeline");
+    QString repeatVerse = QStringLiteral("Repeat verse");
+    QString previousTrack = QStringLiteral("Previous track");
+    QString nextTrack = QStringLiteral("Next track");
+    QString changeRepeatMode = QStringLiteral("Change repeat mode");
+    QString queue = QStringLiteral("Queue");
+    QString playbackSpeed = QStringLiteral("Playback speed");
+    QString jumpToAyah = QStringLiteral("Jump to ayah");
+    QString thisPhone = QStringLiteral("This phone");
+    QString thisDevice = QStringLiteral("This device");
+    QString restartFromBeginning = QStringLiteral("Restart from beginning");
+    QString closePlayer = QStringLiteral("Close player");
+};
+
 // Everything the player screen shows and does, worked out from the player's state; the screen
 // only draws it. Apart from the slider's drag preview it keeps no playback state of its own.
 class PlayerScreenState : public QObject {
@@ -69,62 +169,65 @@ class PlayerScreenState : public QObject {
     // The app's router unless one is given.
     Q_PROPERTY(vorlan::AppRouter *router READ router WRITE setRouter NOTIFY routerChanged)
 
-    Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
-    Q_PROPERTY(bool isExternalSource READ isExternalSource NOTIFY changed)
-    Q_PROPERTY(bool isFullSurahMode READ isFullSurahMode NOTIFY changed)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY itemChanged)
+    Q_PROPERTY(bool isExternalSource READ isExternalSource NOTIFY itemChanged)
+    Q_PROPERTY(bool isFullSurahMode READ isFullSurahMode NOTIFY itemChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY statusChanged)
     // Loading or buffering.
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY statusChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
 
     // The hero card.
-    Q_PROPERTY(QString surahName READ surahName NOTIFY changed)
+    Q_PROPERTY(QString surahName READ surahName NOTIFY itemChanged)
     // "" when it is not shown.
-    Q_PROPERTY(QString arabicName READ arabicName NOTIFY changed)
-    Q_PROPERTY(QString reciterName READ reciterName NOTIFY changed)
-    Q_PROPERTY(QString modeText READ modeText NOTIFY changed)
-    Q_PROPERTY(QString trackText READ trackText NOTIFY changed)
-    Q_PROPERTY(QString revelationText READ revelationText NOTIFY changed)
-    Q_PROPERTY(vorlan::PlayerVisualPalette heroPalette READ heroPalette NOTIFY changed)
-    Q_PROPERTY(QString statusPillIcon READ statusPillIcon NOTIFY changed)
-    Q_PROPERTY(QString trackPillIcon READ trackPillIcon NOTIFY changed)
+    Q_PROPERTY(QString arabicName READ arabicName NOTIFY itemChanged)
+    Q_PROPERTY(QString reciterName READ reciterName NOTIFY itemChanged)
+    Q_PROPERTY(QString modeText READ modeText NOTIFY itemChanged)
+    Q_PROPERTY(QString trackText READ trackText NOTIFY itemChanged)
+    Q_PROPERTY(QString revelationText READ revelationText NOTIFY itemChanged)
+    Q_PROPERTY(vorlan::PlayerVisualPalette heroPalette READ heroPalette NOTIFY itemChanged)
+    Q_PROPERTY(QString statusPillIcon READ statusPillIcon NOTIFY statusChanged)
+    Q_PROPERTY(QString trackPillIcon READ trackPillIcon NOTIFY itemChanged)
 
     // The spotlight and the mode switch chip.
-    Q_PROPERTY(bool showSpotlight READ showSpotlight NOTIFY changed)
-    Q_PROPERTY(QString modeChipText READ modeChipText NOTIFY changed)
-    Q_PROPERTY(QString modeChipIcon READ modeChipIcon NOTIFY changed)
+    Q_PROPERTY(bool showSpotlight READ showSpotlight NOTIFY itemChanged)
+    Q_PROPERTY(QString modeChipText READ modeChipText NOTIFY itemChanged)
+    Q_PROPERTY(QString modeChipIcon READ modeChipIcon NOTIFY itemChanged)
 
     // The timeline.
-    Q_PROPERTY(bool sliderEnabled READ sliderEnabled NOTIFY changed)
-    Q_PROPERTY(QVariant previewProgress READ previewProgressValue NOTIFY changed)
-    Q_PROPERTY(double effectiveProgress READ effectiveProgress NOTIFY changed)
-    Q_PROPERTY(double bufferedProgress READ bufferedProgress NOTIFY changed)
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
-    Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
+    Q_PROPERTY(bool sliderEnabled READ sliderEnabled NOTIFY sliderEnabledChanged)
+    Q_PROPERTY(QVariant previewProgress READ previewProgressValue NOTIFY previewChanged)
+    Q_PROPERTY(double effectiveProgress READ effectiveProgress NOTIFY progressChanged)
+    Q_PROPERTY(double bufferedProgress READ bufferedProgress NOTIFY bufferedProgressChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY timesChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY timesChanged)
 
     // The controls.
-    Q_PROPERTY(bool showVerseToggles READ showVerseToggles NOTIFY changed)
-    Q_PROPERTY(bool repeatVerseActive READ repeatVerseActive NOTIFY changed)
-    Q_PROPERTY(bool canSkipBackward READ canSkipBackward NOTIFY changed)
-    Q_PROPERTY(bool canSkipForward READ canSkipForward NOTIFY changed)
-    Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY changed)
+    Q_PROPERTY(bool showVerseToggles READ showVerseToggles NOTIFY itemChanged)
+    Q_PROPERTY(bool repeatVerseActive READ repeatVerseActive NOTIFY controlsChanged)
+    Q_PROPERTY(bool canSkipBackward READ canSkipBackward NOTIFY controlsChanged)
+    Q_PROPERTY(bool canSkipForward READ canSkipForward NOTIFY controlsChanged)
+    Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY statusChanged)
     // "spinner", "pause" or "play".
-    Q_PROPERTY(QString playPauseIcon READ playPauseIcon NOTIFY changed)
+    Q_PROPERTY(QString playPauseIcon READ playPauseIcon NOTIFY statusChanged)
     // "repeat" or "repeatOne".
-    Q_PROPERTY(QString loopIcon READ loopIcon NOTIFY changed)
-    Q_PROPERTY(bool loopActive READ loopActive NOTIFY changed)
+    Q_PROPERTY(QString loopIcon READ loopIcon NOTIFY controlsChanged)
+    Q_PROPERTY(bool loopActive READ loopActive NOTIFY controlsChanged)
 
     // Rows: queue (number, title, subtitle, detail, current, tappable), speed chips (label, value,
     // selected) and jump chips (number, selected).
-    Q_PROPERTY(vorlan::PlayerRowsModel *queue READ queue CONSTANT)
+    Q_PROPERTY(vorlan::PlayerQueueModel *queue READ queue CONSTANT)
     Q_PROPERTY(vorlan::PlayerRowsModel *speedChips READ speedChips CONSTANT)
-    Q_PROPERTY(vorlan::PlayerRowsModel *jumpChips READ jumpChips CONSTANT)
-    Q_PROPERTY(QString speedCardNote READ speedCardNote NOTIFY changed)
-    Q_PROPERTY(bool showJumpCard READ showJumpCard NOTIFY changed)
-    Q_PROPERTY(bool showError READ showError NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(vorlan::PlayerJumpChipsModel *jumpChips READ jumpChips CONSTANT)
+    Q_PROPERTY(QString speedCardNote READ speedCardNote NOTIFY itemChanged)
+    Q_PROPERTY(bool showJumpCard READ showJumpCard NOTIFY itemChanged)
+    Q_PROPERTY(bool showError READ showError NOTIFY errorChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(vorlan::PlayerScreenTexts texts READ texts CONSTANT)
 public:
     explicit PlayerScreenState(QObject *parent = nullptr);
+
+    static PlayerScreenTexts texts() { return {}; }
 
     PlayerNotifier *player() const { return m_player; }
     void setPlayer(PlayerNotifier *player);
@@ -170,9 +273,9 @@ public:
     QString loopIcon() const;
     bool loopActive() const;
 
-    PlayerRowsModel *queue() const { return m_queue; }
+    PlayerQueueModel *queue() const { return m_queue; }
     PlayerRowsModel *speedChips() const { return m_speedChips; }
-    PlayerRowsModel *jumpChips() const { return m_jumpChips; }
+    PlayerJumpChipsModel *jumpChips() const { return m_jumpChips; }
     QString speedCardNote() const;
     bool showJumpCard() const { return hasItem() && !isExternalSource() && !isFullSurahMode(); }
     bool showError() const { return !errorText().isEmpty(); }
@@ -205,24 +308,44 @@ public:
 Q_SIGNALS:
     void playerChanged();
     void routerChanged();
-    void changed();
+    // What each group of properties follows: the item, playing and loading, the timeline's
+    // parts, the transport controls and the error.
+    void itemChanged();
+    void statusChanged();
+    void sliderEnabledChanged();
+    void previewChanged();
+    void progressChanged();
+    void bufferedProgressChanged();
+    void timesChanged();
+    void controlsChanged();
+    void errorChanged();
     // A short message for the bottom of the window.
     void message(const QString &text);
 
 private:
     const PlayerState *state() const;
     const NowPlaying *item() const;
-    void onStateChanged();
-    void rebuildRows();
+    void onItemChanged();
+    void refreshTimeline();
+    void refreshControls();
+    void rebuildSpeedChips();
     void setPreview(std::optional<double> value);
 
     QPointer<PlayerNotifier> m_player;
     QPointer<AppRouter> m_router;
-    QMetaObject::Connection m_playerConnection;
     std::optional<double> m_preview;
-    PlayerRowsModel *m_queue;
+    PlayerQueueModel *m_queue;
     PlayerRowsModel *m_speedChips;
-    PlayerRowsModel *m_jumpChips;
+    PlayerJumpChipsModel *m_jumpChips;
+    // What was last announced, so that a report that changes nothing shown announces nothing.
+    struct Shown {
+        bool sliderEnabled = false;
+        double progress = 0;
+        double buffered = 0;
+        QString elapsed, duration;
+        bool repeatVerse = false, canSkipBackward = false, canSkipForward = false, loopActive = false;
+        QString loopIcon;
+    } m_shown;
 };
 
 // The offline-save button: whether the loaded recitation is saved, and the save itself.
@@ -237,6 +360,8 @@ class OfflineSaveButtonState : public QObject {
     // The bar under a save: a fraction, or undefined while the total is unknown.
     Q_PROPERTY(QVariant saveProgress READ saveProgressValue NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
+    // "spinner" while saving or checking, "checkCircle" once saved, else "downloadOffline".
+    Q_PROPERTY(QString icon READ icon NOTIFY changed)
 public:
     enum class Look { Saving, Saved, Checking, Ready };
     Q_ENUM(Look)
@@ -259,12 +384,14 @@ public:
     const std::optional<double> &saveProgress() const { return m_saveProgress; }
     QVariant saveProgressValue() const { return m_saveProgress ? QVariant(*m_saveProgress) : QVariant(); }
     QString note() const;
+    QString icon() const;
     const std::optional<QString> &statusKey() const { return m_statusKey; }
     // How many saved checks have been started.
     int checksStarted() const { return m_checksStarted; }
 
     // Runs the check again when the loaded item's key changed.
     void syncStatus();
+    // Starts a save only while the button is enabled: not during a check, a save, or once saved.
     Q_INVOKABLE void saveNow();
 
 Q_SIGNALS:
@@ -279,7 +406,6 @@ private:
     QCoro::Task<void> runSave();
 
     QPointer<PlayerNotifier> m_player;
-    QMetaObject::Connection m_playerConnection;
     std::optional<QString> m_statusKey;
     // The saved check: a generation per check; a stale answer is dropped.
     int m_checkGeneration = 0;

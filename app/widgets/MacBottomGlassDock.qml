@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vorlan
 
-// The five-tab band across the bottom of the window.
+// The five-tab band across the bottom of the window; Tab walks its tabs in reading order.
 Item {
     id: dock
 
@@ -21,14 +21,14 @@ Item {
         height: 22
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 1.0; color: AppPalette.isLight ? Qt.rgba(0, 0, 0, 0.05) : Qt.rgba(0, 0, 0, 0.22) }
+            GradientStop { position: 1.0; color: Theme.current.dock.shadow }
         }
     }
 
     Rectangle {
         id: band
         anchors.fill: parent
-        color: AppPalette.isLight ? "#F7EFDF" : "#10141D"
+        color: Theme.current.dock.band
         Behavior on color {
             ColorAnimation {
                 duration: 200
@@ -41,7 +41,7 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             height: 1
-            color: AppPalette.isLight ? "#1FC18B2B" : "#14FFFFFF"
+            color: Theme.current.dock.edge
         }
     }
 

@@ -1,20 +1,21 @@
 import QtQuick
-import QtQuick.Controls
 import Vorlan
 
 // One tab of the dock: an icon over its label.
-AbstractButton {
+VButton {
     id: item
 
     property string iconName: ""
-    property string label: ""
     property bool selected: false
     signal tapped()
 
-    readonly property color tint: selected ? (AppPalette.isLight ? "#B07A13" : AppPalette.kGold)
-                                           : (AppPalette.isLight ? "#9C9385" : Qt.rgba(AppPalette.kText.r, AppPalette.kText.g, AppPalette.kText.b, 0.58))
+    readonly property color tint: selected ? Theme.current.dock.selected : Theme.current.dock.unselected
 
-    Accessible.name: label
+    text: label
+    label: ""
+    toggles: true
+    active: selected
+    radius: 18
     Accessible.role: Accessible.PageTab
     leftPadding: 8
     rightPadding: 8
@@ -23,16 +24,18 @@ AbstractButton {
     onClicked: item.tapped()
 
     background: Rectangle {
-        radius: 18
-        color: item.pressed ? Qt.rgba(item.tint.r, item.tint.g, item.tint.b, 0.12) : "transparent"
+        radius: item.radius
+        color: !item.pressed ? "transparent"
+                             : item.selected ? Theme.current.dock.selectedPressed : Theme.current.dock.unselectedPressed
     }
 
     contentItem: Column {
         spacing: 6
-        DockIcon {
+        VIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: item.iconName
             size: item.selected ? 25 : 23
+            strokeWidth: 1.7
             color: item.tint
         }
         Text {

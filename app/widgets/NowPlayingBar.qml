@@ -3,7 +3,7 @@ import QtQuick
 import Vorlan
 
 // The compact player above the dock: what plays, its progress, and the main controls. A tap
-// anywhere else on it opens the player screen.
+// anywhere else on it, or Enter on its first tab stop, opens the player screen.
 Item {
     id: bar
     objectName: "nowPlayingBar"
@@ -11,12 +11,7 @@ Item {
     property PlayerNotifier player: AppScope.player
     readonly property alias barState: nb
     readonly property bool shown: nb.shown
-
-    readonly property bool light: Theme.isLight
-    readonly property color textColor: light ? "#221D16" : "#F4F1EA"
-    readonly property color subtleColor: light ? Qt.rgba(0x22 / 255, 0x1D / 255, 0x16 / 255, 0.62) : Qt.rgba(0xF4 / 255, 0xF1 / 255, 0xEA / 255, 0.62)
-    readonly property color frameColor: light ? Qt.rgba(0x9D / 255, 0x6C / 255, 0x12 / 255, 0.2) : Qt.rgba(1, 1, 1, 0.1)
-    readonly property color chipColor: light ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(1, 1, 1, 0.06)
+    readonly property themeNowPlayingBar colors: Theme.current.bar
 
     NowPlayingBarState {
         id: nb
@@ -33,7 +28,7 @@ Item {
         anchors.topMargin: -blur + 4
         blur: 14
         radius: card.radius
-        color: bar.light ? Qt.rgba(0.3, 0.2, 0.05, 0.14) : Qt.rgba(0, 0, 0, 0.4)
+        color: bar.colors.shadow
     }
 
     Item {
@@ -46,26 +41,25 @@ Item {
         DiagonalGradientBox {
             anchors.fill: parent
             radius: card.radius
-            borderColor: bar.frameColor
-            colors: bar.light ? ["#FFF8EA", "#F7E9CE", "#EFDBB6"] : ["#222538", "#171A29", "#0E1019"]
+            borderColor: bar.colors.frame
+            colors: [bar.colors.gradientStart, bar.colors.gradientMiddle, bar.colors.gradientEnd]
         }
 
-        // The press ripple of the whole bar.
-        Rectangle {
-            anchors.fill: parent
-            radius: card.radius
-            color: bar.light ? Qt.rgba(0.6, 0.42, 0.07, 0.1) : Qt.rgba(1, 1, 1, 0.06)
-            opacity: openArea.pressed ? 1 : openArea.containsMouse ? 0.45 : 0
-            Behavior on opacity { NumberAnimation { duration: 140 } }
-        }
-
-        MouseArea {
-            id: openArea
+        // The whole card opens the player; the controls above it take their own presses.
+        VButton {
+            id: openButton
             objectName: "nowPlayingOpen"
             anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
+            radius: card.radius
+            label: nb.openLabel
+            Accessible.description: nb.title
             onClicked: nb.openPlayer()
+            background: Rectangle {
+                radius: card.radius
+                color: bar.colors.ripple
+                opacity: openButton.pressed ? 1 : openButton.hovered ? 0.45 : 0
+                Behavior on opacity { NumberAnimation { duration: 140 } }
+            }
         }
 
         // The progress rail along the top.
@@ -81,7 +75,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 2
-                color: bar.light ? Qt.rgba(0, 0, 0, 0.07) : Qt.rgba(1, 1, 1, 0.1)
+                color: bar.colors.rail
             }
             Rectangle {
                 height: parent.height
@@ -89,8 +83,8 @@ Item {
                 radius: 2
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: bar.light ? AppPalette.kGold : Qt.rgba(1, 1, 1, 0.96) }
-                    GradientStop { position: 1.0; color: bar.light ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.58) : Qt.rgba(1, 1, 1, 0.58) }
+                    GradientStop { position: 0.0; color: bar.colors.progressStart }
+                    GradientStop { position: 1.0; color: bar.colors.progressEnd }
                 }
             }
         }
@@ -113,13 +107,13 @@ Item {
                 width: visible ? 42 : 0
                 height: 42
                 radius: 12
-                color: bar.light ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.14) : Qt.rgba(1, 1, 1, 0.08)
+                color: bar.colors.badgeFill
                 border.width: 1
-                border.color: bar.frameColor
+                border.color: bar.colors.frame
                 Text {
                     anchors.centerIn: parent
                     text: nb.badgeNumber
-                    color: bar.light ? AppPalette.kGold : "white"
+                    color: bar.colors.badgeText
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     font.weight: Font.Bold
@@ -143,7 +137,7 @@ Item {
                     width: Math.max(0, Math.min(implicitWidth, titles.width - 16))
                     text: nb.title
                     textFormat: Text.PlainText
-                    color: bar.textColor
+                    color: bar.colors.text
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     font.weight: Font.Bold
@@ -163,16 +157,16 @@ Item {
                         width: 16
                         height: 16
                         radius: 8
-                        color: bar.light ? Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.35) : Qt.rgba(1, 1, 1, 0.28)
+                        color: bar.colors.liveHalo
                         opacity: parent.live ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 220 } }
                     }
                     Rectangle {
                         anchors.fill: parent
                         radius: 4
-                        color: parent.live ? Qt.rgba(1, 1, 1, 0.9) : Qt.rgba(AppPalette.kText3.r, AppPalette.kText3.g, AppPalette.kText3.b, 0.45)
-                        border.width: parent.live && bar.light ? 1 : 0
-                        border.color: AppPalette.kGold
+                        color: parent.live ? bar.colors.liveDot : bar.colors.idleDot
+                        border.width: 1
+                        border.color: parent.live ? bar.colors.liveDotBorder : "transparent"
                         Behavior on color { ColorAnimation { duration: 220 } }
                     }
                 }
@@ -185,7 +179,7 @@ Item {
                     anchors.topMargin: 3
                     text: nb.subtitle
                     textFormat: Text.PlainText
-                    color: bar.subtleColor
+                    color: bar.colors.subtleText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.Medium
@@ -204,9 +198,9 @@ Item {
                 width: controlRow.implicitWidth + 10
                 height: 52
                 radius: 16
-                color: bar.chipColor
+                color: bar.colors.chip
                 border.width: 1
-                border.color: bar.frameColor
+                border.color: bar.colors.frame
 
                 Row {
                     id: controlRow
@@ -215,53 +209,36 @@ Item {
                     MiniActionButton {
                         objectName: "barPrevious"
                         visible: nb.showPrevious
-                        icon: "skipPrevious"
-                        label: "Previous track"
-                        onActivated: nb.previous()
+                        iconName: "skipPrevious"
+                        label: nb.previousLabel
+                        onClicked: nb.previous()
                     }
-                    Rectangle {
-                        id: primary
+                    VIconButton {
                         objectName: "barPlayPause"
                         width: 42
                         height: 42
                         radius: 13
-                        color: primaryArea.pressed ? Qt.darker(AppPalette.kGold, 1.12) : AppPalette.kGold
-                        Accessible.role: Accessible.Button
-                        Accessible.name: nb.playPauseLabel
-                        Accessible.onPressAction: nb.togglePlayPause()
-                        PlayerSpinner {
-                            anchors.centerIn: parent
-                            visible: nb.busy
-                            size: 18
-                            strokeWidth: 2
-                            color: "white"
-                        }
-                        PlayerIcon {
-                            anchors.centerIn: parent
-                            anchors.horizontalCenterOffset: nb.isPlaying ? 0 : 1
-                            visible: !nb.busy
-                            name: nb.isPlaying ? "pause" : "play"
-                            size: 22
-                            color: "white"
-                        }
-                        MouseArea {
-                            id: primaryArea
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: nb.togglePlayPause()
-                        }
+                        iconName: nb.playPauseIcon
+                        iconSize: 22
+                        label: nb.playPauseLabel
+                        fill: bar.colors.playFill
+                        hoverFill: bar.colors.playFill
+                        pressFill: bar.colors.playPressed
+                        borderColor: "transparent"
+                        iconColor: bar.colors.onPlay
+                        onClicked: nb.togglePlayPause()
                     }
                     MiniActionButton {
                         objectName: "barNext"
                         visible: nb.showNext
-                        icon: "skipNext"
-                        label: "Next track"
-                        onActivated: nb.next()
+                        iconName: "skipNext"
+                        label: nb.nextLabel
+                        onClicked: nb.next()
                     }
                 }
             }
 
-            Rectangle {
+            VIconButton {
                 id: closeButton
                 objectName: "barClose"
                 anchors.right: parent.right
@@ -269,55 +246,28 @@ Item {
                 width: 36
                 height: 36
                 radius: 11
-                color: closeArea.containsMouse ? (bar.light ? Qt.rgba(0, 0, 0, 0.07) : Qt.rgba(1, 1, 1, 0.1)) : "transparent"
-                border.width: 1
-                border.color: bar.frameColor
-                Accessible.role: Accessible.Button
-                Accessible.name: "Close mini player"
-                Accessible.onPressAction: nb.closePlayer()
-                PlayerIcon {
-                    anchors.centerIn: parent
-                    name: "close"
-                    size: 18
-                    color: bar.subtleColor
-                }
-                MouseArea {
-                    id: closeArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: nb.closePlayer()
-                }
+                iconName: "close"
+                iconSize: 18
+                label: nb.closeLabel
+                fill: "transparent"
+                hoverFill: bar.colors.closeHover
+                pressFill: bar.colors.closeHover
+                borderColor: bar.colors.frame
+                iconColor: bar.colors.subtleText
+                onClicked: nb.closePlayer()
             }
         }
     }
 
-    component MiniActionButton: Rectangle {
-        id: mini
-        property string icon: ""
-        property string label: ""
-        signal activated()
-
+    component MiniActionButton: VIconButton {
         width: 40
         height: 42
         radius: 12
-        color: miniArea.pressed ? (bar.light ? Qt.rgba(0, 0, 0, 0.1) : Qt.rgba(1, 1, 1, 0.14))
-                                : miniArea.containsMouse ? (bar.light ? Qt.rgba(0, 0, 0, 0.05) : Qt.rgba(1, 1, 1, 0.08)) : "transparent"
-        Accessible.role: Accessible.Button
-        Accessible.name: mini.label
-        Accessible.onPressAction: mini.activated()
-        PlayerIcon {
-            anchors.centerIn: parent
-            name: mini.icon
-            size: 20
-            color: bar.textColor
-        }
-        MouseArea {
-            id: miniArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: mini.activated()
-        }
+        iconSize: 20
+        fill: "transparent"
+        hoverFill: bar.colors.hover
+        pressFill: bar.colors.pressed
+        borderColor: "transparent"
+        iconColor: bar.colors.text
     }
 }

@@ -12,9 +12,8 @@ Item {
     property var previewProgress: undefined
 
     readonly property alias spotlight: spot
-    readonly property color mainColor: Theme.isLight ? "#231E17" : "#F2F0E8"
-    readonly property color dimColor: Theme.isLight ? Qt.rgba(0x4A / 255, 0x43 / 255, 0x37 / 255, 0.55)
-                                                    : Qt.rgba(0xF2 / 255, 0xF0 / 255, 0xE8 / 255, 0.42)
+    readonly property color mainColor: Theme.current.spotlight.text
+    readonly property color dimColor: Theme.current.spotlight.dimText
 
     PlayerAyaSpotlightState {
         id: spot
@@ -31,7 +30,7 @@ Item {
         anchors.topMargin: -blur + 6
         blur: 16
         radius: shell.radius
-        color: Theme.isLight ? Qt.rgba(0.36, 0.25, 0.08, 0.10) : Qt.rgba(0, 0, 0, 0.38)
+        color: Theme.current.spotlight.shadow
     }
 
     // The card around the words.
@@ -42,10 +41,10 @@ Item {
         height: body.height + 32
         radius: 24
         border.width: 1
-        border.color: Theme.isLight ? Qt.rgba(0x9D / 255, 0x6C / 255, 0x12 / 255, 0.16) : Qt.rgba(1, 1, 1, 0.08)
+        border.color: Theme.current.spotlight.border
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Theme.isLight ? "#FFFBF3" : "#1C1C2B" }
-            GradientStop { position: 1.0; color: Theme.isLight ? "#F4EADA" : "#13131E" }
+            GradientStop { position: 0.0; color: Theme.current.spotlight.gradientTop }
+            GradientStop { position: 1.0; color: Theme.current.spotlight.gradientBottom }
         }
 
         Item {
@@ -64,7 +63,7 @@ Item {
                 visible: spot.kind === PlayerAyaSpotlightState.Loading
                 size: 28
                 strokeWidth: 2.4
-                color: AppPalette.kGold
+                color: Theme.current.palette.gold
             }
 
             Text {
@@ -129,9 +128,6 @@ Item {
         }
     }
 
-    property var lastWords: []
-    property int lastCurrent: -1
-
     ParallelAnimation {
         id: swap
         NumberAnimation {
@@ -162,19 +158,17 @@ Item {
 
     Connections {
         target: spot
-        function onWordWindowChanged(animate) {
+        function onWordWindowChanged() {
             swap.stop()
-            if (animate && !spot.wholeText && card.lastWords.length > 0) {
-                outgoing.words = card.lastWords
-                outgoing.current = card.lastCurrent
+            if (spot.previousWindowWords.length > 0) {
+                outgoing.words = spot.previousWindowWords
+                outgoing.current = spot.previousWordOffset
                 swap.start()
             } else {
                 outgoing.opacity = 0
                 incoming.opacity = 1
                 incoming.scale = 1
             }
-            card.lastWords = spot.windowWords
-            card.lastCurrent = spot.currentWordOffset
         }
     }
 }

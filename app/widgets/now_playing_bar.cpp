@@ -2,6 +2,9 @@
 
 #include "app/app_router.h"
 #include "app/providers/player_provider.h"
+#include "app/widgets/player_visuals.h"
+
+#include <utility>
 
 namespace vorlan {
 
@@ -12,13 +15,53 @@ NowPlayingBarState::NowPlayingBarState(QObject *parent) : QObject(parent) {
 void NowPlayingBarState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)
         return;
-    disconnect(m_playerConnection);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
-    if (player)
-        m_playerConnection =
-            connect(player, &PlayerNotifier::stateChanged, this, &NowPlayingBarState::changed);
+    if (player) {
+        using P = PlayerNotifier;
+        connect(player, &P::nowPlayingChanged, this, &NowPlayingBarState::onItemChanged);
+        for (auto fact : {&P::playingChanged, &P::loadingChanged, &P::bufferingChanged})
+            connect(player, fact, this, &NowPlayingBarState::statusChanged);
+        connect(player, &P::positionChanged, this, [this] {
+            refreshProgress();
+            refreshSkips();
+        });
+        connect(player, &P::durationChanged, this, &NowPlayingBarState::refreshProgress);
+        connect(player, &P::loopModeChanged, this, &NowPlayingBarState::refreshSkips);
+    }
     Q_EMIT playerChanged();
-    Q_EMIT changed();
+    onItemChanged();
+    Q_EMIT statusChanged();
+    refreshProgress();
+}
+
+void NowPlayingBarState::onItemChanged() {
+    Q_EMIT itemChanged();
+    refreshShown();
+    refreshSkips();
+}
+
+void NowPlayingBarState::refreshShown() {
+    const bool now = shown();
+    if (std::exchange(m_shown, now) != now)
+        Q_EMIT shownChanged();
+}
+
+void NowPlayingBarState::refreshSkips() {
+    const bool previous = showPrevious();
+    const bool next = showNext();
+    if (previous == m_showPrevious && next == m_showNext)
+        return;
+    m_showPrevious = previous;
+    m_showNext = next;
+    Q_EMIT skipsChanged();
+}
+
+void NowPlayingBarState::refreshProgress() {
+    const double now = progress();
+    if (std::exchange(m_progress, now) != now)
+        Q_EMIT progressChanged();
 }
 
 AppRouter *NowPlayingBarState::router() const {
@@ -31,12 +74,13 @@ void NowPlayingBarState::setRouter(AppRouter *router) {
     m_router = router;
     connectRouter();
     Q_EMIT routerChanged();
-    Q_EMIT changed();
+    refreshShown();
 }
 
 void NowPlayingBarState::connectRouter() {
     disconnect(m_routerConnection);
-    m_routerConnection = connect(router(), &AppRouter::locationChanged, this, &NowPlayingBarState::changed);
+    m_routerConnection =
+        connect(router(), &AppRouter::locationChanged, this, &NowPlayingBarState::refreshShown);
 }
 
 const PlayerState *NowPlayingBarState::state() const {
@@ -98,6 +142,9 @@ bool NowPlayingBarState::busy() const {
 QString NowPlayingBarState::playPauseLabel() const {
     return isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play");
 }
+QString NowPlayingBarState::playPauseIcon() const {
+    return playPauseIconFor(busy(), isPlaying());
+}
 double NowPlayingBarState::progress() const {
     return state() ? state()->progress() : 0.0;
 }
@@ -107,13 +154,13 @@ void NowPlayingBarState::openPlayer() {
         return;
     QPointer<NowPlayingBarState> self(this);
     m_opening = true;
-    Q_EMIT changed();
+    Q_EMIT openingChanged();
     // The router reports "/player" as soon as the push is issued, so a later tap stops above.
     router()->push(QStringLiteral("/player"));
     if (!self)
         return;
     m_opening = false;
-    Q_EMIT changed();
+    Q_EMIT openingChanged();
 }
 
 void NowPlayingBarState::closePlayer() {

@@ -21,11 +21,15 @@ PlayerAyaSpotlightState::PlayerAyaSpotlightState(QObject *parent) : QObject(pare
 void PlayerAyaSpotlightState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)
         return;
-    disconnect(m_playerConnection);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
-    if (player)
-        m_playerConnection =
-            connect(player, &PlayerNotifier::stateChanged, this, &PlayerAyaSpotlightState::refresh);
+    // The verse follows the item and the timeline only.
+    if (player) {
+        using P = PlayerNotifier;
+        for (auto fact : {&P::nowPlayingChanged, &P::positionChanged, &P::durationChanged})
+            connect(player, fact, this, &PlayerAyaSpotlightState::refresh);
+    }
     Q_EMIT playerChanged();
     refresh();
 }
@@ -137,9 +141,17 @@ void PlayerAyaSpotlightState::setView(Kind kind, SpotlightView view, SpotlightWo
     m_window = std::move(window);
     if (!changed)
         return;
-    Q_EMIT viewChanged();
-    if (m_kind == Kind::Verse && (!sameVerse || oldIdentity != windowIdentity()))
+    if (m_kind == Kind::Verse && (!sameVerse || oldIdentity != windowIdentity())) {
+        const bool fades = sameVerse && !m_window.wholeText && !m_shownWords.isEmpty();
+        m_previousWords = fades ? m_shownWords : QStringList();
+        m_previousOffset = fades ? m_shownOffset : -1;
+        m_shownWords = windowWords();
+        m_shownOffset = currentWordOffset();
+        Q_EMIT viewChanged();
         Q_EMIT wordWindowChanged(sameVerse);
+        return;
+    }
+    Q_EMIT viewChanged();
 }
 
 } // namespace vorlan

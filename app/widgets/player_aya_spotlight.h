@@ -39,6 +39,10 @@ class PlayerAyaSpotlightState : public QObject {
     Q_PROPERTY(QStringList windowWords READ windowWords NOTIFY viewChanged)
     Q_PROPERTY(int currentWordOffset READ currentWordOffset NOTIFY viewChanged)
     Q_PROPERTY(QString windowIdentity READ windowIdentity NOTIFY viewChanged)
+    // The row that fades out after a window change within the same verse, as it was last shown;
+    // empty when the new row simply replaces the old one.
+    Q_PROPERTY(QStringList previousWindowWords READ previousWindowWords NOTIFY viewChanged)
+    Q_PROPERTY(int previousWordOffset READ previousWordOffset NOTIFY viewChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 public:
     enum class Kind { Hidden, Loading, BeforeFirstVerse, Verse };
@@ -63,6 +67,8 @@ public:
     QStringList windowWords() const;
     int currentWordOffset() const;
     QString windowIdentity() const;
+    const QStringList &previousWindowWords() const { return m_previousWords; }
+    int previousWordOffset() const { return m_previousOffset; }
     QString fontFamily() const { return spotlightFontFamily(); }
     // The key the card loads for, none while it is hidden by its item.
     const std::optional<PlayerSpotlightKey> &key() const { return m_key; }
@@ -80,7 +86,6 @@ private:
     PlayerSpotlightDataFamily &family() const;
 
     QPointer<PlayerNotifier> m_player;
-    QMetaObject::Connection m_playerConnection;
     QPointer<PlayerSpotlightDataFamily> m_family;
     std::optional<double> m_preview;
     std::optional<PlayerSpotlightKey> m_key;
@@ -90,6 +95,11 @@ private:
     Kind m_kind = Kind::Hidden;
     SpotlightView m_view;
     SpotlightWordWindow m_window;
+    // The row as of the last window change, and the one before it.
+    QStringList m_shownWords;
+    int m_shownOffset = -1;
+    QStringList m_previousWords;
+    int m_previousOffset = -1;
 };
 
 } // namespace vorlan

@@ -25,4 +25,10 @@ PlayerVisualPalette playerPaletteForSeed(const QString &seed) {
     return kPlayerPalettes[playerPaletteIndexForSeed(seed)];
 }
 
+QString playPauseIconFor(bool busy, bool playing) {
+    if (busy)
+        return QStringLiteral("spinner");
+    return playing ? QStringLiteral("pause") : QStringLiteral("play");
+}
+
 } // namespace vorlan

@@ -137,6 +137,27 @@ TEST(AppRouter, ReplacingFromAboveTheShellKeepsTheShell) {
     EXPECT_EQ(router.shellPages().size(), 1);
 }
 
+TEST(AppRouter, AReplaceReusesOnlyTheShellTheViewHolds) {
+    RoutePage shell;
+    shell.screen = "AppShell";
+    shell.key = 4;
+    RoutePage player = shell;
+    player.screen = "PlayerScreen";
+    const struct {
+        const char *name;
+        const RoutePage &page;
+        int bottomHostKey;
+        bool reuses;
+    } cases[] = {
+        {"the same shell", shell, 4, true},
+        {"another shell", shell, 3, false},
+        {"nothing at the bottom", shell, 0, false},
+        {"not a shell", player, 4, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppRouter::replaceReusesShell(c.page, c.bottomHostKey), c.reuses) << c.name;
+}
+
 TEST(AppRouter, PushingAShellPlaceFromThePlayerClosesThePlayerFirst) {
     AppRouter router;
     router.push("/player");

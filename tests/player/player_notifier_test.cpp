@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vorlan {
 namespace {
 
@@ -746,6 +748,71 @@ TEST_F(PlayerNotifierTest, ReportsOfTheAudioPlayerReachTheState) {
     EXPECT_FALSE(state().isBuffering());
     player.reportPosition(13s);
     EXPECT_FALSE(state().error()) << "the next report clears the sentence";
+}
+
+// A report reaches only what shows the facts it changed; `state` follows every change.
+TEST_F(PlayerNotifierTest, EachFactAnnouncesOnlyItsOwnChanges) {
+    begin({Start::Verse, 1, 2, 1s});
+    using P = PlayerNotifier;
+    const struct {
+        const char *name;
+        void (P::*signal)();
+    } facts[] = {{"nowPlaying", &P::nowPlayingChanged},
+                 {"playing", &P::playingChanged},
+                 {"loading", &P::loadingChanged},
+                 {"buffering", &P::bufferingChanged},
+                 {"position", &P::positionChanged},
+                 {"duration", &P::durationChanged},
+                 {"bufferedPosition", &P::bufferedPositionChanged},
+                 {"speed", &P::speedChanged},
+                 {"loopMode", &P::loopModeChanged},
+                 {"repeatVerse", &P::repeatVerseChanged},
+                 {"error", &P::errorChanged}};
+    QStringList heard;
+    int states = 0;
+    for (const auto &fact : facts)
+        QObject::connect(notifier.get(), fact.signal, [&heard, name = fact.name] { heard << name; });
+    QObject::connect(notifier.get(), &P::stateChanged, [&] { ++states; });
+
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        QStringList announced;
+        // Loads change more than one fact: the named ones must be among them.
+        bool atLeast = false;
+    } cases[] = {
+        {"a position report", [&] { player.reportPosition(5s); }, {"position"}},
+        {"the same position again", [&] { player.reportPosition(5s); }, {}},
+        {"buffered", [&] { player.reportBuffered(20s); }, {"bufferedPosition"}},
+        {"duration", [&] { player.reportDuration(90s); }, {"duration"}},
+        {"paused", [&] { player.reportPlaying(false); }, {"playing"}},
+        {"buffering", [&] { player.setState(State::Buffering); }, {"buffering"}},
+        {"ready", [&] { player.setState(State::Ready); }, {"buffering"}},
+        {"speed", [&] { player.reportSpeed(1.25); }, {"speed"}},
+        {"loop mode", [&] { notifier->cycleLoopMode(); }, {"loopMode"}},
+        {"repeat verse", [&] { notifier->toggleRepeatVerse(); }, {"repeatVerse"}},
+        {"a failure", [&] { player.reportError("network", "lost"); }, {"error"}},
+        {"another verse", [&] { run(notifier->jumpToVerse(5)); }, {"nowPlaying", "position"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        states = 0;
+        c.act();
+        heard.removeDuplicates();
+        if (c.atLeast) {
+            for (const QString &name : c.announced)
+                EXPECT_TRUE(heard.contains(name))
+                    << name.toStdString() << " in " << heard.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(heard, c.announced) << heard.join(' ').toStdString();
+        }
+        if (!c.announced.isEmpty()) {
+            EXPECT_GT(states, 0) << "state follows";
+        }
+    }
+    EXPECT_EQ(notifier->nowPlayingValue().value<NowPlaying>().verseNumber(), 5);
+    EXPECT_EQ(notifier->speed(), 1.25);
 }
 
 // ---- Saving for offline listening ----

@@ -33,7 +33,7 @@ TEST_F(NowPlayingBarTest, ShownOnlyWithAnItemAndNotUnderThePlayer) {
     EXPECT_FALSE(bar.shown());
     rig.playSurah(PlayerRig::surah(2, 3, "Al-Baqarah"));
     EXPECT_TRUE(bar.shown());
-    QSignalSpy changes(&bar, &NowPlayingBarState::changed);
+    QSignalSpy changes(&bar, &NowPlayingBarState::shownChanged);
     router.push("/player");
     EXPECT_FALSE(bar.shown());
     EXPECT_GE(changes.count(), 1) << "the bar hears the router";
@@ -79,13 +79,16 @@ TEST_F(NowPlayingBarTest, LiveDotAndButtonsFollowThePlayer) {
     rig.audio.reportPlaying(true);
     EXPECT_TRUE(bar.live());
     EXPECT_EQ(bar.playPauseLabel(), "Pause");
+    EXPECT_EQ(bar.playPauseIcon(), "pause");
     rig.audio.setState(PS::Buffering);
     EXPECT_FALSE(bar.live()) << "buffering is not live";
     EXPECT_TRUE(bar.busy());
+    EXPECT_EQ(bar.playPauseIcon(), "spinner");
     rig.audio.setState(PS::Ready);
     rig.audio.reportPlaying(false);
     EXPECT_FALSE(bar.live());
     EXPECT_EQ(bar.playPauseLabel(), "Play");
+    EXPECT_EQ(bar.playPauseIcon(), "play");
 
     // Surah 114 in full-surah mode without loop all has nowhere to go forward.
     EXPECT_FALSE(bar.showNext());
@@ -99,6 +102,23 @@ TEST_F(NowPlayingBarTest, LiveDotAndButtonsFollowThePlayer) {
     EXPECT_FALSE(bar.showPrevious());
     rig.audio.reportPosition(4s);
     EXPECT_TRUE(bar.showPrevious()) << "once started, previous restarts the track";
+}
+
+TEST_F(NowPlayingBarTest, APositionReportMovesOnlyTheProgress) {
+    rig.playSurah(PlayerRig::surah(1, 7, "Al-Fatihah"));
+    rig.audio.reportPosition(1s);
+    QSignalSpy progress(&bar, &NowPlayingBarState::progressChanged);
+    QSignalSpy item(&bar, &NowPlayingBarState::itemChanged);
+    QSignalSpy status(&bar, &NowPlayingBarState::statusChanged);
+    QSignalSpy skips(&bar, &NowPlayingBarState::skipsChanged);
+    QSignalSpy shown(&bar, &NowPlayingBarState::shownChanged);
+    rig.audio.reportPosition(2s);
+    rig.audio.reportPosition(3s);
+    EXPECT_EQ(progress.count(), 2);
+    EXPECT_EQ(item.count() + status.count() + skips.count() + shown.count(), 0);
+    rig.audio.reportPosition(5s);
+    EXPECT_EQ(skips.count(), 1) << "a started surah 1 can go back";
+    EXPECT_TRUE(bar.showPrevious());
 }
 
 TEST_F(NowPlayingBarTest, OpensThePlayerOnce) {

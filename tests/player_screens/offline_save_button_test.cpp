@@ -120,6 +120,41 @@ TEST_F(OfflineSaveButtonTest, ASaveShowsItsProgressAndEndsSaved) {
     EXPECT_TRUE(progress.contains(QVariant(2.0 / 3)));
 }
 
+TEST_F(OfflineSaveButtonTest, ASaveStartsOnlyWhenTheButtonIsReady) {
+    // Whatever calls it (a press, a key, a screen reader), a save needs a ready button.
+    rig.holdChecks = true;
+    rig.playSurah(PlayerRig::surah(1, 7));
+    auto button = makeButton();
+    ASSERT_EQ(button->look(), Look::Checking);
+    button->saveNow();
+    EXPECT_FALSE(button->saving()) << "no save while the check runs";
+
+    rig.backend.savedAnswer = true;
+    rig.heldChecks.takeFirst()->open();
+    ASSERT_TRUE(test::waitUntil([&] { return button->look() == Look::Saved; }));
+    button->saveNow();
+    EXPECT_FALSE(button->saving()) << "no save of what is already saved";
+    test::spinFor(20ms);
+    EXPECT_TRUE(rig.backend.batches.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OfflineSaveButtonTest, TheIconFollowsTheLook) {
+    rig.holdChecks = true;
+    rig.playSurah(PlayerRig::surah(1, 7));
+    auto button = makeButton();
+    EXPECT_EQ(button->icon(), "spinner") << "checking";
+    rig.heldChecks.takeFirst()->open();
+    ASSERT_TRUE(test::waitUntil([&] { return button->look() == Look::Ready; }));
+    EXPECT_EQ(button->icon(), "downloadOffline");
+    rig.holdSaves = true;
+    button->saveNow();
+    EXPECT_EQ(button->icon(), "spinner") << "saving";
+    rig.heldSaves.takeFirst()->open();
+    ASSERT_TRUE(test::waitUntil([&] { return !button->saving(); }));
+    EXPECT_EQ(button->icon(), "checkCircle");
+}
+
 TEST_F(OfflineSaveButtonTest, APartialOrFailedSaveSaysSoAndChecksAgain) {
     const struct {
         const char *name;

@@ -343,6 +343,62 @@ TEST_F(PlayerScreenStateTest, JumpChipsRunOverTheSurahNotThePlaylist) {
     EXPECT_EQ(markedJumpChips(), QList<int>{4});
 }
 
+// Several position reports a second: they may move the timeline, and nothing else.
+TEST_F(PlayerScreenStateTest, APositionReportTouchesOnlyTheTimeline) {
+    rig.playlistOf("afs", 2, 286);
+    rig.playFromVerse(PlayerRig::surah(2, 286, "Al-Baqarah"), 10);
+    rig.audio.reportPosition(1s);
+    const auto watch = [this](auto signal) { return std::make_unique<QSignalSpy>(&screen, signal); };
+    auto item = watch(&PlayerScreenState::itemChanged);
+    auto status = watch(&PlayerScreenState::statusChanged);
+    auto controls = watch(&PlayerScreenState::controlsChanged);
+    auto error = watch(&PlayerScreenState::errorChanged);
+    auto progress = watch(&PlayerScreenState::progressChanged);
+    auto times = watch(&PlayerScreenState::timesChanged);
+    struct ModelSpy {
+        QSignalSpy resets, changes;
+        explicit ModelSpy(QAbstractItemModel *model)
+            : resets(model, &QAbstractItemModel::modelReset),
+              changes(model, &QAbstractItemModel::dataChanged) {}
+    };
+    ModelSpy queue(screen.queue());
+    ModelSpy jumps(screen.jumpChips());
+
+    rig.audio.reportPosition(1200ms);
+    rig.audio.reportPosition(1400ms);
+    EXPECT_EQ(progress->count(), 2);
+    EXPECT_EQ(times->count(), 0) << "0:01 still";
+    rig.audio.reportPosition(2100ms);
+    EXPECT_EQ(times->count(), 1) << "0:02";
+    for (auto *spy : {item.get(), status.get(), controls.get(), error.get()})
+        EXPECT_EQ(spy->count(), 0);
+    for (auto *spy : {&queue, &jumps}) {
+        EXPECT_EQ(spy->resets.count(), 0);
+        EXPECT_EQ(spy->changes.count(), 0);
+    }
+
+    // Past four seconds previous restarts the track: the controls hear of it once.
+    rig.audio.reportPosition(4500ms);
+    rig.audio.reportPosition(4700ms);
+    EXPECT_EQ(controls->count(), 0) << "verse 10 could go back already";
+
+    // Another verse moves two rows of each list, and rebuilds neither.
+    test::runTask(rig.notifier->jumpToVerse(11));
+    EXPECT_EQ(queue.resets.count(), 0);
+    EXPECT_EQ(jumps.resets.count(), 0);
+    EXPECT_EQ(queue.changes.count(), 2);
+    EXPECT_EQ(jumps.changes.count(), 2);
+    EXPECT_EQ(queueColumn("current").indexOf("true"), 10);
+    EXPECT_EQ(markedJumpChips(), QList<int>{11});
+    EXPECT_GE(item->count(), 1);
+
+    // Another surah is another list.
+    rig.playFromVerse(PlayerRig::surah(1, 7, "Al-Fatihah"), 1);
+    EXPECT_EQ(queue.resets.count(), 1);
+    EXPECT_EQ(screen.queue()->count(), 7);
+    EXPECT_EQ(screen.jumpChips()->count(), 7);
+}
+
 TEST_F(PlayerScreenStateTest, TransportControls) {
     rig.playFromVerse(PlayerRig::surah(1, 7), 1);
     EXPECT_FALSE(screen.canSkipBackward());

@@ -124,5 +124,24 @@ TEST_F(SpotlightStateTest, VerseModeShowsTheLoadedVerseWithItsOpening) {
     EXPECT_EQ(sources.readingLoads, 1) << "both modes of one surah share a load per mode";
 }
 
+TEST_F(SpotlightStateTest, AFadeStartsFromTheRowLastShown) {
+    sources.timings = test::timingsOf({{1, 0, 10000}, {2, 10000, 20000}, {3, 20000, 30000}});
+    rig.playSurah(baqarah);
+    ASSERT_TRUE(test::waitUntil([&] { return spot.kind() == Kind::Verse; }));
+    rig.audio.reportPosition(10001ms);
+    ASSERT_EQ(spot.windowIdentity(), "0-3-0");
+    EXPECT_TRUE(spot.previousWindowWords().isEmpty()) << "a new verse replaces the row at once";
+
+    const QStringList first = spot.windowWords();
+    rig.audio.reportPosition(19s);
+    ASSERT_EQ(spot.windowIdentity(), "4-7-6");
+    EXPECT_EQ(spot.previousWindowWords(), first);
+    EXPECT_EQ(spot.previousWordOffset(), 0);
+
+    rig.audio.reportPosition(25s);
+    ASSERT_EQ(spot.verseNumber(), 3);
+    EXPECT_TRUE(spot.previousWindowWords().isEmpty()) << "nor does a row fade into a new verse";
+}
+
 } // namespace
 } // namespace vorlan

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <cstdlib>
+
 namespace vorlan {
 namespace {
 
@@ -118,6 +120,81 @@ TEST_F(PaletteTest, ComponentShapesAndColours) {
     EXPECT_EQ(t.buttons.raisedTextColor, QColor(Qt::white));
     EXPECT_EQ(t.buttons.outlinedBorderColor.rgba(), kDarkPalette.border);
     EXPECT_EQ(t.buttons.textButtonWeight, 700);
+}
+
+// Tokens that are a palette colour at a fixed strength, in both themes.
+struct TintCase {
+    const char *name;
+    QColor (*token)(const QuranTheme &);
+    QRgb AppPalette::*base;
+    double alpha;
+};
+
+const TintCase kTintCases[] = {
+    {"focus ring", [](const QuranTheme &t) { return t.tokens.focusRing; }, &AppPalette::gold, 1.0},
+    {"accent faint", [](const QuranTheme &t) { return t.tokens.accentFaint; }, &AppPalette::gold, 0.09},
+    {"accent soft", [](const QuranTheme &t) { return t.tokens.accentSoft; }, &AppPalette::gold, 0.12},
+    {"accent hover", [](const QuranTheme &t) { return t.tokens.accentHover; }, &AppPalette::gold, 0.14},
+    {"accent pressed", [](const QuranTheme &t) { return t.tokens.accentPressed; }, &AppPalette::gold, 0.2},
+    {"accent track", [](const QuranTheme &t) { return t.tokens.accentTrack; }, &AppPalette::gold, 0.25},
+    {"accent ring", [](const QuranTheme &t) { return t.tokens.accentRing; }, &AppPalette::gold, 0.35},
+    {"accent border", [](const QuranTheme &t) { return t.tokens.accentBorder; }, &AppPalette::gold, 0.42},
+    {"disabled icon", [](const QuranTheme &t) { return t.tokens.disabledIcon; }, &AppPalette::text3, 0.35},
+    {"success fill", [](const QuranTheme &t) { return t.tokens.successFill; }, &AppPalette::green, 0.10},
+    {"success border", [](const QuranTheme &t) { return t.tokens.successBorder; }, &AppPalette::green, 0.5},
+    {"bar idle dot", [](const QuranTheme &t) { return t.bar.idleDot; }, &AppPalette::text3, 0.45},
+    {"intro ring", [](const QuranTheme &t) { return t.intro.ring; }, &AppPalette::gold, 0.24},
+    {"intro tagline", [](const QuranTheme &t) { return t.intro.tagline; }, &AppPalette::text2, 0.92},
+    {"scroll handle", [](const QuranTheme &t) { return t.tokens.scrollHandle; }, &AppPalette::text3, 1.0},
+};
+
+TEST_F(PaletteTest, TintTokensAreTheirPaletteColourAtTheirStrength) {
+    const struct {
+        const char *name;
+        const QuranTheme &theme;
+        const AppPalette &palette;
+    } themes[] = {{"light", quranLightTheme(), kLightPalette}, {"dark", quranDarkTheme(), kDarkPalette}};
+    for (const auto &theme : themes) {
+        for (const TintCase &c : kTintCases) {
+            const QColor token = c.token(theme.theme);
+            EXPECT_EQ(token.rgb(), QColor::fromRgba(theme.palette.*c.base).rgb())
+                << c.name << " " << theme.name;
+            EXPECT_EQ(token.alpha(), qRound(c.alpha * 255)) << c.name << " " << theme.name;
+        }
+        EXPECT_EQ(theme.theme.palette.gold.rgba(), theme.palette.gold) << theme.name;
+        EXPECT_EQ(theme.theme.palette.border.rgba(), theme.palette.border) << theme.name;
+    }
+}
+
+TEST_F(PaletteTest, TokensThatDependOnTheBrightness) {
+    const QuranTheme &light = quranLightTheme();
+    const QuranTheme &dark = quranDarkTheme();
+    // The focus ring must stand out from every background of its theme.
+    for (const QuranTheme *theme : {&light, &dark}) {
+        const QColor ring = theme->tokens.focusRing;
+        for (const QColor &bg :
+             {theme->palette.bg, theme->palette.bg2, theme->palette.bg3, theme->palette.bg4})
+            EXPECT_GT(std::abs(ring.lightness() - bg.lightness()), 60) << bg.name().toStdString();
+        EXPECT_GE(theme->tokens.focusRingWidth, 2);
+    }
+    // What sits on a gold fill: white on the darker light-theme gold, near-black on the lighter dark one.
+    EXPECT_EQ(light.tokens.onAccent.rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(dark.tokens.onAccent.rgba(), 0xFF15120Cu);
+    EXPECT_EQ(light.tokens.errorText.rgba(), 0xFFB3261Eu);
+    EXPECT_EQ(dark.tokens.errorText.rgba(), 0xFFFF8A80u);
+    EXPECT_EQ(light.tokens.errorFill.alpha(), qRound(0.09 * 255));
+    EXPECT_EQ(dark.tokens.errorFill.alpha(), qRound(0.14 * 255));
+    EXPECT_EQ(light.tokens.errorFill.rgb(), dark.tokens.errorFill.rgb()) << "one red, two strengths";
+    // The bar's softer text is its text at 62 %, and a pressed dock tab is its own tint at 12 %.
+    for (const QuranTheme *theme : {&light, &dark}) {
+        EXPECT_EQ(theme->bar.subtleText.rgb(), theme->bar.text.rgb());
+        EXPECT_EQ(theme->bar.subtleText.alpha(), qRound(0.62 * 255));
+        EXPECT_EQ(theme->dock.selectedPressed.rgb(), theme->dock.selected.rgb());
+        EXPECT_EQ(theme->dock.selectedPressed.alpha(), qRound(0.12 * 255));
+        EXPECT_EQ(theme->bar.playPressed, theme->palette.gold.darker(112));
+    }
+    EXPECT_EQ(light.dock.selected.rgba(), 0xFFB07A13u);
+    EXPECT_EQ(dark.dock.selected.rgba(), kDarkPalette.gold);
 }
 
 } // namespace

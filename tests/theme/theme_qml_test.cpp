@@ -35,6 +35,9 @@ Rectangle {
     property real sheetRadius: Theme.current.bottomSheet.topRadius
     property color darkSheet: Theme.dark.bottomSheet.background
     property string family: Theme.fontFamily
+    property color ring: Theme.current.tokens.focusRing
+    property color paletteGold: Theme.current.palette.gold
+    property color band: Theme.current.dock.band
 }
 )");
     ASSERT_NE(root, nullptr) << harness.errors().toStdString();
@@ -47,6 +50,8 @@ Rectangle {
     EXPECT_EQ(color("message"), 0xFF1C1C2Au);
     EXPECT_EQ(root->property("sheetRadius").toReal(), 28);
     EXPECT_EQ(root->property("family").toString(), "DMSans");
+    EXPECT_EQ(color("ring"), 0xFFD4A853u);
+    EXPECT_EQ(color("band"), 0xFF10141Du);
 
     ThemeModeController controller(nullptr);
     ASSERT_TRUE(waitUntil([&] { return controller.isReady(); }));
@@ -58,6 +63,9 @@ Rectangle {
     EXPECT_EQ(color("card"), 0xFFF1E6D1u);
     EXPECT_EQ(color("message"), 0xFF27211Au);
     EXPECT_EQ(color("darkSheet"), 0xFF0D0D14u);
+    EXPECT_EQ(color("ring"), 0xFF9D6C12u);
+    EXPECT_EQ(color("paletteGold"), 0xFF9D6C12u);
+    EXPECT_EQ(color("band"), 0xFFF7EFDFu);
 
     controller.requestToggle();
     EXPECT_EQ(color("color"), 0xFF0D0D14u);

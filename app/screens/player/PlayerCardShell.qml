@@ -11,9 +11,9 @@ Rectangle {
     implicitHeight: column.implicitHeight + 36
     height: implicitHeight
     radius: 22
-    color: Theme.isLight ? Qt.rgba(1, 1, 1, 0.62) : Qt.rgba(1, 1, 1, 0.035)
+    color: Theme.current.tokens.cardFill
     border.width: 1
-    border.color: AppPalette.kBorder
+    border.color: Theme.current.palette.border
 
     Column {
         id: column

@@ -16,7 +16,7 @@ Item {
         anchors.topMargin: -blur + 10
         blur: 22
         radius: 28
-        color: Theme.isLight ? Qt.rgba(0.2, 0.14, 0.05, 0.22) : Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.current.tokens.heroShadow
     }
 
     PlayerCardBackdrop {
@@ -53,7 +53,7 @@ Item {
         anchors.verticalCenter: topRow.verticalCenter
         anchors.rightMargin: 22
         icon: "phone"
-        text: "This phone"
+        text: hero.screen.texts.thisPhone
     }
 
     // Middle: the names, with the orb at their right.
@@ -72,7 +72,7 @@ Item {
             width: parent.width
             text: hero.screen.surahName
             textFormat: Text.PlainText
-            color: "white"
+            color: Theme.current.tokens.heroTitle
             font.family: Theme.fontFamily
             font.pixelSize: 32
             font.weight: Font.Bold
@@ -86,7 +86,7 @@ Item {
             width: parent.width
             text: hero.screen.arabicName
             textFormat: Text.PlainText
-            color: AppPalette.kGold
+            color: Theme.current.palette.gold
             font.family: "Amiri"
             font.pixelSize: 26
             horizontalAlignment: Text.AlignLeft
@@ -96,7 +96,7 @@ Item {
             width: parent.width
             text: hero.screen.reciterName
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.86)
+            color: Theme.current.tokens.heroText
             font.family: Theme.fontFamily
             font.pixelSize: 16
             font.weight: Font.DemiBold
@@ -108,7 +108,7 @@ Item {
             width: parent.width
             text: hero.screen.modeText
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.current.tokens.heroSoftText
             font.family: Theme.fontFamily
             font.pixelSize: 14
             elide: Text.ElideRight
@@ -122,8 +122,8 @@ Item {
         anchors.rightMargin: 30
         anchors.verticalCenter: names.verticalCenter
         playing: hero.screen.isPlaying
-        busy: hero.screen.busy
-        accent: hero.screen.heroPalette.accent
+        icon: hero.screen.playPauseIcon
+        colors: hero.screen.heroPalette
     }
 
     // Bottom row.
@@ -142,7 +142,7 @@ Item {
         }
         PlayerTrackMetaChip {
             icon: "phone"
-            text: "This device"
+            text: hero.screen.texts.thisDevice
         }
     }
 }

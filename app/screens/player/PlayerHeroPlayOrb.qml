@@ -6,8 +6,9 @@ Item {
     id: orb
 
     property bool playing: false
-    property bool busy: false
-    property color accent: "#F1C56A"
+    // "spinner", "pause" or "play", as the screen's state picks it.
+    property string icon: "play"
+    property playerVisualPalette colors
 
     width: 104
     height: 104
@@ -24,18 +25,18 @@ Item {
         width: 104
         height: 104
         radius: 52
-        color: Qt.rgba(orb.accent.r, orb.accent.g, orb.accent.b, 0.08)
+        color: orb.colors.orbHalo
         border.width: 1
-        border.color: Qt.rgba(orb.accent.r, orb.accent.g, orb.accent.b, 0.22)
+        border.color: orb.colors.orbHaloBorder
     }
     Rectangle {
         anchors.centerIn: parent
         width: 82
         height: 82
         radius: 41
-        color: Qt.rgba(orb.accent.r, orb.accent.g, orb.accent.b, 0.14)
+        color: orb.colors.orbRing
         border.width: 1
-        border.color: Qt.rgba(orb.accent.r, orb.accent.g, orb.accent.b, 0.34)
+        border.color: orb.colors.orbRingBorder
     }
     Rectangle {
         anchors.centerIn: parent
@@ -43,23 +44,14 @@ Item {
         height: 60
         radius: 30
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.lighter(orb.accent, 1.08) }
-            GradientStop { position: 1.0; color: Qt.darker(orb.accent, 1.35) }
+            GradientStop { position: 0.0; color: orb.colors.orbCoreTop }
+            GradientStop { position: 1.0; color: orb.colors.orbCoreBottom }
         }
     }
-    PlayerSpinner {
+    VIcon {
         anchors.centerIn: parent
-        visible: orb.busy
-        size: 24
-        strokeWidth: 2.4
-        color: "white"
-    }
-    PlayerIcon {
-        anchors.centerIn: parent
-        anchors.horizontalCenterOffset: orb.playing ? 0 : 2
-        visible: !orb.busy
-        name: orb.playing ? "pause" : "play"
+        name: orb.icon
         size: 28
-        color: "#15120C"
+        color: orb.icon === "spinner" ? Theme.current.tokens.orbSpinner : Theme.current.tokens.orbIcon
     }
 }

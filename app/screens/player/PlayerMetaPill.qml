@@ -11,24 +11,24 @@ Rectangle {
     implicitWidth: row.implicitWidth + 24
     height: 30
     radius: 15
-    color: Qt.rgba(1, 1, 1, 0.09)
+    color: Theme.current.tokens.heroPillFill
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.14)
+    border.color: Theme.current.tokens.heroPillBorder
 
     Row {
         id: row
         anchors.centerIn: parent
         spacing: 6
-        PlayerIcon {
+        VIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: pill.icon
             size: 15
-            color: Qt.rgba(1, 1, 1, 0.88)
+            color: Theme.current.tokens.heroPillIcon
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
-            color: Qt.rgba(1, 1, 1, 0.9)
+            color: Theme.current.tokens.heroPillText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: Font.DemiBold

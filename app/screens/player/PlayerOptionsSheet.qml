@@ -8,11 +8,16 @@ T.Popup {
     id: sheet
     objectName: "playerOptionsSheet"
 
+    property string restartText: ""
+    property string closeText: ""
     signal restartChosen()
     signal closeChosen()
 
     readonly property real hostWidth: parent ? parent.width : 800
     readonly property real hostHeight: parent ? parent.height : 600
+
+    // Keyboard users land on the first choice.
+    onOpened: sheet.contentItem.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
 
     modal: true
     dim: true
@@ -25,7 +30,7 @@ T.Popup {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, Theme.isLight ? 0.28 : 0.5)
+        color: Theme.current.tokens.scrim
     }
 
     enter: Transition {
@@ -42,9 +47,9 @@ T.Popup {
             width: parent.width
             height: parent.height + Theme.current.bottomSheet.topRadius
             radius: Theme.current.bottomSheet.topRadius
-            color: AppPalette.kBg3
+            color: Theme.current.palette.bg3
             border.width: 1
-            border.color: AppPalette.kBorder
+            border.color: Theme.current.palette.border
         }
     }
 
@@ -58,65 +63,37 @@ T.Popup {
             width: 42
             height: 5
             radius: 2.5
-            color: AppPalette.kText3
+            color: Theme.current.palette.text3
             opacity: 0.6
         }
         Item { width: 1; height: 10 }
 
         SheetRow {
             objectName: "restartFromBeginning"
-            icon: "replay"
-            text: "Restart from beginning"
-            onActivated: sheet.restartChosen()
+            iconName: "replay"
+            text: sheet.restartText
+            onClicked: sheet.restartChosen()
         }
         SheetRow {
             objectName: "closePlayerRow"
-            icon: "close"
-            text: "Close player"
-            onActivated: sheet.closeChosen()
+            iconName: "close"
+            text: sheet.closeText
+            onClicked: sheet.closeChosen()
         }
     }
 
-    component SheetRow: Rectangle {
-        id: row
-        property string icon: ""
-        property string text: ""
-        signal activated()
-
+    component SheetRow: VPillButton {
+        tone: VPillButton.Quiet
+        alignStart: true
         x: 12
         width: sheet.width - 24
         height: 56
         radius: 14
-        color: area.containsMouse ? AppPalette.kBg4 : "transparent"
-        Accessible.role: Accessible.Button
-        Accessible.name: row.text
-        Accessible.onPressAction: row.activated()
-
-        PlayerIcon {
-            id: glyph
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            name: row.icon
-            size: 22
-            color: AppPalette.kGold
-        }
-        Text {
-            anchors.left: glyph.right
-            anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.text
-            color: AppPalette.kText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.activated()
-        }
+        iconSize: 22
+        gap: 16
+        pixelSize: 15
+        fontWeight: Font.DemiBold
+        hoverFill: Theme.current.palette.bg4
+        textColor: Theme.current.palette.text
     }
 }

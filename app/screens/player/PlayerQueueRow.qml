@@ -2,7 +2,7 @@ import QtQuick
 import Vorlan
 
 // One verse of the queue; the current one is drawn in gold with an equaliser at its end.
-Rectangle {
+VButton {
     id: row
 
     property string number: ""
@@ -11,104 +11,105 @@ Rectangle {
     property string detail: ""
     property bool current: false
     property bool tappable: true
-    signal activated()
 
-    readonly property color accent: AppPalette.kGold
+    readonly property themePaletteColors colors: Theme.current.palette
+    readonly property color accent: colors.gold
 
+    // A row that cannot be played is no tab stop and takes no presses.
+    enabled: row.tappable
+    label: row.detail
     height: 66
     radius: 16
-    color: row.current ? Qt.rgba(accent.r, accent.g, accent.b, 0.12)
-                       : area.containsMouse && row.tappable ? AppPalette.kBg3 : "transparent"
-    border.width: 1
-    border.color: row.current ? Qt.rgba(accent.r, accent.g, accent.b, 0.42) : "transparent"
-    Behavior on color { ColorAnimation { duration: 180 } }
-    Behavior on border.color { ColorAnimation { duration: 180 } }
-
     Accessible.role: Accessible.ListItem
-    Accessible.name: row.detail
-    Accessible.onPressAction: if (row.tappable) row.activated()
+    Accessible.selectable: true
+    Accessible.selected: row.current
 
-    Rectangle {
-        id: badge
-        anchors.left: parent.left
-        anchors.leftMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
-        width: 40
-        height: 40
-        radius: 11
-        color: row.current ? row.accent : AppPalette.kBg3
-        border.width: row.current ? 0 : 1
-        border.color: AppPalette.kBorder
+    background: Rectangle {
+        radius: row.radius
+        color: row.current ? Theme.current.tokens.accentSoft
+                           : row.hovered ? row.colors.bg3 : "transparent"
+        border.width: 1
+        border.color: row.current ? Theme.current.tokens.accentBorder : "transparent"
         Behavior on color { ColorAnimation { duration: 180 } }
-        Text {
-            anchors.centerIn: parent
-            text: row.number
-            color: row.current ? "black" : AppPalette.kText2
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.Bold
-        }
+        Behavior on border.color { ColorAnimation { duration: 180 } }
     }
 
-    Column {
-        anchors.left: badge.right
-        anchors.leftMargin: 14
-        anchors.right: marker.left
-        anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 1
-        Text {
-            width: parent.width
-            text: row.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            color: row.current ? row.accent : AppPalette.kText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Bold
-        }
-        Text {
-            width: parent.width
-            text: row.subtitle
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            color: AppPalette.kText2
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-        }
-        Text {
-            width: parent.width
-            text: row.detail
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            color: row.current ? row.accent : AppPalette.kText3
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
-            font.weight: Font.Medium
-        }
-    }
-
-    PlayerIcon {
-        id: marker
-        anchors.right: parent.right
-        anchors.rightMargin: 16
-        anchors.verticalCenter: parent.verticalCenter
-        name: "equalizer"
-        size: 20
-        color: row.accent
-        opacity: row.current ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 180 } }
-    }
-
-    MouseArea {
-        id: area
+    // Laid out by anchors on the row itself, not as a content item.
+    Item {
         anchors.fill: parent
-        enabled: row.tappable
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.activated()
+        Rectangle {
+            id: badge
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            radius: 11
+            color: row.current ? row.accent : row.colors.bg3
+            border.width: row.current ? 0 : 1
+            border.color: row.colors.border
+            Behavior on color { ColorAnimation { duration: 180 } }
+            Text {
+                anchors.centerIn: parent
+                text: row.number
+                color: row.current ? Theme.current.tokens.onAccentLabel : row.colors.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+        }
+
+        Column {
+            anchors.left: badge.right
+            anchors.leftMargin: 14
+            anchors.right: marker.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            Text {
+                width: parent.width
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: row.current ? row.accent : row.colors.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+            Text {
+                width: parent.width
+                text: row.subtitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: row.colors.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+            Text {
+                width: parent.width
+                text: row.detail
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: row.current ? row.accent : row.colors.text3
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Medium
+            }
+        }
+
+        VIcon {
+            id: marker
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            name: "equalizer"
+            size: 20
+            color: row.accent
+            opacity: row.current ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 180 } }
+        }
     }
 }

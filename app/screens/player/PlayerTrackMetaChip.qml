@@ -11,19 +11,19 @@ Rectangle {
     implicitWidth: row.implicitWidth + 22
     height: 32
     radius: 12
-    color: Qt.rgba(0, 0, 0, 0.24)
+    color: Theme.current.tokens.heroChipFill
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: Theme.current.tokens.heroChipBorder
 
     Row {
         id: row
         anchors.centerIn: parent
         spacing: 7
-        PlayerIcon {
+        VIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: chip.icon
             size: 15
-            color: Qt.rgba(1, 1, 1, 0.78)
+            color: Theme.current.tokens.heroChipIcon
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -32,7 +32,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Qt.rgba(1, 1, 1, 0.84)
+            color: Theme.current.tokens.heroChipText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.Medium

@@ -7,7 +7,7 @@ Row {
     id: tabular
 
     property string text: ""
-    property color color: AppPalette.kText2
+    property color color: Theme.current.palette.text2
     property real pixelSize: 13
 
     TextMetrics {

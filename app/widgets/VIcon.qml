@@ -1,16 +1,27 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
+import Vorlan
 
-// The player's icons, drawn on a 24-unit grid: line strokes, filled shapes or both.
+// The app's line and solid icons, drawn on a 24-unit grid from one table. A glyph has strokes
+// ("s"), fills ("f") or both, and may move its drawing sideways ("dx", in grid units) so that it
+// looks centred, as a play triangle must. The name "spinner" draws a turning ring instead, so
+// that a control showing a busy state needs no second item.
 Item {
     id: icon
 
     property string name: ""
     property real size: 24
-    property color color: "white"
+    property color color: Theme.current.palette.text
     property real strokeWidth: 1.8
 
     readonly property var glyphs: ({
+        // the dock: a house, an open book, a closed book, a speaking person, a music library
+        "home": { "s": "M3 11 L12 3.5 L21 11 M5.5 9 V20.5 H10 V14.5 H14 V20.5 H18.5 V9" },
+        "quran": { "s": "M12 6.5 C9.5 4.8 6 4.5 3 5 V19 C6 18.5 9.5 18.8 12 20.5 C14.5 18.8 18 18.5 21 19 V5 C18 4.5 14.5 4.8 12 6.5 Z M12 6.5 V20.5" },
+        "listen": { "s": "M6 3.5 H18 V20.5 H6.5 C5.4 20.5 4.5 19.6 4.5 18.5 V5 C4.5 4.2 5.2 3.5 6 3.5 Z M4.5 18 C4.5 16.9 5.4 16 6.5 16 H18 M9 7.5 H15" },
+        "reciters": { "s": "M9 11.5 A3.5 3.5 0 1 0 9 4.5 A3.5 3.5 0 1 0 9 11.5 Z M2.5 20.5 C2.5 16.5 5.5 14.5 9 14.5 C12.5 14.5 15.5 16.5 15.5 20.5 M17.5 6 C18.8 7.2 18.8 9.3 17.5 10.5 M19.8 3.8 C22.3 6.2 22.3 10.3 19.8 12.7" },
+        "library": { "s": "M4 3.5 V20.5 M8 3.5 V20.5 M12.5 4.5 L16.5 19.5 M20 8.5 V16 M20 16 A2 2 0 1 1 16 16 A2 2 0 1 1 20 16" },
         // a downward arrow
         "chevronDown": { "s": "M6 9.5 L12 15.5 L18 9.5" },
         // three dots
@@ -26,7 +37,7 @@ Item {
         "replay": { "s": "M5 12.5 A7.2 7.2 0 1 0 7.4 7.1 M7.6 2.8 L7.4 7.1 L11.7 7.4" },
         "skipPrevious": { "f": "M6 5 H8.4 V19 H6 Z M19 5.2 V18.8 L9.6 12 Z" },
         "skipNext": { "f": "M15.6 5 H18 V19 H15.6 Z M5 5.2 L14.4 12 L5 18.8 Z" },
-        "play": { "f": "M8.2 4.8 L19.2 12 L8.2 19.2 Z" },
+        "play": { "f": "M8.2 4.8 L19.2 12 L8.2 19.2 Z", "dx": 1.4 },
         "pause": { "f": "M6.4 5 H10.2 V19 H6.4 Z M13.8 5 H17.6 V19 H13.8 Z" },
         "repeat": { "s": "M16.8 2.8 L20.2 6.2 L16.8 9.6 M3.8 11.2 V10 A3.8 3.8 0 0 1 7.6 6.2 H20.2 M7.2 21.2 L3.8 17.8 L7.2 14.4 M20.2 12.8 V14 A3.8 3.8 0 0 1 16.4 17.8 H3.8" },
         "repeatOne": { "s": "M16.8 2.8 L20.2 6.2 L16.8 9.6 M3.8 11.2 V10 A3.8 3.8 0 0 1 7.6 6.2 H20.2 M7.2 21.2 L3.8 17.8 L7.2 14.4 M20.2 12.8 V14 A3.8 3.8 0 0 1 16.4 17.8 H3.8 M11 10.8 L12.4 9.8 V14.6" },
@@ -39,29 +50,43 @@ Item {
     })
 
     readonly property var glyph: glyphs[name] || ({})
+    readonly property real unit: size / 24
 
     implicitWidth: size
     implicitHeight: size
     width: size
     height: size
 
+    Loader {
+        anchors.centerIn: parent
+        active: icon.name === "spinner"
+        sourceComponent: PlayerSpinner {
+            size: icon.size * 0.85
+            strokeWidth: Math.max(2, icon.size * 0.085)
+            color: icon.color
+        }
+    }
+
     Shape {
-        anchors.fill: parent
+        visible: icon.name !== "spinner"
+        x: (icon.glyph.dx || 0) * icon.unit
+        width: icon.size
+        height: icon.size
         // Multisampled on the GPU scene backends; the software backend antialiases by itself.
         layer.enabled: true
         layer.samples: 4
         layer.smooth: true
         ShapePath {
-            scale: Qt.size(icon.size / 24, icon.size / 24)
+            scale: Qt.size(icon.unit, icon.unit)
             strokeColor: icon.glyph.s ? icon.color : "transparent"
-            strokeWidth: icon.glyph.s ? icon.strokeWidth * icon.size / 24 : 0
+            strokeWidth: icon.glyph.s ? icon.strokeWidth * icon.unit : 0
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
             PathSvg { path: icon.glyph.s || "" }
         }
         ShapePath {
-            scale: Qt.size(icon.size / 24, icon.size / 24)
+            scale: Qt.size(icon.unit, icon.unit)
             strokeColor: "transparent"
             strokeWidth: 0
             fillColor: icon.glyph.f ? icon.color : "transparent"

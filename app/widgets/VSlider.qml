@@ -2,17 +2,26 @@ import QtQuick
 import QtQuick.Templates as T
 import Vorlan
 
-// The position slider with the buffered part drawn behind the played part.
+// A horizontal slider from 0 to 1 with an optional buffered part drawn behind the played one.
+// The arrow keys move it by `stepSize` (the template's own handling, mirrored for right to
+// left); a key press counts as a press, so a keyboard move ends like a drag.
 T.Slider {
     id: slider
 
     property real buffered: 0
+    property string label: ""
 
     from: 0
     to: 1
+    stepSize: 0.02
     implicitWidth: 400
     implicitHeight: 28
     opacity: enabled ? 1 : 0.5
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+
+    Accessible.role: Accessible.Slider
+    Accessible.name: slider.label
 
     background: Item {
         x: slider.leftPadding
@@ -22,20 +31,22 @@ T.Slider {
         Rectangle {
             anchors.fill: parent
             radius: 3
-            color: Theme.isLight ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.1)
+            color: Theme.current.tokens.sliderTrack
         }
         Rectangle {
             objectName: "bufferedTrack"
+            x: slider.mirrored ? parent.width - width : 0
             width: parent.width * Math.max(0, Math.min(1, slider.buffered))
             height: parent.height
             radius: 3
-            color: Qt.rgba(AppPalette.kGold.r, AppPalette.kGold.g, AppPalette.kGold.b, 0.25)
+            color: Theme.current.tokens.accentTrack
         }
         Rectangle {
-            width: slider.visualPosition * parent.width
+            x: slider.mirrored ? parent.width - width : 0
+            width: slider.position * parent.width
             height: parent.height
             radius: 3
-            color: AppPalette.kGold
+            color: Theme.current.palette.gold
         }
     }
 
@@ -45,10 +56,15 @@ T.Slider {
         width: slider.pressed ? 20 : 16
         height: width
         radius: width / 2
-        color: AppPalette.kGold
+        color: Theme.current.palette.gold
         border.width: 3
-        border.color: Theme.isLight ? "white" : "#1B1B27"
+        border.color: Theme.current.tokens.sliderHandleBorder
         visible: slider.enabled
         Behavior on width { NumberAnimation { duration: 120 } }
+
+        FocusRing {
+            shown: slider.visualFocus
+            controlRadius: parent.radius
+        }
     }
 }
