@@ -130,6 +130,13 @@ public:
     bool isValid() const { return !m_name.isEmpty(); }
     QString error() const { return m_error; }
     QString name() const { return m_name; }
+    // What the server said and whether it still runs, for failure messages.
+    QString serverReport() {
+        return (m_server.state() == QProcess::Running
+                    ? QStringLiteral("Xvfb running\n")
+                    : QStringLiteral("Xvfb gone, exit %1\n").arg(m_server.exitCode())) +
+               QString::fromLocal8Bit(m_server.readAllStandardError());
+    }
 
     // Starts openbox and waits until it manages the screen.
     bool startWindowManager() {

@@ -44,7 +44,7 @@ TEST_P(DisplayLossTest, EveryWindowExitsWithoutACrashWhenTheDisplayGoes) {
         ASSERT_TRUE(apps.back()->start());
         const int shown = i + 1;
         ASSERT_TRUE(waitUntil([&] { return display.appWindows().size() >= shown; }, 60s))
-            << apps.back()->output().toStdString();
+            << apps.back()->output().toStdString() << display.serverReport().toStdString();
     }
 
     display.kill();
