@@ -16,9 +16,9 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include "app/core/errors.h"
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 namespace vorlan {
 namespace {
@@ -283,7 +283,7 @@ QByteArray NotificationArtworkGenerator::renderPngBytes(const QString &seed, con
 
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || bytes.isEmpty())
-            throw std::runtime_error("PNG encode returned null");
+            throw Error("PNG encode returned null");
     }
     return bytes;
 }
@@ -296,8 +296,7 @@ QUrl NotificationArtworkGenerator::renderToTempFile(const QString &seed, const Q
     // Written beside and renamed over the old file, so a reader never sees half a picture.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
+        throw Error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
     return QUrl::fromLocalFile(path);
 }
 

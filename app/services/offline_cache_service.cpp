@@ -33,8 +33,8 @@ Q_SIGNALS:
 
 namespace {
 
-std::runtime_error fileError(const QString &path, const QString &reason) {
-    return std::runtime_error((path + QStringLiteral(": ") + reason).toStdString());
+Error fileError(const QString &path, const QString &reason) {
+    return Error((path + QStringLiteral(": ") + reason).toStdString());
 }
 
 QString ensureDirectory(const QString &path) {
@@ -114,7 +114,7 @@ QString OfflineCacheService::_cacheRoot() const {
                                 ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                 : m_supportDirectory;
     if (support.isEmpty())
-        throw std::runtime_error("no application-support directory");
+        throw Error("no application-support directory");
     return ensureDirectory(QDir(support).filePath(QStringLiteral("vorlan_cache")));
 }
 
@@ -132,7 +132,7 @@ std::optional<QString> OfflineCacheService::existingFile(const QString &address,
     QString path;
     try {
         path = _audioFile(address.trimmed(), key);
-    } catch (const std::runtime_error &) {
+    } catch (const Error &) {
         return std::nullopt;
     }
     if (!QFile::exists(path))

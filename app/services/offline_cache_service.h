@@ -19,10 +19,10 @@ namespace vorlan {
 // A download the server answered without a recording: a status outside 200 to 299, an empty body,
 // or a body that is not audio. Nothing is stored for it. An answer, not a failure to reach the
 // server, so it never reads as being offline.
-class AudioDownloadError : public std::runtime_error {
+class AudioDownloadError : public Error {
 public:
     AudioDownloadError(const QString &message, QUrl url, int statusCode)
-        : std::runtime_error(message.toStdString()), m_url(std::move(url)), m_statusCode(statusCode) {}
+        : Error(message), m_url(std::move(url)), m_statusCode(statusCode) {}
     const QUrl &url() const { return m_url; }
     int statusCode() const { return m_statusCode; }
 
@@ -57,7 +57,7 @@ public:
 
     // The recording's file, downloading it when it is not cached yet; none for a blank address or one
     // that is not http or https (nothing is sent then). Fails with AudioDownloadError, the HTTP
-    // client's failures (TimeoutError after 180 s) or a file-system failure (std::runtime_error).
+    // client's failures (TimeoutError after 180 s) or a file-system failure (Error).
     // While a download of the same file runs, a second call waits for it and shares its outcome.
     QCoro::Task<File> cacheAudio(QString address, QString key = {});
     // Downloads the entries one after another and answers how many have a file afterwards; entries

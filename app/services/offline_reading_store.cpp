@@ -104,10 +104,10 @@ QString OfflineReadingStore::_cacheRoot() const {
                                 ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                 : m_supportDirectory;
     if (support.isEmpty())
-        throw std::runtime_error("no application-support directory");
+        throw Error("no application-support directory");
     const QString root = QDir(support).filePath(QStringLiteral("vorlan_cache/readings"));
     if (!QDir(root).exists() && !QDir().mkpath(root))
-        throw std::runtime_error(describe(root, QStringLiteral("cannot create the directory")));
+        throw Error(describe(root, QStringLiteral("cannot create the directory")));
     return root;
 }
 
@@ -155,13 +155,13 @@ QCoro::Task<void> OfflineReadingStore::saveReadingJson(Json reading, QString edi
     // QSaveFile writes to the target of a link; a link of this name is no reading of ours, and the
     // save must not land wherever it points.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        throw std::runtime_error(describe(path, QStringLiteral("cannot replace the link")));
+        throw Error(describe(path, QStringLiteral("cannot replace the link")));
     // Written beside the target and renamed over it: a reader sees the old file or the new one whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(describe(path, file.errorString()));
+        throw Error(describe(path, file.errorString()));
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw std::runtime_error(describe(path, file.errorString()));
+        throw Error(describe(path, file.errorString()));
     co_return;
 }
 
@@ -188,7 +188,7 @@ std::optional<QString> OfflineReadingStore::_existingReadingFile(int surah, cons
     QString root;
     try {
         root = _cacheRoot();
-    } catch (const std::runtime_error &) {
+    } catch (const Error &) {
         // No directory, no file: the built-in reading still serves the default edition.
         return std::nullopt;
     }
@@ -225,7 +225,7 @@ const Json &OfflineReadingStore::bundle() {
         return *m_bundle;
     QFile file(m_assetPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(describe(m_assetPath, file.errorString()));
+        throw Error(describe(m_assetPath, file.errorString()));
     Json decoded = JsonReader::decode(file.readAll(), m_assetPath.toStdString());
     // Something other than an object leaves every look-up empty instead of failing each time.
     m_bundle = decoded.is_object() ? std::move(decoded) : Json::object();
