@@ -1,5 +1,7 @@
 #include "app/services/notification_artwork_generator.h"
 
+#include "app/core/errors.h"
+#include "app/core/files.h"
 #include "app/widgets/player_visuals.h"
 
 #include <QBuffer>
@@ -13,10 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QSaveFile>
 #include <QTextLayout>
 
-#include "app/core/errors.h"
 #include <cmath>
 #include <numbers>
 
@@ -293,10 +293,8 @@ QUrl NotificationArtworkGenerator::renderToTempFile(const QString &seed, const Q
     const QByteArray png = renderPngBytes(seed, arabicName, englishName, surahNumber);
     const QString path =
         QDir(QDir::tempPath()).filePath(hashedName(seed, arabicName, englishName, surahNumber));
-    // Written beside and renamed over the old file, so a reader never sees half a picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() || !file.commit())
-        throw Error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
+    // A reader never sees half a picture, and a link planted under the name is replaced.
+    writeFileAtomically(path, png);
     return QUrl::fromLocalFile(path);
 }
 

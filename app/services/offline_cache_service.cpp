@@ -1,18 +1,17 @@
 #include "app/services/offline_cache_service.h"
 
+#include "app/core/files.h"
 #include "app/core/http_client.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
-#include <QStandardPaths>
 #include <qcoro/qcorosignal.h>
 
 #include <exception>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace vorlan {
 
@@ -33,14 +32,15 @@ Q_SIGNALS:
 
 namespace {
 
-Error fileError(const QString &path, const QString &reason) {
-    return Error((path + QStringLiteral(": ") + reason).toStdString());
-}
-
-QString ensureDirectory(const QString &path) {
-    if (!QDir(path).exists() && !QDir().mkpath(path))
-        throw fileError(path, QStringLiteral("cannot create the directory"));
-    return path;
+// A run cut short leaves its partial download beside the target, named after it; the next run of
+// the same key removes it.
+void removeLeftoversOf(const QString &target) {
+    const QFileInfo info(target);
+    const QDir dir = info.dir();
+    const QStringList leftovers =
+        dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        QFile::remove(dir.filePath(name));
 }
 
 // Only audio, plain bytes or an unnamed type can be a recording: an error page, a notice or an API
@@ -109,17 +109,8 @@ bool OfflineCacheService::_isAudioBody(const QByteArray &contentType, const QByt
     return isAudioType(contentType) && startsAsAudio(head);
 }
 
-QString OfflineCacheService::_cacheRoot() const {
-    const QString support = m_supportDirectory.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                : m_supportDirectory;
-    if (support.isEmpty())
-        throw Error("no application-support directory");
-    return ensureDirectory(QDir(support).filePath(QStringLiteral("vorlan_cache")));
-}
-
 QString OfflineCacheService::_audioDir() const {
-    return ensureDirectory(QDir(_cacheRoot()).filePath(QStringLiteral("audio")));
+    return appDataDirectory(m_supportDirectory, QStringLiteral("vorlan_cache/audio"));
 }
 
 QString OfflineCacheService::_audioFile(const QString &address, const QString &key) const {
@@ -179,8 +170,8 @@ QCoro::Task<OfflineCacheService::File> OfflineCacheService::cacheAudio(QString a
 }
 
 QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
-    const QString temporary = target + QStringLiteral(".download");
-    QFile file(temporary);
+    removeLeftoversOf(target);
+    AtomicFile file(target);
     int status = 0;
     QByteArray contentType;
     QByteArray refusedType;
@@ -206,9 +197,10 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
             refusedType = contentType;
             return false;
         }
-        // Truncating replaces whatever an earlier, interrupted run left under this name.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            writeFailure = file.errorString();
+        try {
+            file.open();
+        } catch (const Error &e) {
+            writeFailure = e.message();
             return false;
         }
         return true;
@@ -224,8 +216,8 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
                 return false;
             }
         }
-        if (file.write(piece) != piece.size()) {
-            writeFailure = file.errorString();
+        if (!file.write(piece)) {
+            writeFailure = target + QStringLiteral(": ") + file.errorString();
             return false;
         }
         written += piece.size();
@@ -233,11 +225,7 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     };
 
     // Nothing but a complete recording is kept, not even a partial temporary file.
-    auto discard = [&] {
-        if (file.isOpen())
-            file.close();
-        QFile::remove(temporary);
-    };
+    auto discard = [&] { file.discard(); };
 
     try {
         auto exchange = HttpClient::instance().stream(request, handlers);
@@ -260,7 +248,7 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     }
     if (!writeFailure.isEmpty()) {
         discard();
-        throw fileError(temporary, writeFailure);
+        throw Error(writeFailure);
     }
     if (written == 0 && !refusedBody) {
         discard();
@@ -275,21 +263,7 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
             status);
     }
     // On disk before the rename, so that the name never stands for a body lost in a crash.
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
-        const QString reason = file.errorString();
-        discard();
-        throw fileError(temporary, reason);
-    }
-    file.close();
-
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(temporary);
-        throw fileError(target, QStringLiteral("cannot replace the file"));
-    }
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        throw fileError(target, QStringLiteral("cannot move the download into place"));
-    }
+    file.commit();
 }
 
 QCoro::Task<int> OfflineCacheService::cacheAudioBatch(OfflineAudioBatch batch,

@@ -87,7 +87,6 @@ public:
     // audio container (ID3 or an MPEG frame, ADTS, RIFF/WAVE, OggS, fLaC, ISO "ftyp").
     static bool _isAudioBody(const QByteArray &contentType, const QByteArray &head);
     // "vorlan_cache" and its "audio" directory, created when missing; throw when they cannot be.
-    QString _cacheRoot() const;
     QString _audioDir() const;
 
     // Test seams. The directory that stands for the application-support directory (empty: the real
