@@ -8,27 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
 #include <stdexcept>
 
 namespace vorlan {
-
-namespace detail {
-
-// The outcome of one download, for the callers that asked for the same file while it ran.
-class PendingAudioDownload : public QObject {
-    Q_OBJECT
-public:
-    bool done = false;
-    std::exception_ptr error;
-
-Q_SIGNALS:
-    void finished();
-};
-
-} // namespace detail
 
 namespace {
 
@@ -144,28 +128,25 @@ QCoro::Task<OfflineCacheService::File> OfflineCacheService::cacheAudio(QString a
     if (QFile::exists(target))
         co_return target;
 
-    // One download per file: the temporary name is fixed, so a second one would write into it too.
-    if (std::shared_ptr<detail::PendingAudioDownload> running = m_downloads.value(target)) {
-        if (!running->done)
-            co_await qCoro(running.get(), &detail::PendingAudioDownload::finished);
-        if (running->error)
-            std::rethrow_exception(running->error);
-        co_return target;
-    }
-
-    auto pending = std::make_shared<detail::PendingAudioDownload>();
-    m_downloads.insert(target, pending);
+    // One download per file: a second one would remove the first one's partial file.
+    auto running = m_downloads.find(target);
+    if (running == m_downloads.end())
+        running = m_downloads.insert(target, SharedTask<void>(download(url, target)));
+    const SharedTask<void> shared = *running;
+    // A finished run is forgotten by whoever sees it first; a later call looks at the disk again.
+    const auto forget = [this, &target] {
+        const auto it = m_downloads.constFind(target);
+        if (it != m_downloads.constEnd() && it->isDone())
+            m_downloads.remove(target);
+    };
     try {
-        auto downloading = download(url, target);
-        co_await std::move(downloading);
+        auto waiting = shared.result();
+        co_await std::move(waiting);
     } catch (...) {
-        pending->error = std::current_exception();
+        forget();
+        throw;
     }
-    pending->done = true;
-    m_downloads.remove(target);
-    Q_EMIT pending->finished();
-    if (pending->error)
-        std::rethrow_exception(pending->error);
+    forget();
     co_return target;
 }
 
@@ -322,5 +303,3 @@ QCoro::Task<std::optional<QUrl>> OfflineCacheService::getCachedAudioUri(QString 
 }
 
 } // namespace vorlan
-
-#include "offline_cache_service.moc"

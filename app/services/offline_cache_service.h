@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors.h"
+#include "app/core/shared_task.h"
 
 #include <QHash>
 #include <QList>
@@ -38,10 +39,6 @@ struct OfflineAudioEntry {
 };
 // Entries are handled in list order.
 using OfflineAudioBatch = QList<OfflineAudioEntry>;
-
-namespace detail {
-struct PendingAudioDownload;
-}
 
 // Recitation audio kept on the device, one file per recording in "vorlan_cache/audio" below the
 // application-support directory. A recording is named by the SHA-1 of its cache key (of its address
@@ -105,7 +102,7 @@ private:
     QString m_supportDirectory;
     std::chrono::milliseconds m_downloadTimeout{0};
     // Downloads under way, by target path.
-    QHash<QString, std::shared_ptr<detail::PendingAudioDownload>> m_downloads;
+    QHash<QString, SharedTask<void>> m_downloads;
 };
 
 } // namespace vorlan
