@@ -23,10 +23,13 @@ void runAfterNextFrame(QQuickWindow *window, QObject *context, std::function<voi
         return;
     }
     auto *once = new QObject(context);
-    QObject::connect(window, &QQuickWindow::frameSwapped, once, [once, run] {
-        once->deleteLater();
-        run();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, once,
+        [once, run] {
+            once->deleteLater();
+            run();
+        },
+        Qt::QueuedConnection);
     window->update();
 }
 
@@ -35,7 +38,9 @@ QuranPlayerAppState::QuranPlayerAppState(QObject *parent) : QObject(parent) {
         [this](const std::optional<QString> &payload) { handleNotificationTap(payload); });
 }
 
-QuranPlayerAppState::~QuranPlayerAppState() { AppNotificationService::instance().setNotificationTapHandler({}); }
+QuranPlayerAppState::~QuranPlayerAppState() {
+    AppNotificationService::instance().setNotificationTapHandler({});
+}
 
 void QuranPlayerAppState::setWindow(QQuickWindow *window) {
     if (m_window == window)
@@ -50,17 +55,19 @@ void QuranPlayerAppState::handleNotificationTap(const std::optional<QString> &pa
         return;
     const QString location = *route;
     logLine(QStringLiteral("[notif] tap opens ") + location);
-    runAfterNextFrame(m_window, this, [this, location] {
-        (m_router ? m_router : &AppRouter::instance())->go(location);
-    });
+    runAfterNextFrame(m_window, this,
+                      [this, location] { (m_router ? m_router : &AppRouter::instance())->go(location); });
 }
 
 AppShellState::AppShellState(QObject *parent) : QObject(parent) {
     m_hooks.api = [] { return &AppScope::instance().apiServiceProvider(); };
     m_hooks.pollNow = [](ApiService *api) {
-        runDetached(AppNotificationService::instance().pollNow(api), {});
+        runDetached(AppNotificationService::instance().pollNow(api), QStringLiteral("[notif] poll"));
     };
-    m_hooks.queueBackgroundRefresh = [] { runDetached(AppNotificationService::instance().queueBackgroundRefresh(), {}); };
+    m_hooks.queueBackgroundRefresh = [] {
+        runDetached(AppNotificationService::instance().queueBackgroundRefresh(),
+                    QStringLiteral("[notif] background refresh"));
+    };
     m_hooks.promptForUpdate = [] { return AppUpdateService::instance().promptForUpdate(); };
 
     m_promptTimer.setSingleShot(true);
@@ -68,23 +75,23 @@ AppShellState::AppShellState(QObject *parent) : QObject(parent) {
     connect(&m_promptTimer, &QTimer::timeout, this, [this] { runPrompt(QPointer<AppShellState>(this)); });
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        m_lifecycleConnection = connect(app, &QGuiApplication::applicationStateChanged, this,
-                                        [this](Qt::ApplicationState state) {
-                                            switch (state) {
-                                            case Qt::ApplicationActive:
-                                                onLifecycleChanged(Lifecycle::Resumed);
-                                                break;
-                                            case Qt::ApplicationInactive:
-                                                onLifecycleChanged(Lifecycle::Inactive);
-                                                break;
-                                            case Qt::ApplicationHidden:
-                                                onLifecycleChanged(Lifecycle::Hidden);
-                                                break;
-                                            case Qt::ApplicationSuspended:
-                                                onLifecycleChanged(Lifecycle::Paused);
-                                                break;
-                                            }
-                                        });
+        m_lifecycleConnection =
+            connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                switch (state) {
+                case Qt::ApplicationActive:
+                    onLifecycleChanged(Lifecycle::Resumed);
+                    break;
+                case Qt::ApplicationInactive:
+                    onLifecycleChanged(Lifecycle::Inactive);
+                    break;
+                case Qt::ApplicationHidden:
+                    onLifecycleChanged(Lifecycle::Hidden);
+                    break;
+                case Qt::ApplicationSuspended:
+                    onLifecycleChanged(Lifecycle::Paused);
+                    break;
+                }
+            });
     }
 }
 
@@ -94,13 +101,17 @@ AppShellState::~AppShellState() {
 }
 
 QStringList AppShellState::tabPaths() const {
-    return {QStringLiteral("/"), QStringLiteral("/quran"), QStringLiteral("/surahs"), QStringLiteral("/reciters"),
-            QStringLiteral("/library")};
+    return {QStringLiteral("/"), QStringLiteral("/quran"), QStringLiteral("/surahs"),
+            QStringLiteral("/reciters"), QStringLiteral("/library")};
 }
 
-int AppShellState::indexForLocation(const QString &path) { return vorlan::indexForLocation(path); }
+int AppShellState::indexForLocation(const QString &path) {
+    return vorlan::indexForLocation(path);
+}
 
-void AppShellState::shellShown() { schedulePlayStoreUpdatePrompt(); }
+void AppShellState::shellShown() {
+    schedulePlayStoreUpdatePrompt();
+}
 
 void AppShellState::setPromptPending(bool pending) {
     if (m_promptPending == pending)

@@ -1,5 +1,7 @@
 #include "app/app_theme.h"
 
+#include "app/core/async_helpers.h"
+#include "app/core/log.h"
 #include "platform/preference_store.h"
 
 #include <QCoreApplication>
@@ -182,11 +184,11 @@ QCoro::Task<void> ThemeModeController::toggleThemeMode() {
 
 void ThemeModeController::requestThemeMode(ThemeMode mode) {
     // The mode applies before the first suspension; the store write finishes on its own.
-    [[maybe_unused]] auto task = setThemeMode(mode);
+    runDetached(setThemeMode(mode), QStringLiteral("[theme] mode change"));
 }
 
 void ThemeModeController::requestToggle() {
-    [[maybe_unused]] auto task = toggleThemeMode();
+    runDetached(toggleThemeMode(), QStringLiteral("[theme] mode toggle"));
 }
 
 // ---- LocaleController ------------------------------------------------------------------------
@@ -252,7 +254,7 @@ QCoro::Task<void> LocaleController::setLocale(std::optional<QLocale> locale) {
 }
 
 void LocaleController::requestLocale(const QString &languageCode) {
-    [[maybe_unused]] auto task = setLocale(_localeForCode(languageCode.trimmed()));
+    runDetached(setLocale(_localeForCode(languageCode.trimmed())), QStringLiteral("[locale] change"));
 }
 
 // ---- Fonts -----------------------------------------------------------------------------------
@@ -273,7 +275,7 @@ bool registerAppFonts() {
         const int id = QFontDatabase::addApplicationFont(path);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
-            qWarning("Could not load the bundled font %s", qPrintable(path));
+            logLine(QStringLiteral("[theme] Could not load the bundled font ") + path);
             allLoaded = false;
             continue;
         }
@@ -282,7 +284,7 @@ bool registerAppFonts() {
             QFont::insertSubstitution(alias, families.first());
     }
     if (count == 0) {
-        qWarning("No bundled fonts were found");
+        logLine(QStringLiteral("[theme] No bundled fonts were found"));
         allLoaded = false;
     }
     // DM Sans has Latin letters only: Bengali and Hindi text takes the system's Noto faces (the

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "platform/error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace vorlan::platform {
 
 // A native service refused or failed a call; code is a short machine-readable reason.
-class PlatformError : public std::runtime_error {
+class PlatformError : public Error {
 public:
-    PlatformError(QString code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(std::move(code)) {}
+    PlatformError(QString code, const QString &message) : Error(message), m_code(std::move(code)) {}
     const QString &code() const { return m_code; }
 
 private:

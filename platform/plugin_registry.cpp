@@ -3,9 +3,7 @@
 namespace vorlan::platform {
 
 PluginUnavailableError::PluginUnavailableError(const QString &key)
-    : std::runtime_error(QStringLiteral("The native service \"%1\" is not available on this system.")
-                             .arg(key)
-                             .toStdString()),
+    : Error(QStringLiteral("The native service \"%1\" is not available on this system.").arg(key)),
       m_key(key) {}
 
 PluginRegistry &PluginRegistry::instance() {

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace vorlan::platform {
 
 // Thrown when the app reaches for a native service that the host did not register.
-class PluginUnavailableError : public std::runtime_error {
+class PluginUnavailableError : public Error {
 public:
     explicit PluginUnavailableError(const QString &key);
     const QString &key() const { return m_key; }

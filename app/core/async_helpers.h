@@ -2,6 +2,7 @@
 
 #include "app/core/clock.h"
 #include "app/core/errors.h"
+#include "app/core/log.h"
 
 #include <QObject>
 #include <qcoro/qcorosignal.h>
@@ -34,7 +35,8 @@ template <typename T> struct RaceState {
 // Waits for the work at most `bound`, then fails with TimeoutError. The work itself is not
 // cancelled: it runs on, and whatever it yields later is dropped.
 template <typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound, Clock &clock = Clock::system()) {
+QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound,
+                           Clock &clock = Clock::system()) {
     auto state = std::make_shared<detail::RaceState<T>>();
     auto runWork = [](QCoro::Task<T> inner, std::shared_ptr<detail::RaceState<T>> s) -> QCoro::Task<void> {
         try {
@@ -50,7 +52,8 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound,
             Q_EMIT s->signal.settled();
         }
     };
-    auto runTimer = [](Clock &c, std::chrono::milliseconds b, std::shared_ptr<detail::RaceState<T>> s) -> QCoro::Task<void> {
+    auto runTimer = [](Clock &c, std::chrono::milliseconds b,
+                       std::shared_ptr<detail::RaceState<T>> s) -> QCoro::Task<void> {
         co_await c.sleep(b);
         if (!s->settled) {
             s->settled = true;
@@ -71,9 +74,23 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound,
         co_return std::move(*state->value);
 }
 
-// Starts work nobody awaits; a failure goes to the handler instead of vanishing.
+// Starts work nobody awaits. A failure is logged as one line, "<what> failed: <error>", so `what`
+// starts with its area: "[player] seek".
+template <typename T> void runDetached(QCoro::Task<T> work, QString what) {
+    auto runner = [](QCoro::Task<T> inner, QString label) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            logLine(label + QStringLiteral(" failed: ") + errorText(std::current_exception()));
+        }
+    };
+    runner(std::move(work), std::move(what));
+}
+
+// The same for a caller whose failure line has its own wording; the handler must log it.
 inline void runDetached(QCoro::Task<void> work, std::function<void(std::exception_ptr)> onFailure) {
-    auto runner = [](QCoro::Task<void> inner, std::function<void(std::exception_ptr)> handler) -> QCoro::Task<void> {
+    auto runner = [](QCoro::Task<void> inner,
+                     std::function<void(std::exception_ptr)> handler) -> QCoro::Task<void> {
         try {
             co_await std::move(inner);
         } catch (...) {
@@ -82,21 +99,6 @@ inline void runDetached(QCoro::Task<void> work, std::function<void(std::exceptio
         }
     };
     runner(std::move(work), std::move(onFailure));
-}
-
-// The text of an error for log lines.
-inline QString errorText(std::exception_ptr error) {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-    return {};
 }
 
 } // namespace vorlan

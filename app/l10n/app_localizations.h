@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/errors.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
@@ -332,9 +334,9 @@ public:
 };
 
 // Raised for a language without a table; callers check isSupportedLocale first.
-class UnsupportedLocaleError : public std::invalid_argument {
+class UnsupportedLocaleError : public Error {
 public:
-    using std::invalid_argument::invalid_argument;
+    using Error::Error;
 };
 
 // In the order the app declares them.

@@ -52,8 +52,9 @@ void logFailure(const QString &what, std::exception_ptr error) {
     logLine(QStringLiteral("[player] %1 failed: %2").arg(what, errorText(error)));
 }
 
-std::function<void(std::exception_ptr)> logAs(const QString &what) {
-    return [what](std::exception_ptr error) { logFailure(what, error); };
+// The label a detached player task's failure is logged under.
+QString logAs(const QString &what) {
+    return QStringLiteral("[player] ") + what;
 }
 
 QString surahKeyPrefix(const NowPlaying &item) {
@@ -268,7 +269,8 @@ PlayerServices PlayerServices::live(ApiService &api) {
         return OfflineCacheService::instance().getCachedAudioUri(std::move(address), std::move(key));
     };
     services.primeAudio = [](const QString &address, const QString &key) {
-        runDetached(OfflineCacheService::instance().primeAudio(address, key), {});
+        runDetached(OfflineCacheService::instance().primeAudio(address, key),
+                    QStringLiteral("[player] priming audio"));
     };
     services.cacheAudioBatch = [](OfflineAudioItems items, std::function<void(int, int)> progress) {
         return OfflineCacheService::instance().cacheAudioBatch(toBatch(items), std::move(progress));
@@ -283,7 +285,8 @@ PlayerServices PlayerServices::live(ApiService &api) {
     };
     services.requestNotificationPermission = [] {
         // Its outcome does not matter to playback.
-        runDetached(AppNotificationService::instance().requestPermissions(), {});
+        runDetached(AppNotificationService::instance().requestPermissions(),
+                    QStringLiteral("[player] notification permission request"));
     };
     return services;
 }
@@ -968,7 +971,8 @@ void PlayerNotifier::cacheSpotlightTimings(const NowPlaying &item) {
     if (!item.isFullSurahMode() || item.isExternalSource() || !m_services.warmChapterTimings)
         return;
     try {
-        runDetached(m_services.warmChapterTimings(item.reciter().id(), item.surah().id()), {});
+        runDetached(m_services.warmChapterTimings(item.reciter().id(), item.surah().id()),
+                    logAs(QStringLiteral("caching the chapter timings")));
     } catch (...) {
         // The spotlight fetches the timings itself when they are not cached.
     }

@@ -704,7 +704,7 @@ void OfflineSaveButtonState::startCheck() {
     m_hasCheck = true;
     ++m_checksStarted;
     Q_EMIT changed();
-    runDetached(runCheck(generation), [](std::exception_ptr) {});
+    runDetached(runCheck(generation), QStringLiteral("[player] offline saved check"));
 }
 
 void OfflineSaveButtonState::answer(int generation, bool saved) {
@@ -750,7 +750,7 @@ void OfflineSaveButtonState::saveNow() {
     m_saving = true;
     m_saveProgress = 0.0;
     Q_EMIT changed();
-    runDetached(runSave(), [](std::exception_ptr) {});
+    runDetached(runSave(), QStringLiteral("[player] offline save"));
 }
 
 QCoro::Task<void> OfflineSaveButtonState::runSave() {

@@ -1,5 +1,6 @@
 #include "app/services/api_service.h"
 
+#include "app/core/async_helpers.h"
 #include "app/core/json_reader.h"
 #include "app/core/log.h"
 #include "app/services/local_fallback_data.h"
@@ -258,8 +259,7 @@ QCoro::Task<bool> ApiService::_writeCache(QString key, Json object) {
 
 void ApiService::_startCacheWrite(const QString &key, Json object) {
     // The task finishes on its own; _writeCache never throws, so nothing is lost by not awaiting.
-    auto running = _writeCache(key, std::move(object));
-    Q_UNUSED(running);
+    runDetached(_writeCache(key, std::move(object)), QStringLiteral("[cache] write"));
 }
 
 QString ApiService::_friendlyMessageFromStatus(int status, const std::optional<QString> &serverText,

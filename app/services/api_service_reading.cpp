@@ -2,6 +2,7 @@
 
 #include "app/services/api_service.h"
 
+#include "app/core/async_helpers.h"
 #include "app/core/log.h"
 #include "app/services/offline_reading_store.h"
 
@@ -28,16 +29,6 @@ QString normalizedEdition(const QString &edition) {
     return trimmed.isEmpty() ? kDefaultEditionSlug : trimmed;
 }
 
-QString describeFailure(const std::exception_ptr &failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 // The reading is already on screen; a save that fails only means the next read asks the backend.
 QCoro::Task<void> saveReadingInBackground(Json reading, QString edition, int surahNumber) {
     try {
@@ -47,7 +38,7 @@ QCoro::Task<void> saveReadingInBackground(Json reading, QString edition, int sur
     } catch (...) {
         logLine(QStringLiteral("[reading] could not save surah ") + ApiService::decimal(surahNumber) +
                 QStringLiteral(" of ") + edition + QStringLiteral(": ") +
-                describeFailure(std::current_exception()));
+                errorText(std::current_exception()));
     }
 }
 
@@ -89,8 +80,8 @@ QCoro::Task<QuranReading> ApiService::getQuranReading(int surahNumber, QString e
     if (accepted) {
         // A reading file stands for the whole surah, so an answer cut to one verse is not kept.
         if (!wanted) {
-            auto saving = saveReadingInBackground(std::move(accepted->second), slug, surahNumber);
-            Q_UNUSED(saving);
+            runDetached(saveReadingInBackground(std::move(accepted->second), slug, surahNumber),
+                        QStringLiteral("[reading] saving for offline use"));
         }
         co_return std::move(accepted->first);
     }
@@ -125,7 +116,7 @@ QCoro::Task<QString> ApiService::downloadQuranReading(QString edition, int surah
         }
     }
     logLine(QStringLiteral("[reading] could not download surah ") + decimal(surahNumber) +
-            QStringLiteral(" of ") + slug + QStringLiteral(": ") + describeFailure(failure));
+            QStringLiteral(" of ") + slug + QStringLiteral(": ") + errorText(failure));
     throw ApiException(kNotSavedForOffline, 500);
 }
 
@@ -146,7 +137,7 @@ QCoro::Task<void> ApiService::preloadQuranReading(int surahNumber) {
         co_await std::move(reading);
     } catch (...) {
         logLine(QStringLiteral("[preload] failed to preload surah ") + decimal(surahNumber) +
-                QStringLiteral(": ") + describeFailure(std::current_exception()));
+                QStringLiteral(": ") + errorText(std::current_exception()));
     }
 }
 

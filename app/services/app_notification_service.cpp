@@ -1,9 +1,10 @@
 #include "app/services/app_notification_service.h"
 
+#include "app/core/errors.h"
+#include "app/core/log.h"
 #include "platform/platform_error.h"
 #include "platform/plugin_registry.h"
 
-#include <QDebug>
 #include <qcoro/qcorosignal.h>
 
 namespace vorlan {
@@ -15,10 +16,6 @@ constexpr const char *kLastPrayerAlertKey = "vorlan_last_prayer_alert_key";
 std::unique_ptr<AppNotificationService> &slot() {
     static std::unique_ptr<AppNotificationService> service;
     return service;
-}
-
-QString describe(const std::exception &error) {
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -65,8 +62,8 @@ QCoro::Task<void> AppNotificationService::runInitialization() {
         m_lastSeenNotificationId = m_prefs->getString(QString::fromLatin1(kLastSeenKey));
         m_lastForegroundPrayerAlertKey = m_prefs->getString(QString::fromLatin1(kLastPrayerAlertKey));
         m_initialized = true;
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "[notif] initialization failed:" << describe(error);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[notif] initialization failed: ") + errorText(std::current_exception()));
         co_return;
     }
     if (platform::LocalNotifications *facility = plugin())
@@ -99,8 +96,9 @@ AppNotificationService::primeLaunchNotificationResponse(platform::LocalNotificat
         const auto launch = co_await facility.launchDetails();
         if (launch)
             handleNotificationResponse(*launch);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "[notif] launch details lookup failed:" << describe(error);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[notif] launch details lookup failed: ") +
+                errorText(std::current_exception()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/services/notification_artwork_generator.h"
 
+#include "app/core/errors.h"
+#include "app/core/files.h"
 #include "app/widgets/player_visuals.h"
 
 #include <QBuffer>
@@ -13,12 +15,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 namespace vorlan {
 namespace {
@@ -283,7 +283,7 @@ QByteArray NotificationArtworkGenerator::renderPngBytes(const QString &seed, con
 
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || bytes.isEmpty())
-            throw std::runtime_error("PNG encode returned null");
+            throw Error("PNG encode returned null");
     }
     return bytes;
 }
@@ -293,11 +293,8 @@ QUrl NotificationArtworkGenerator::renderToTempFile(const QString &seed, const Q
     const QByteArray png = renderPngBytes(seed, arabicName, englishName, surahNumber);
     const QString path =
         QDir(QDir::tempPath()).filePath(hashedName(seed, arabicName, englishName, surahNumber));
-    // Written beside and renamed over the old file, so a reader never sees half a picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
+    // A reader never sees half a picture, and a link planted under the name is replaced.
+    writeFileAtomically(path, png);
     return QUrl::fromLocalFile(path);
 }
 

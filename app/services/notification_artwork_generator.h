@@ -17,7 +17,7 @@ public:
 
     // "<English name or VORLAN>:<reciter or Reciter>", both trimmed.
     static QString paletteSeedForNowPlaying(const QString &surahNameEn, const QString &reciterName);
-    // Throws std::runtime_error("PNG encode returned null") when the picture cannot be encoded.
+    // Throws Error("PNG encode returned null") when the picture cannot be encoded.
     static QByteArray renderPngBytes(const QString &seed, const QString &arabicName,
                                      const QString &englishName, int surahNumber);
     // Writes the picture to the temporary directory under a name fixed by the four inputs,

@@ -1,46 +1,30 @@
 #include "app/services/offline_cache_service.h"
 
+#include "app/core/files.h"
 #include "app/core/http_client.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
-#include <QStandardPaths>
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
 #include <stdexcept>
 
-#include <unistd.h>
-
 namespace vorlan {
-
-namespace detail {
-
-// The outcome of one download, for the callers that asked for the same file while it ran.
-class PendingAudioDownload : public QObject {
-    Q_OBJECT
-public:
-    bool done = false;
-    std::exception_ptr error;
-
-Q_SIGNALS:
-    void finished();
-};
-
-} // namespace detail
 
 namespace {
 
-std::runtime_error fileError(const QString &path, const QString &reason) {
-    return std::runtime_error((path + QStringLiteral(": ") + reason).toStdString());
-}
-
-QString ensureDirectory(const QString &path) {
-    if (!QDir(path).exists() && !QDir().mkpath(path))
-        throw fileError(path, QStringLiteral("cannot create the directory"));
-    return path;
+// A run cut short leaves its partial download beside the target, named after it; the next run of
+// the same key removes it.
+void removeLeftoversOf(const QString &target) {
+    const QFileInfo info(target);
+    const QDir dir = info.dir();
+    const QStringList leftovers =
+        dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        QFile::remove(dir.filePath(name));
 }
 
 // Only audio, plain bytes or an unnamed type can be a recording: an error page, a notice or an API
@@ -109,17 +93,8 @@ bool OfflineCacheService::_isAudioBody(const QByteArray &contentType, const QByt
     return isAudioType(contentType) && startsAsAudio(head);
 }
 
-QString OfflineCacheService::_cacheRoot() const {
-    const QString support = m_supportDirectory.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                : m_supportDirectory;
-    if (support.isEmpty())
-        throw std::runtime_error("no application-support directory");
-    return ensureDirectory(QDir(support).filePath(QStringLiteral("vorlan_cache")));
-}
-
 QString OfflineCacheService::_audioDir() const {
-    return ensureDirectory(QDir(_cacheRoot()).filePath(QStringLiteral("audio")));
+    return appDataDirectory(m_supportDirectory, QStringLiteral("vorlan_cache/audio"));
 }
 
 QString OfflineCacheService::_audioFile(const QString &address, const QString &key) const {
@@ -132,7 +107,7 @@ std::optional<QString> OfflineCacheService::existingFile(const QString &address,
     QString path;
     try {
         path = _audioFile(address.trimmed(), key);
-    } catch (const std::runtime_error &) {
+    } catch (const Error &) {
         return std::nullopt;
     }
     if (!QFile::exists(path))
@@ -153,34 +128,31 @@ QCoro::Task<OfflineCacheService::File> OfflineCacheService::cacheAudio(QString a
     if (QFile::exists(target))
         co_return target;
 
-    // One download per file: the temporary name is fixed, so a second one would write into it too.
-    if (std::shared_ptr<detail::PendingAudioDownload> running = m_downloads.value(target)) {
-        if (!running->done)
-            co_await qCoro(running.get(), &detail::PendingAudioDownload::finished);
-        if (running->error)
-            std::rethrow_exception(running->error);
-        co_return target;
-    }
-
-    auto pending = std::make_shared<detail::PendingAudioDownload>();
-    m_downloads.insert(target, pending);
+    // One download per file: a second one would remove the first one's partial file.
+    auto running = m_downloads.find(target);
+    if (running == m_downloads.end())
+        running = m_downloads.insert(target, SharedTask<void>(download(url, target)));
+    const SharedTask<void> shared = *running;
+    // A finished run is forgotten by whoever sees it first; a later call looks at the disk again.
+    const auto forget = [this, &target] {
+        const auto it = m_downloads.constFind(target);
+        if (it != m_downloads.constEnd() && it->isDone())
+            m_downloads.remove(target);
+    };
     try {
-        auto downloading = download(url, target);
-        co_await std::move(downloading);
+        auto waiting = shared.result();
+        co_await std::move(waiting);
     } catch (...) {
-        pending->error = std::current_exception();
+        forget();
+        throw;
     }
-    pending->done = true;
-    m_downloads.remove(target);
-    Q_EMIT pending->finished();
-    if (pending->error)
-        std::rethrow_exception(pending->error);
+    forget();
     co_return target;
 }
 
 QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
-    const QString temporary = target + QStringLiteral(".download");
-    QFile file(temporary);
+    removeLeftoversOf(target);
+    AtomicFile file(target);
     int status = 0;
     QByteArray contentType;
     QByteArray refusedType;
@@ -206,9 +178,10 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
             refusedType = contentType;
             return false;
         }
-        // Truncating replaces whatever an earlier, interrupted run left under this name.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            writeFailure = file.errorString();
+        try {
+            file.open();
+        } catch (const Error &e) {
+            writeFailure = e.message();
             return false;
         }
         return true;
@@ -224,8 +197,8 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
                 return false;
             }
         }
-        if (file.write(piece) != piece.size()) {
-            writeFailure = file.errorString();
+        if (!file.write(piece)) {
+            writeFailure = target + QStringLiteral(": ") + file.errorString();
             return false;
         }
         written += piece.size();
@@ -233,11 +206,7 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     };
 
     // Nothing but a complete recording is kept, not even a partial temporary file.
-    auto discard = [&] {
-        if (file.isOpen())
-            file.close();
-        QFile::remove(temporary);
-    };
+    auto discard = [&] { file.discard(); };
 
     try {
         auto exchange = HttpClient::instance().stream(request, handlers);
@@ -260,7 +229,7 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     }
     if (!writeFailure.isEmpty()) {
         discard();
-        throw fileError(temporary, writeFailure);
+        throw Error(writeFailure);
     }
     if (written == 0 && !refusedBody) {
         discard();
@@ -275,21 +244,7 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
             status);
     }
     // On disk before the rename, so that the name never stands for a body lost in a crash.
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
-        const QString reason = file.errorString();
-        discard();
-        throw fileError(temporary, reason);
-    }
-    file.close();
-
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(temporary);
-        throw fileError(target, QStringLiteral("cannot replace the file"));
-    }
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        throw fileError(target, QStringLiteral("cannot move the download into place"));
-    }
+    file.commit();
 }
 
 QCoro::Task<int> OfflineCacheService::cacheAudioBatch(OfflineAudioBatch batch,
@@ -348,5 +303,3 @@ QCoro::Task<std::optional<QUrl>> OfflineCacheService::getCachedAudioUri(QString 
 }
 
 } // namespace vorlan
-
-#include "offline_cache_service.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors.h"
+#include "app/core/shared_task.h"
 
 #include <QHash>
 #include <QList>
@@ -19,10 +20,10 @@ namespace vorlan {
 // A download the server answered without a recording: a status outside 200 to 299, an empty body,
 // or a body that is not audio. Nothing is stored for it. An answer, not a failure to reach the
 // server, so it never reads as being offline.
-class AudioDownloadError : public std::runtime_error {
+class AudioDownloadError : public Error {
 public:
     AudioDownloadError(const QString &message, QUrl url, int statusCode)
-        : std::runtime_error(message.toStdString()), m_url(std::move(url)), m_statusCode(statusCode) {}
+        : Error(message), m_url(std::move(url)), m_statusCode(statusCode) {}
     const QUrl &url() const { return m_url; }
     int statusCode() const { return m_statusCode; }
 
@@ -39,10 +40,6 @@ struct OfflineAudioEntry {
 // Entries are handled in list order.
 using OfflineAudioBatch = QList<OfflineAudioEntry>;
 
-namespace detail {
-struct PendingAudioDownload;
-}
-
 // Recitation audio kept on the device, one file per recording in "vorlan_cache/audio" below the
 // application-support directory. A recording is named by the SHA-1 of its cache key (of its address
 // when the key is blank) and counts as cached exactly when its file exists; a file only appears
@@ -57,7 +54,7 @@ public:
 
     // The recording's file, downloading it when it is not cached yet; none for a blank address or one
     // that is not http or https (nothing is sent then). Fails with AudioDownloadError, the HTTP
-    // client's failures (TimeoutError after 180 s) or a file-system failure (std::runtime_error).
+    // client's failures (TimeoutError after 180 s) or a file-system failure (Error).
     // While a download of the same file runs, a second call waits for it and shares its outcome.
     QCoro::Task<File> cacheAudio(QString address, QString key = {});
     // Downloads the entries one after another and answers how many have a file afterwards; entries
@@ -87,7 +84,6 @@ public:
     // audio container (ID3 or an MPEG frame, ADTS, RIFF/WAVE, OggS, fLaC, ISO "ftyp").
     static bool _isAudioBody(const QByteArray &contentType, const QByteArray &head);
     // "vorlan_cache" and its "audio" directory, created when missing; throw when they cannot be.
-    QString _cacheRoot() const;
     QString _audioDir() const;
 
     // Test seams. The directory that stands for the application-support directory (empty: the real
@@ -106,7 +102,7 @@ private:
     QString m_supportDirectory;
     std::chrono::milliseconds m_downloadTimeout{0};
     // Downloads under way, by target path.
-    QHash<QString, std::shared_ptr<detail::PendingAudioDownload>> m_downloads;
+    QHash<QString, SharedTask<void>> m_downloads;
 };
 
 } // namespace vorlan

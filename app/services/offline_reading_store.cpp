@@ -1,14 +1,13 @@
 #include "app/services/offline_reading_store.h"
 
 #include "app/core/errors.h"
+#include "app/core/files.h"
 #include "app/core/json_reader.h"
 #include "app/services/local_fallback_data.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,15 +99,7 @@ QString OfflineReadingStore::_readingFileName(int surah, const QString &edition)
 }
 
 QString OfflineReadingStore::_cacheRoot() const {
-    const QString support = m_supportDirectory.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                : m_supportDirectory;
-    if (support.isEmpty())
-        throw std::runtime_error("no application-support directory");
-    const QString root = QDir(support).filePath(QStringLiteral("vorlan_cache/readings"));
-    if (!QDir(root).exists() && !QDir().mkpath(root))
-        throw std::runtime_error(describe(root, QStringLiteral("cannot create the directory")));
-    return root;
+    return appDataDirectory(m_supportDirectory, QStringLiteral("vorlan_cache/readings"));
 }
 
 void OfflineReadingStore::setAssetPathForTesting(const QString &path) {
@@ -152,16 +143,8 @@ QCoro::Task<void> OfflineReadingStore::saveReadingJson(Json reading, QString edi
     checkSavable(reading, surah);
     const QString path = QDir(_cacheRoot()).filePath(_readingFileName(surah, edition));
     const std::string text = reading.dump();
-    // QSaveFile writes to the target of a link; a link of this name is no reading of ours, and the
-    // save must not land wherever it points.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        throw std::runtime_error(describe(path, QStringLiteral("cannot replace the link")));
-    // Written beside the target and renamed over it: a reader sees the old file or the new one whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(describe(path, file.errorString()));
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw std::runtime_error(describe(path, file.errorString()));
+    // A link of this name is no reading of ours: the save replaces it instead of landing where it points.
+    writeFileAtomically(path, QByteArrayView(text.data(), qsizetype(text.size())));
     co_return;
 }
 
@@ -188,7 +171,7 @@ std::optional<QString> OfflineReadingStore::_existingReadingFile(int surah, cons
     QString root;
     try {
         root = _cacheRoot();
-    } catch (const std::runtime_error &) {
+    } catch (const Error &) {
         // No directory, no file: the built-in reading still serves the default edition.
         return std::nullopt;
     }
@@ -225,7 +208,7 @@ const Json &OfflineReadingStore::bundle() {
         return *m_bundle;
     QFile file(m_assetPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(describe(m_assetPath, file.errorString()));
+        throw Error(describe(m_assetPath, file.errorString()));
     Json decoded = JsonReader::decode(file.readAll(), m_assetPath.toStdString());
     // Something other than an object leaves every look-up empty instead of failing each time.
     m_bundle = decoded.is_object() ? std::move(decoded) : Json::object();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/errors.h"
+
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
@@ -15,27 +17,15 @@
 namespace vorlan {
 
 // The captcha could not be solved on this device; the message is a sentence for the user.
-class TurnstileSolveException : public std::exception {
+class TurnstileSolveException : public Error {
 public:
-    explicit TurnstileSolveException(QString message)
-        : m_message(std::move(message)), m_what(m_message.toStdString()) {}
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_message;
-    std::string m_what;
+    using Error::Error;
 };
 
 // The challenge component's own failure; its message may be shown to the user.
-class TurnstileChallengeError : public std::runtime_error {
+class TurnstileChallengeError : public Error {
 public:
-    explicit TurnstileChallengeError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // One invisible Turnstile challenge, hosted by the embedded web view. It is created for a single

@@ -1,5 +1,10 @@
 #include "app/core/errors.h"
+#include "app/l10n/app_localizations.h"
 #include "app/services/api_service.h"
+#include "app/services/offline_cache_service.h"
+#include "app/services/turnstile_service.h"
+#include "platform/platform_error.h"
+#include "platform/plugin_registry.h"
 
 #include "api_test_settings.h"
 #include "fake_http_server.h"
@@ -17,10 +22,10 @@ namespace {
 
 using test::base;
 using test::deadBase;
-using test::fastSettings;
 using test::FakeHttpServer;
 using test::FakePreferenceStore;
 using test::FakeResponse;
+using test::fastSettings;
 using test::runTask;
 using Json = ApiService::Json;
 using namespace std::chrono_literals;
@@ -337,6 +342,22 @@ TEST(ApiSentenceTest, UserMessageForError) {
     EXPECT_EQ(userMessageForError(std::make_exception_ptr(FormatError("type")), fallback), fallback);
     EXPECT_EQ(userMessageForError(std::make_exception_ptr(std::logic_error("bug")), fallback), fallback);
     EXPECT_EQ(userMessageForError(std::make_exception_ptr(std::logic_error("bug"))), kGeneric);
+}
+
+// Our other failures share the base of the ones above, yet keep the fallback sentence.
+TEST(ApiSentenceTest, OtherOwnFailuresGiveTheFallback) {
+    const QString fallback = "Could not load surahs.";
+    const std::exception_ptr cases[] = {
+        std::make_exception_ptr(Error("ours")),
+        std::make_exception_ptr(AudioDownloadError("HTTP 404", QUrl("http://127.0.0.1/a.mp3"), 404)),
+        std::make_exception_ptr(TurnstileSolveException(QStringLiteral("Verification failed"))),
+        std::make_exception_ptr(TurnstileChallengeError(QStringLiteral("page gone"))),
+        std::make_exception_ptr(UnsupportedLocaleError("xx")),
+        std::make_exception_ptr(platform::PlatformError("show_failed", "no bus")),
+        std::make_exception_ptr(platform::PluginUnavailableError("audio")),
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(userMessageForError(cases[i], fallback), fallback) << "case " << i;
 }
 
 // ---- Response cache ----

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QSaveFile>
+#include <QString>
+
+namespace vorlan {
+
+// A directory under the app's own data directory, made when missing: `support` when given (tests
+// point it at a temporary directory), else the system's application-data location. Throws Error when
+// there is no such location or the directory cannot be made.
+QString appDataDirectory(const QString &support, const QString &relative);
+
+// A file written beside its target and renamed over it on commit, after it is on disk: a reader sees
+// the old file or the new one whole, never a part. A link at the target is replaced, not written
+// through, so a write never lands wherever the link points. Until commit nothing of it shows; a file
+// dropped uncommitted leaves the target as it was.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString &path);
+
+    // Throws Error naming the path when the file cannot be opened for writing.
+    void open();
+    bool isOpen() const { return m_file.isOpen(); }
+    // False when the bytes could not all be written; errorString() says why.
+    bool write(QByteArrayView bytes);
+    // Throws Error naming the path when the file cannot be put into place.
+    void commit();
+    // Drops what was written; the target stays as it was.
+    void discard();
+    QString errorString() const { return m_file.errorString(); }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    QSaveFile m_file;
+};
+
+// The whole contents at once, as AtomicFile writes them.
+void writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+} // namespace vorlan

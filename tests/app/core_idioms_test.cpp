@@ -1,0 +1,186 @@
+#include "app/core/async_helpers.h"
+#include "app/core/errors.h"
+#include "app/core/log.h"
+#include "app/l10n/app_localizations.h"
+#include "app/services/offline_cache_service.h"
+#include "app/services/turnstile_service.h"
+#include "platform/platform_error.h"
+#include "platform/plugin_registry.h"
+#include "task_runner.h"
+
+#include <QLoggingCategory>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every line logLine writes while it lives.
+struct CapturedLog {
+    QStringList lines;
+    CapturedLog() {
+        setLogSinkForTests([this](const QString &line) { lines.append(line); });
+    }
+    ~CapturedLog() { setLogSinkForTests({}); }
+};
+
+// ---- Errors ----
+
+TEST(Errors, OurOwnFailuresShareOneBaseAndKeepTheirText) {
+    const struct {
+        const char *name;
+        std::function<void()> raise;
+        QString text;
+    } cases[] = {
+        {"api", [] { throw ApiException(QStringLiteral("Server words"), 418); }, "Server words"},
+        {"timeout", [] { throw TimeoutError(); }, "operation timed out"},
+        {"socket", [] { throw SocketError("refused"); }, "refused"},
+        {"http client", [] { throw HttpClientError("aborted"); }, "aborted"},
+        {"format", [] { throw FormatError("not JSON"); }, "not JSON"},
+        {"audio download",
+         [] { throw AudioDownloadError(QStringLiteral("HTTP 404"), QUrl("http://127.0.0.1/a.mp3"), 404); },
+         "HTTP 404"},
+        {"captcha solve", [] { throw TurnstileSolveException(QStringLiteral("Verification failed")); },
+         "Verification failed"},
+        {"captcha challenge", [] { throw TurnstileChallengeError(QStringLiteral("page gone")); },
+         "page gone"},
+        {"locale", [] { throw UnsupportedLocaleError(std::string("No texts for \"xx\"")); },
+         "No texts for \"xx\""},
+        {"platform",
+         [] { throw platform::PlatformError(QStringLiteral("show_failed"), QStringLiteral("no bus")); },
+         "no bus"},
+        {"plugin", [] { throw platform::PluginUnavailableError(QStringLiteral("audio")); },
+         "The native service \"audio\" is not available on this system."},
+        {"non-ASCII", [] { throw ApiException(QStringLiteral("تعذر التحميل"), 500); }, "تعذر التحميل"},
+    };
+    for (const auto &c : cases) {
+        std::exception_ptr caught;
+        try {
+            c.raise();
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.text) << c.name;
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.text) << c.name;
+            caught = std::current_exception();
+        } catch (...) {
+            ADD_FAILURE() << c.name << " is not a vorlan::Error";
+        }
+        EXPECT_EQ(errorText(caught), c.text) << c.name;
+    }
+}
+
+TEST(Errors, ErrorTextOfForeignFailures) {
+    EXPECT_EQ(errorText(std::make_exception_ptr(std::logic_error("bug"))), "bug");
+    EXPECT_EQ(errorText(std::make_exception_ptr(42)), "unknown error");
+    EXPECT_EQ(errorText(nullptr), "");
+}
+
+// ---- Logging ----
+
+TEST(Log, EachAreaHasItsOwnCategory) {
+    const struct {
+        QString line;
+        const char *category;
+    } cases[] = {
+        {"[notif] tap opens /home", "vorlan.notif"},
+        {"[player] seek failed: x", "vorlan.player"},
+        {"[media-session] artwork", "vorlan.media-session"},
+        {"no prefix at all", "vorlan"},
+        {"[] empty", "vorlan"},
+        {"[not an area] text", "vorlan"},
+        {"[unclosed text", "vorlan"},
+        {" [startup] indented", "vorlan"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(logCategoryOf(c.line).categoryName(), c.category) << c.line.toStdString();
+    EXPECT_EQ(&logCategoryOf("[notif] a"), &logCategoryOf("[notif] b"));
+}
+
+// What reaches the console, through Qt's own message handler.
+struct ConsoleCapture {
+    static inline QStringList *lines = nullptr;
+    static inline QStringList *categories = nullptr;
+    QStringList captured;
+    QStringList capturedCategories;
+    QtMessageHandler previous;
+    ConsoleCapture() {
+        lines = &captured;
+        categories = &capturedCategories;
+        previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                lines->append(text);
+                categories->append(QString::fromUtf8(context.category));
+            });
+    }
+    ~ConsoleCapture() {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        lines = nullptr;
+        categories = nullptr;
+    }
+};
+
+TEST(Log, RulesSilenceOneAreaAndTheTextStaysAsWritten) {
+    ConsoleCapture console;
+    QLoggingCategory::setFilterRules(QStringLiteral("vorlan.player.debug=false"));
+    logLine(QStringLiteral("[player] seek failed: gone"));
+    logLine(QStringLiteral("[notif] tap opens /home \"quoted\""));
+    logLine(QStringLiteral("plain line"));
+    logLine(u"reading", QStringLiteral("saved surah 2"));
+    EXPECT_EQ(console.captured,
+              QStringList({"[notif] tap opens /home \"quoted\"", "plain line", "saved surah 2"}));
+    EXPECT_EQ(console.capturedCategories, QStringList({"vorlan.notif", "vorlan", "vorlan.reading"}));
+}
+
+TEST(Log, TheTestSinkSeesLinesTheRulesSilence) {
+    ConsoleCapture console;
+    QLoggingCategory::setFilterRules(QStringLiteral("vorlan.*.debug=false"));
+    CapturedLog log;
+    logLine(QStringLiteral("[player] seek failed: gone"));
+    EXPECT_EQ(log.lines, QStringList({"[player] seek failed: gone"}));
+    EXPECT_TRUE(console.captured.isEmpty());
+}
+
+// ---- Fire and forget ----
+
+QCoro::Task<void> failAfter(std::chrono::milliseconds delay, QString text) {
+    if (delay.count() > 0)
+        co_await QCoro::sleepFor(delay);
+    throw SocketError(text.toStdString());
+}
+
+QCoro::Task<int> answerAfter(std::chrono::milliseconds delay, bool *done) {
+    co_await QCoro::sleepFor(delay);
+    *done = true;
+    co_return 7;
+}
+
+TEST(RunDetached, AFailureIsLoggedAsOneLine) {
+    const struct {
+        const char *name;
+        std::chrono::milliseconds delay;
+    } cases[] = {{"at once", 0ms}, {"after a suspension", 10ms}};
+    for (const auto &c : cases) {
+        CapturedLog log;
+        runDetached(failAfter(c.delay, QStringLiteral("refused")), QStringLiteral("[notif] poll"));
+        ASSERT_TRUE(test::waitUntil([&] { return !log.lines.isEmpty(); })) << c.name;
+        test::spinFor(20ms);
+        EXPECT_EQ(log.lines, QStringList({"[notif] poll failed: refused"})) << c.name;
+    }
+}
+
+TEST(RunDetached, ASuccessLogsNothingAndAValueIsDropped) {
+    CapturedLog log;
+    bool done = false;
+    runDetached(answerAfter(5ms, &done), QStringLiteral("[theme] mode change"));
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    test::spinFor(10ms);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+} // namespace
+} // namespace vorlan
