@@ -251,18 +251,14 @@ QCoro::Task<PlayerSpotlightData> loadPlayerSpotlightData(SpotlightSources source
 }
 
 PlayerSpotlightDataFamily::PlayerSpotlightDataFamily(SourcesProvider sources, QObject *parent)
-    : QObject(parent), m_sources(std::move(sources)) {}
+    : QObject(parent),
+      // Not a coroutine itself: it hands its values to the named one, which outlives the lambda.
+      m_entries([sources = std::move(sources)](
+                    const PlayerSpotlightKey &key) { return loadPlayerSpotlightData(sources(), key); },
+                decltype(m_entries)::Keep::Always) {}
 
 PlayerSpotlightEntry *PlayerSpotlightDataFamily::entry(const PlayerSpotlightKey &key) {
-    if (PlayerSpotlightEntry *known = m_entries.value(key))
-        return known;
-    const SourcesProvider sources = m_sources;
-    // Not a coroutine itself: it hands its values to the named one, which outlives the lambda.
-    auto *created = new PlayerSpotlightEntry(
-        [sources, key] { return loadPlayerSpotlightData(sources(), key); }, {}, this);
-    m_entries.insert(key, created);
-    created->ensureStarted();
-    return created;
+    return m_entries.acquire(key).get();
 }
 
 namespace {

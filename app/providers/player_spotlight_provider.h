@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async_value.h"
+#include "app/core/async_value_family.h"
 #include "app/services/api_records.h"
 
 #include <QHash>
@@ -117,8 +118,7 @@ public:
     static void resetInstanceForTests(SourcesProvider sources = {});
 
 private:
-    SourcesProvider m_sources;
-    QHash<PlayerSpotlightKey, PlayerSpotlightEntry *> m_entries;
+    AsyncValueFamily<PlayerSpotlightKey, PlayerSpotlightData> m_entries;
 };
 
 inline PlayerSpotlightDataFamily &playerSpotlightDataProvider() {
