@@ -17,7 +17,13 @@ protected:
     void SetUp() override {
         setLogSinkForTests([this](const QString &line) { log << line; });
     }
-    void TearDown() override { setLogSinkForTests({}); }
+    void TearDown() override {
+        // Bounds and slow steps still sleeping would never wake once the clock goes, and their
+        // coroutine frames would never be freed.
+        clock.runOut();
+        EXPECT_EQ(clock.sleepers(), 0);
+        setLogSinkForTests({});
+    }
 
     // A step that records when it starts and then takes `takes` of manual time (or fails).
     std::function<QCoro::Task<void>()> step(const QString &name, std::chrono::milliseconds takes = 0ms,
