@@ -8,14 +8,50 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-QCoro::Task<void> delayed(Clock &clock, milliseconds delay, std::function<QCoro::Task<void>()> work) {
+// Holds its own copy of the services: the caller's may be gone before the delay ends.
+QCoro::Task<void> delayed(Clock &clock, milliseconds delay, StartupWork work, StartupServices services,
+                          ApiService *api) {
     co_await clock.sleep(delay);
-    co_await work();
+    QCoro::Task<void> running = work(services, api, clock);
+    co_await std::move(running);
 }
 
 // Something to run when a service is not there.
-QCoro::Task<void> nothing() { co_return; }
+QCoro::Task<void> nothing() {
+    co_return;
+}
+
+QCoro::Task<void> backgroundAudio(const StartupServices &s, ApiService *, Clock &clock) {
+    return initBackgroundAudio(s.initBackgroundAudio, clock);
+}
+
+QCoro::Task<void> backgroundWorker(const StartupServices &s, ApiService *, Clock &clock) {
+    return withTimeout(s.initializeBackgroundWorker ? s.initializeBackgroundWorker() : nothing(), seconds(5),
+                       clock);
+}
+
+// No bound: a permission dialog may stay open as long as the user likes.
+QCoro::Task<void> permissionRequest(const StartupServices &s, ApiService *, Clock &) {
+    return s.requestPermissions ? s.requestPermissions() : nothing();
+}
+
+QCoro::Task<void> firebasePush(const StartupServices &s, ApiService *api, Clock &clock) {
+    return withTimeout(s.startFirebasePush ? s.startFirebasePush(api) : nothing(), seconds(8), clock);
+}
+
+QCoro::Task<void> startupPreload(const StartupServices &s, ApiService *api, Clock &clock) {
+    return withTimeout(s.preloadRandomSurahs ? s.preloadRandomSurahs(api) : nothing(), seconds(8), clock);
+}
 } // namespace
+
+const std::array<StartupTaskSpec, 6> kStartupTasks = {{
+    {milliseconds(700), "background audio init", backgroundAudio},
+    {milliseconds(1200), "background worker init", backgroundWorker},
+    {milliseconds(1600), "notification permission request", permissionRequest},
+    {milliseconds(2600), "notification polling", startNotificationPolling},
+    {milliseconds(2000), "firebase push init", firebasePush},
+    {milliseconds(3600), "startup preload", startupPreload},
+}};
 
 void logStartupTaskFailure(const QString &taskName, std::exception_ptr error) {
     logLine(QStringLiteral("[startup] ") + taskName + QStringLiteral(" failed; app remains usable: ") +
@@ -46,34 +82,9 @@ QCoro::Task<void> startNotificationPolling(const StartupServices &services, ApiS
 }
 
 void startStartupTasks(const StartupServices &services, ApiService *api, Clock &clock) {
-    Clock *c = &clock;
     for (const StartupTaskSpec &spec : kStartupTasks) {
         const QString name = QString::fromLatin1(spec.name);
-        std::function<QCoro::Task<void>()> work;
-        if (name == QLatin1String("background audio init")) {
-            work = [services, c] { return initBackgroundAudio(services.initBackgroundAudio, *c); };
-        } else if (name == QLatin1String("background worker init")) {
-            work = [services, c] {
-                return withTimeout(services.initializeBackgroundWorker ? services.initializeBackgroundWorker() : nothing(),
-                                   seconds(5), *c);
-            };
-        } else if (name == QLatin1String("notification permission request")) {
-            // No bound: a permission dialog may stay open as long as the user likes.
-            work = [services] { return services.requestPermissions ? services.requestPermissions() : nothing(); };
-        } else if (name == QLatin1String("firebase push init")) {
-            work = [services, api, c] {
-                return withTimeout(services.startFirebasePush ? services.startFirebasePush(api) : nothing(), seconds(8),
-                                   *c);
-            };
-        } else if (name == QLatin1String("notification polling")) {
-            work = [services, api, c] { return startNotificationPolling(services, api, *c); };
-        } else {
-            work = [services, api, c] {
-                return withTimeout(services.preloadRandomSurahs ? services.preloadRandomSurahs(api) : nothing(),
-                                   seconds(8), *c);
-            };
-        }
-        runDetached(delayed(clock, spec.delay, std::move(work)),
+        runDetached(delayed(clock, spec.delay, spec.work, services, api),
                     [name](std::exception_ptr error) { logStartupTaskFailure(name, error); });
     }
 }

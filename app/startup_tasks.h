@@ -26,20 +26,17 @@ struct StartupServices {
     std::function<QCoro::Task<void>(ApiService *)> preloadRandomSurahs;
 };
 
+// One start-up task's work. The services stay alive until the work ends.
+using StartupWork = QCoro::Task<void> (*)(const StartupServices &services, ApiService *api, Clock &clock);
+
 struct StartupTaskSpec {
     std::chrono::milliseconds delay;
     const char *name;
+    StartupWork work;
 };
 
 // In the order they are created; they fire in the order of their delays.
-inline constexpr std::array<StartupTaskSpec, 6> kStartupTasks = {{
-    {std::chrono::milliseconds(700), "background audio init"},
-    {std::chrono::milliseconds(1200), "background worker init"},
-    {std::chrono::milliseconds(1600), "notification permission request"},
-    {std::chrono::milliseconds(2600), "notification polling"},
-    {std::chrono::milliseconds(2000), "firebase push init"},
-    {std::chrono::milliseconds(3600), "startup preload"},
-}};
+extern const std::array<StartupTaskSpec, 6> kStartupTasks;
 
 void logStartupTaskFailure(const QString &taskName, std::exception_ptr error);
 

@@ -18,6 +18,12 @@ namespace {
 QPointer<HttpClient> g_installed;
 QPointer<HttpClient> g_default;
 
+// The default client goes while the application still stands: among the application's children,
+// after it has gone, Qt's network thread could no longer finish dropping a request.
+void releaseDefault() {
+    delete g_default.data();
+}
+
 // Qt turns an answer of status 400 or more into one of these errors; the answer still stands.
 bool isStatusError(QNetworkReply::NetworkError error, int status) {
     const int code = static_cast<int>(error);
@@ -115,8 +121,10 @@ HttpClient::~HttpClient() = default;
 HttpClient &HttpClient::instance() {
     if (g_installed)
         return *g_installed;
-    if (!g_default)
+    if (!g_default) {
         g_default = new HttpClient(QCoreApplication::instance());
+        qAddPostRoutine(releaseDefault);
+    }
     return *g_default;
 }
 

@@ -17,7 +17,13 @@ protected:
     void SetUp() override {
         setLogSinkForTests([this](const QString &line) { log << line; });
     }
-    void TearDown() override { setLogSinkForTests({}); }
+    void TearDown() override {
+        // Bounds and slow steps still sleeping would never wake once the clock goes, and their
+        // coroutine frames would never be freed.
+        clock.runOut();
+        EXPECT_EQ(clock.sleepers(), 0);
+        setLogSinkForTests({});
+    }
 
     // A step that records when it starts and then takes `takes` of manual time (or fails).
     std::function<QCoro::Task<void>()> step(const QString &name, std::chrono::milliseconds takes = 0ms,
@@ -34,8 +40,8 @@ protected:
         if (fails)
             throw std::runtime_error((name + " broke").toStdString());
     }
-    std::function<QCoro::Task<void>(ApiService *)> apiStep(const QString &name, std::chrono::milliseconds takes = 0ms,
-                                                          bool fails = false) {
+    std::function<QCoro::Task<void>(ApiService *)>
+    apiStep(const QString &name, std::chrono::milliseconds takes = 0ms, bool fails = false) {
         auto inner = step(name, takes, fails);
         return [inner](ApiService *) { return inner(); };
     }
@@ -71,6 +77,28 @@ TEST_F(StartupTasksTest, TasksFireInDelayOrderAtTheirDelays) {
     EXPECT_TRUE(log.isEmpty()) << log.join("\n").toStdString();
 }
 
+TEST_F(StartupTasksTest, EachEntryOfTheTableRunsItsOwnWork) {
+    const QMap<QString, QStringList> expected = {
+        {"background audio init", {"audio"}},
+        {"background worker init", {"worker"}},
+        {"notification permission request", {"permission"}},
+        {"notification polling", {"prewarm", "polling", "alarms"}},
+        {"firebase push init", {"push"}},
+        {"startup preload", {"preload"}},
+    };
+    ASSERT_EQ(kStartupTasks.size(), static_cast<size_t>(expected.size()));
+    for (const StartupTaskSpec &spec : kStartupTasks) {
+        SCOPED_TRACE(spec.name);
+        started.clear();
+        test::runTask(spec.work(allQuick(), nullptr, clock));
+        QStringList names;
+        for (const auto &[name, at] : std::as_const(started))
+            names << name;
+        EXPECT_EQ(names, expected.value(QString::fromLatin1(spec.name)));
+    }
+    EXPECT_TRUE(log.isEmpty()) << log.join("\n").toStdString();
+}
+
 TEST_F(StartupTasksTest, AFailureWritesOneLineAndLeavesTheOthersAlone) {
     StartupServices s = allQuick();
     s.startFirebasePush = apiStep("push", 0ms, true);
@@ -86,7 +114,8 @@ TEST_F(StartupTasksTest, ASlowPrewarmStopsThePollingChainWithOneTimeOutLine) {
     startStartupTasks(s, nullptr, clock);
     clock.advance(2600ms + 12s + 100ms);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("[startup] notification polling failed; app remains usable: ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].startsWith("[startup] notification polling failed; app remains usable: "))
+        << log[0].toStdString();
     EXPECT_FALSE(finished.contains("polling"));
     // The bounded work was not cancelled: it finishes later, and nothing more is written.
     clock.advance(10s);
@@ -154,7 +183,8 @@ TEST_F(StartupTasksTest, BackgroundAudioWritesItsOwnLinesOnly) {
     broken.initBackgroundAudio = step("audio", 0ms, true);
     startStartupTasks(broken, nullptr, clock);
     clock.advance(1s);
-    EXPECT_EQ(log, QStringList{"[startup] background audio service init failed; continuing app launch: audio broke"});
+    EXPECT_EQ(log, QStringList{
+                       "[startup] background audio service init failed; continuing app launch: audio broke"});
 }
 
 } // namespace

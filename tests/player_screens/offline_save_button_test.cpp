@@ -79,6 +79,11 @@ TEST_F(OfflineSaveButtonTest, LooksCheckingThenReadyOrSaved) {
     test::runTask(rig.notifier->jumpToVerse(2));
     EXPECT_EQ(button->checksStarted(), 3);
     EXPECT_EQ(button->look(), Look::Saved);
+    // The newer check answers too; a check left on its gate would outlive the test.
+    ASSERT_EQ(rig.heldChecks.size(), 1);
+    rig.heldChecks.takeFirst()->open();
+    rig.settle();
+    EXPECT_EQ(button->look(), Look::Saved);
 }
 
 TEST_F(OfflineSaveButtonTest, AnOlderCheckAnsweringLastIsDropped) {

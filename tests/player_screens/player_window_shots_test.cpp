@@ -48,7 +48,7 @@ TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
     env.insert(kChildFlag, "1");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PlayerShots.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PlayerShotsChild.*"});
     ASSERT_TRUE(child.waitForStarted(10000));
     const bool finished = child.waitForFinished(100000);
     if (!finished)
@@ -86,7 +86,7 @@ ApiService &timingsBackend() {
     return *api;
 }
 
-class PlayerShots : public ::testing::Test {
+class PlayerShotsChild : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty(kChildFlag))
@@ -193,7 +193,7 @@ struct ThemeCase {
 };
 const ThemeCase kThemes[] = {{ThemeMode::Light, "light"}, {ThemeMode::Dark, "dark"}};
 
-TEST_F(PlayerShots, TheBarSitsAboveTheDockAndOpensThePlayer) {
+TEST_F(PlayerShotsChild, TheBarSitsAboveTheDockAndOpensThePlayer) {
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
         AppRouter::instance().go("/");
@@ -226,7 +226,7 @@ TEST_F(PlayerShots, TheBarSitsAboveTheDockAndOpensThePlayer) {
     }
 }
 
-TEST_F(PlayerShots, ThePlayerScreenShowsItsControlsInsideTheWindow) {
+TEST_F(PlayerShotsChild, ThePlayerScreenShowsItsControlsInsideTheWindow) {
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
         AppRouter::instance().go("/");

@@ -4,9 +4,11 @@
 #include "fake_http_server.h"
 #include "task_runner.h"
 
+#include <QProcess>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace vorlan {
@@ -211,6 +213,45 @@ TEST_F(HttpClientTest, TheInstanceCanBeReplaced) {
     EXPECT_EQ(&HttpClient::instance(), &client);
     HttpClient::setInstance(previous);
     EXPECT_EQ(&HttpClient::instance(), &original);
+}
+
+constexpr char kLifetimeChild[] = "VORLAN_HTTP_CLIENT_LIFETIME_CHILD";
+constexpr char kStanding[] = "default client released: application standing";
+constexpr char kGone[] = "default client released: application gone";
+
+// Released among the application's children, after the application itself has gone, the default
+// client leaves Qt's network thread no chance to finish dropping a request, and its objects leak.
+TEST(HttpClientLifetime, TheDefaultClientGoesWhileTheApplicationStillStands) {
+    if (!qEnvironmentVariableIsEmpty(kLifetimeChild))
+        GTEST_SKIP() << "runs in the parent only";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kLifetimeChild, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HttpClientLifetimeChild.*"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(60000);
+    if (!finished)
+        child.kill();
+    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    ASSERT_TRUE(finished) << output;
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_NE(output.find(kStanding), std::string::npos) << output;
+}
+
+TEST(HttpClientLifetimeChild, LeavesAfterARequestThatTimedOut) {
+    if (qEnvironmentVariableIsEmpty(kLifetimeChild))
+        GTEST_SKIP() << "runs in the child that the test above starts";
+    QObject::connect(&HttpClient::instance(), &QObject::destroyed, [] {
+        std::fprintf(stdout, "%s\n", QCoreApplication::instance() ? kStanding : kGone);
+        std::fflush(stdout);
+    });
+    FakeHttpServer server;
+    server.on("GET", "/x", FakeResponse::hang());
+    EXPECT_THROW(runTask(HttpClient::instance().send(get(server.url("/x"), 200ms))), TimeoutError);
 }
 
 } // namespace

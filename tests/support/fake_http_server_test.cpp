@@ -1,5 +1,6 @@
 #include "fake_http_server.h"
 #include "task_runner.h"
+#include "test_gate.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -7,8 +8,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <qcoro/qcorotimer.h>
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 namespace vorlan::test {
 namespace {
@@ -145,11 +146,20 @@ TEST(TaskRunner, ReturnsValuesAndRethrows) {
 }
 
 TEST(TaskRunner, GivesUpAtItsBound) {
-    auto endless = []() -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::seconds(30)); };
+    TestGate gate;
+    bool ended = false;
+    auto endless = [](TestGate *g, bool *done) -> QCoro::Task<void> {
+        co_await g->wait();
+        *done = true;
+    };
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(runTask(endless(), std::chrono::milliseconds(100)), TaskTimedOut);
+    EXPECT_THROW(runTask(endless(&gate, &ended), std::chrono::milliseconds(100)), TaskTimedOut);
     EXPECT_LT(clock.elapsed(), 5000);
+    // The work goes on detached; once it may end, it ends without the runner's loop, which is gone.
+    EXPECT_FALSE(ended);
+    gate.open();
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "app/core/clock.h"
 
-#include <QObject>
 #include <QCoreApplication>
+#include <QObject>
 #include <qcoro/qcorosignal.h>
 
 #include <chrono>
@@ -18,12 +18,18 @@ public:
 
     QCoro::Task<void> sleep(std::chrono::milliseconds duration) override {
         const auto deadline = now + duration;
+        ++m_sleepers;
         while (now < deadline)
             co_await qCoro(this, &ManualClock::advanced);
+        --m_sleepers;
     }
 
+    // Sleeps that have not woken yet.
+    int sleepers() const { return m_sleepers; }
+
     // Moves time forward in steps of `step`, letting woken work run after each step.
-    void advance(std::chrono::milliseconds by, std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
+    void advance(std::chrono::milliseconds by,
+                 std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
         const auto end = now + by;
         while (now < end) {
             now = std::min(end, now + step);
@@ -32,8 +38,19 @@ public:
         }
     }
 
+    // Moves time on until nobody sleeps any more, at most by `limit`. A sleeper left when the
+    // clock goes would never wake, and its waiting work would never be freed.
+    void runOut(std::chrono::milliseconds limit = std::chrono::minutes(10)) {
+        const auto end = now + limit;
+        while (m_sleepers > 0 && now < end)
+            advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
+    }
+
 Q_SIGNALS:
     void advanced();
+
+private:
+    int m_sleepers = 0;
 };
 
 } // namespace vorlan::test
