@@ -43,7 +43,7 @@ TEST(PlayerKeyboardWindow, RunsInARealWindow) {
     env.insert(kChildFlag, "1");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList walk{QCoreApplication::applicationFilePath(), "--gtest_filter=PlayerKeys.*"};
+    const QStringList walk{QCoreApplication::applicationFilePath(), "--gtest_filter=PlayerKeysChild.*"};
     if (xvfbRun.isEmpty())
         child.start(walk.first(), walk.mid(1));
     else
@@ -60,7 +60,7 @@ TEST(PlayerKeyboardWindow, RunsInARealWindow) {
     EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
-class PlayerKeys : public ::testing::Test {
+class PlayerKeysChild : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty(kChildFlag))
@@ -166,7 +166,7 @@ protected:
     std::unique_ptr<test::QmlHarness> harness;
 };
 
-TEST_F(PlayerKeys, TabWalksThePlayerScreenInReadingOrder) {
+TEST_F(PlayerKeysChild, TabWalksThePlayerScreenInReadingOrder) {
     playFatihah(3);
     openApp();
     openPlayer();
@@ -201,7 +201,7 @@ TEST_F(PlayerKeys, TabWalksThePlayerScreenInReadingOrder) {
     expectFocusShown("jumpChip6");
 }
 
-TEST_F(PlayerKeys, SpaceAndEnterWorkTheControls) {
+TEST_F(PlayerKeysChild, SpaceAndEnterWorkTheControls) {
     playFatihah(3);
     openApp();
     openPlayer();
@@ -250,7 +250,7 @@ TEST_F(PlayerKeys, SpaceAndEnterWorkTheControls) {
     ASSERT_TRUE(test::waitUntil([&] { return AppRouter::instance().location() == "/"; }));
 }
 
-TEST_F(PlayerKeys, TheShellWalksBarAndDockAndMirrorsForRightToLeft) {
+TEST_F(PlayerKeysChild, TheShellWalksBarAndDockAndMirrorsForRightToLeft) {
     playFatihah(3);
     AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("ar")));
     openApp();
