@@ -4,6 +4,7 @@
 #include "app/providers/app_scope.h"
 #include "app/providers/player_spotlight_provider.h"
 #include "app/services/offline_reading_store.h"
+#include "child_suite.h"
 #include "fake_audio_player.h"
 #include "fake_preference_store.h"
 #include "private_session_bus.h"
@@ -34,28 +35,13 @@ TEST(PlayerKeyboardWindow, RunsInARealWindow) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the keyboard walk needs an X server.";
-    test::PrivateSessionBus bus;
-    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kChildFlag, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList walk{QCoreApplication::applicationFilePath(), "--gtest_filter=PlayerKeysChild.*"};
-    if (xvfbRun.isEmpty())
-        child.start(walk.first(), walk.mid(1));
-    else
-        child.start(xvfbRun, QStringList{"-a", "-s", "-screen 0 1280x1024x24"} + walk);
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(100000);
-    if (!finished)
-        child.kill();
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << output.toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const test::ChildSuiteRun child =
+        test::runChildSuite(kChildFlag, QStringLiteral("PlayerKeysChild.*"), true);
+    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
+    const QString &output = child.output;
+    ASSERT_TRUE(child.finished) << output.toStdString();
+    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }

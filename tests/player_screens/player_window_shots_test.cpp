@@ -6,6 +6,7 @@
 #include "app/providers/player_spotlight_provider.h"
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
+#include "child_suite.h"
 #include "fake_audio_player.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
@@ -39,26 +40,14 @@ TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
                         "(make test runs the tests under xvfb-run).";
     QDir(kShotsDir).removeRecursively();
     // A bus of its own: the window process never meets another test's peers.
-    test::PrivateSessionBus bus;
-    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kChildFlag, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PlayerShotsChild.*"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(100000);
-    if (!finished)
-        child.kill();
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << output.toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit)
-        << "the window process crashed with signal " << child.exitCode() << "\n"
+    const test::ChildSuiteRun child = test::runChildSuite(kChildFlag, QStringLiteral("PlayerShotsChild.*"));
+    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
+    const QString &output = child.output;
+    ASSERT_TRUE(child.finished) << output.toStdString();
+    ASSERT_EQ(child.exitStatus, QProcess::NormalExit)
+        << "the window process crashed with signal " << child.exitCode << "\n"
         << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
     for (const char *theme : {"light", "dark"}) {
         for (const char *shot :

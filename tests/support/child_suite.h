@@ -1,0 +1,60 @@
+#pragma once
+
+#include "private_session_bus.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace vorlan::test {
+
+// What a second run of this test program reported.
+struct ChildSuiteRun {
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = 0;
+    QString output;
+    QString error; // set when the run could not start at all
+};
+
+// Runs the suites matching `filter` again in a second process of this program, on the xcb
+// platform and a session bus of its own, with `childFlag` set so that they know where they run.
+// A window test does this so that an X crash reports as one failure. `ownDisplay` starts the
+// process under xvfb-run where it exists, for tests that need the window to stay the active one.
+inline ChildSuiteRun runChildSuite(const char *childFlag, const QString &filter, bool ownDisplay = false) {
+    ChildSuiteRun run;
+    PrivateSessionBus bus;
+    if (!bus.isValid()) {
+        run.error = bus.error();
+        return run;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(QString::fromLatin1(childFlag), "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList command{QCoreApplication::applicationFilePath(),
+                              QStringLiteral("--gtest_filter=") + filter};
+    const QString xvfbRun = ownDisplay ? QStandardPaths::findExecutable("xvfb-run") : QString();
+    if (xvfbRun.isEmpty())
+        child.start(command.first(), command.mid(1));
+    else
+        child.start(xvfbRun, QStringList{"-a", "-s", "-screen 0 1280x1024x24"} + command);
+    if (!child.waitForStarted(10000)) {
+        run.error = child.errorString();
+        return run;
+    }
+    run.finished = child.waitForFinished(100000);
+    if (!run.finished)
+        child.kill();
+    run.exitStatus = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output = QString::fromLocal8Bit(child.readAll());
+    return run;
+}
+
+} // namespace vorlan::test
