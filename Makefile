@@ -33,3 +33,12 @@ fuzz: setup
 
 clean:
 	@rm -rf $(BUILD_DIR)
+
+# The suite once more, built with AddressSanitizer, LeakSanitizer and UBSan in a build directory of
+# its own. Slow, so `make test` and CI (.ci/run) leave it out; only `make sanitize` runs it.
+SANITIZE_BUILD_DIR ?= build-sanitize
+.PHONY: sanitize
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVORLAN_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	@bash scripts/run-sanitize $(SANITIZE_BUILD_DIR) $(JOBS)
