@@ -11,6 +11,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <exception>
+#include <string>
 
 namespace vorlan {
 namespace {
@@ -66,6 +67,7 @@ struct ReplyDeleter {
 
 struct ExchangeState {
     bool timedOut = false;
+    std::string timeoutReason;
     bool cancelled = false;
     bool stopped = false;
     bool headDelivered = false;
@@ -159,11 +161,29 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
     if (request.timeout.count() > 0) {
         auto *timer = new QTimer(raw);
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, raw, [raw, state] {
+        connect(timer, &QTimer::timeout, raw, [raw, state, bound = request.timeout] {
             state->timedOut = true;
+            state->timeoutReason = "no complete answer within " + std::to_string(bound.count()) + " ms";
             raw->abort();
         });
         timer->start(request.timeout);
+    }
+    // Any byte that moves, either way, or a new head restarts the idle bound.
+    if (request.idleTimeout.count() > 0) {
+        auto *idle = new QTimer(raw);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, raw, [raw, state, bound = request.idleTimeout] {
+            state->timedOut = true;
+            state->timeoutReason = "no data for " + std::to_string(bound.count()) + " ms";
+            raw->abort();
+        });
+        const auto restart = [idle] { idle->start(); };
+        connect(raw, &QNetworkReply::metaDataChanged, idle, restart);
+        connect(raw, &QNetworkReply::readyRead, idle, restart);
+        connect(raw, &QNetworkReply::downloadProgress, idle, restart);
+        connect(raw, &QNetworkReply::uploadProgress, idle, restart);
+        connect(raw, &QNetworkReply::finished, idle, &QTimer::stop);
+        idle->start(request.idleTimeout);
     }
     if (request.cancel) {
         connect(request.cancel.get(), &HttpCancelToken::cancelled, raw, [raw, state] {
@@ -223,7 +243,7 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
     }
 
     if (state->timedOut)
-        throw TimeoutError("no complete answer within " + std::to_string(request.timeout.count()) + " ms");
+        throw TimeoutError(state->timeoutReason);
     if (state->cancelled)
         throw HttpClientError("request cancelled");
 

@@ -42,6 +42,9 @@ struct HttpRequest {
     QByteArray body;
     // Bounds the whole exchange, body included; zero leaves it unbounded.
     std::chrono::milliseconds timeout{0};
+    // Bounds each silence: the exchange fails when no byte moved for this long, however long it has
+    // run; zero leaves it unbounded.
+    std::chrono::milliseconds idleTimeout{0};
     std::shared_ptr<HttpCancelToken> cancel;
 };
 
@@ -70,7 +73,7 @@ struct HttpStreamHandlers {
     std::function<bool(const QByteArray &piece)> onData;
 };
 
-// The process-wide HTTP client. Failures are thrown as TimeoutError (the request's own bound
+// The process-wide HTTP client. Failures are thrown as TimeoutError (one of the request's own bounds
 // passed), SocketError (the operating system's network failure) or HttpClientError (everything
 // else the client itself gives up on). An answer with any status is a response, not a failure.
 class HttpClient : public QObject {

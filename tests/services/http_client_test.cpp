@@ -27,6 +27,13 @@ HttpRequest get(const QUrl &url, std::chrono::milliseconds timeout = 3s) {
     return request;
 }
 
+// Only the idle bound, no bound on the whole exchange.
+HttpRequest getWithIdleBound(const QUrl &url, std::chrono::milliseconds idle) {
+    HttpRequest request = get(url, 0ms);
+    request.idleTimeout = idle;
+    return request;
+}
+
 QUrl closedPortUrl() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -137,8 +144,45 @@ INSTANTIATE_TEST_SUITE_P(
                                       s.on("GET", "/x", slowChunkedBody());
                                       return get(s.url("/x"), 300ms);
                                   },
+                                  Expected::Timeout},
+                      FailureCase{"SilentForTheIdleBound",
+                                  [](FakeHttpServer &s) {
+                                      s.on("GET", "/x", FakeResponse::hang());
+                                      return getWithIdleBound(s.url("/x"), 300ms);
+                                  },
+                                  Expected::Timeout},
+                      FailureCase{"BodyStallsAfterItStarted",
+                                  [](FakeHttpServer &s) {
+                                      FakeResponse r = FakeResponse::text(200, "start");
+                                      r.chunks = {FakeChunk{"soon", 50}, FakeChunk{"late", 3000}};
+                                      s.on("GET", "/x", r);
+                                      return getWithIdleBound(s.url("/x"), 300ms);
+                                  },
                                   Expected::Timeout}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, TheIdleBoundRestartsWithEveryPiece) {
+    // Well past the idle bound in all, but never silent for that long.
+    server.on("GET", "/x", slowChunkedBody());
+    const HttpResponse response = runTask(client.send(getWithIdleBound(server.url("/x"), 400ms)));
+    EXPECT_EQ(response.body, "start" + QByteArray("more").repeated(15));
+}
+
+TEST_F(HttpClientTest, TheIdleBoundEndsASilentStream) {
+    FakeResponse response = FakeResponse::text(200, "");
+    response.chunks = {FakeChunk{"first", 0}};
+    response.keepStreamOpen = true;
+    server.on("GET", "/events", response);
+    QByteArray received;
+    HttpStreamHandlers handlers;
+    handlers.onData = [&](const QByteArray &piece) {
+        received += piece;
+        return true;
+    };
+    EXPECT_THROW(runTask(client.stream(getWithIdleBound(server.url("/events"), 300ms), handlers)),
+                 TimeoutError);
+    EXPECT_EQ(received, "first");
+}
 
 TEST_F(HttpClientTest, ACancelledRequestIsAClientFailure) {
     server.on("GET", "/x", FakeResponse::hang());
