@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/core/log.h"
 #include "host/display_loss.h"
 #include "host/main_window.h"
 #include "host/plugin_lifetime.h"
@@ -8,7 +9,6 @@
 #include "host/smoke_hook.h"
 #include "platform/plugin_kinds.h"
 
-#include <QDebug>
 #include <QGuiApplication>
 
 namespace {
@@ -38,7 +38,7 @@ int main(int argc, char *argv[]) {
     case vorlan::host::SingleInstance::Role::HandedOver:
         return 0;
     case vorlan::host::SingleInstance::Role::Failed:
-        qWarning().noquote() << "[startup]" << instance.error();
+        vorlan::logLine(QStringLiteral("[startup] ") + instance.error());
         return 1;
     case vorlan::host::SingleInstance::Role::Alone:
     case vorlan::host::SingleInstance::Role::First:

@@ -1,7 +1,8 @@
 #include "host/smoke_hook.h"
 
+#include "app/core/log.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QImage>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -24,13 +25,14 @@ void installSmokeHook(QQuickWindow &window) {
             // A scene that failed to load draws nothing worth a screenshot.
             auto *view = qobject_cast<QQuickView *>(&window);
             if (view && (view->status() != QQuickView::Ready || !view->rootObject())) {
-                qDebug().noquote() << "[smoke] the scene did not load";
+                logLine(QStringLiteral("[smoke] the scene did not load"));
                 QCoreApplication::exit(4);
                 return;
             }
             const QImage image = window.grabWindow();
             const bool saved = !image.isNull() && image.save(path);
-            qDebug().noquote() << "[smoke] screenshot" << (saved ? "saved to" : "failed for") << path;
+            logLine(QStringLiteral("[smoke] screenshot %1 %2")
+                        .arg(saved ? QStringLiteral("saved to") : QStringLiteral("failed for"), path));
             QCoreApplication::exit(saved ? 0 : 3);
         });
     });

@@ -1,6 +1,7 @@
 #include "host/plugins/desktop_link_opener.h"
 
-#include <QDebug>
+#include "app/core/log.h"
+
 #include <QDesktopServices>
 
 namespace vorlan::plugins {
@@ -15,7 +16,7 @@ QCoro::Task<bool> DesktopLinkOpener::openExternal(const QUrl &url, const QString
     // Copy before anything else: the caller's objects may be gone once we suspend.
     const QUrl target = url;
     if (!isAllowed(target, allowedSchemes)) {
-        qDebug().noquote() << "[links] refused to open a link with scheme" << target.scheme();
+        logLine(QStringLiteral("[links] refused to open a link with scheme ") + target.scheme());
         co_return false;
     }
     co_return QDesktopServices::openUrl(target);

@@ -1,163 +1,40 @@
 #include "host/plugins/mpris_media_session.h"
 
+#include "host/plugins/mpris_artwork_cache.h"
+#include "host/plugins/mpris_player_adaptor.h"
+#include "host/plugins/mpris_root_adaptor.h"
 #include "platform/platform_error.h"
-#include "platform/plugin_registry.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDateTime>
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSaveFile>
+#include <QPointer>
 #include <QStandardPaths>
-#include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
 #include <cmath>
-#include <coroutine>
-#include <vector>
 
 namespace vorlan::plugins {
 
 using namespace std::chrono;
 
 namespace {
-constexpr const char *kRootInterface = "org.mpris.MediaPlayer2";
 constexpr const char *kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr double kMinimumRate = 0.5;
-constexpr double kMaximumRate = 2.0;
 // A reported position further than this from where playback should be is a jump.
 constexpr milliseconds kSeekTolerance{1500};
-constexpr int kArtworkTimeoutMs = 15000;
 
 QString sha1Hex(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
-
-bool isPlainFileName(const QString &name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
 } // namespace
-
-// One artwork fetch that later requests for the same address wait on.
-struct MprisMediaSession::Download {
-    bool done = false;
-    QUrl result;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    struct Awaiter {
-        std::shared_ptr<Download> download;
-        bool await_ready() const noexcept { return download->done; }
-        void await_suspend(std::coroutine_handle<> handle) { download->waiters.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-
-    void finish(QUrl url) {
-        done = true;
-        result = std::move(url);
-        for (auto waiter : std::exchange(waiters, {})) {
-            if (QCoreApplication *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-            else
-                waiter.resume();
-        }
-    }
-};
-
-class MprisRootAdaptor : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
-    Q_PROPERTY(bool CanQuit READ canQuit)
-    Q_PROPERTY(bool CanRaise READ canRaise)
-    Q_PROPERTY(bool HasTrackList READ hasTrackList)
-    Q_PROPERTY(QString Identity READ identity)
-    Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
-    Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
-public:
-    explicit MprisRootAdaptor(QObject *exported) : QDBusAbstractAdaptor(exported) {}
-    bool canQuit() const { return false; }
-    bool canRaise() const { return false; }
-    bool hasTrackList() const { return false; }
-    QString identity() const { return QStringLiteral("Vorlan"); }
-    QStringList supportedUriSchemes() const { return {}; }
-    QStringList supportedMimeTypes() const { return {}; }
-public Q_SLOTS:
-    void Raise() {}
-    void Quit() {}
-};
-
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
-    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
-    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
-    Q_PROPERTY(double Rate READ rate WRITE setRate)
-    Q_PROPERTY(QVariantMap Metadata READ metadata)
-    Q_PROPERTY(double Volume READ volume)
-    Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(double MinimumRate READ minimumRate)
-    Q_PROPERTY(double MaximumRate READ maximumRate)
-    Q_PROPERTY(bool CanGoNext READ canGoNext)
-    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
-    Q_PROPERTY(bool CanPlay READ canPlay)
-    Q_PROPERTY(bool CanPause READ canPause)
-    Q_PROPERTY(bool CanSeek READ canSeek)
-    Q_PROPERTY(bool CanControl READ canControl)
-public:
-    MprisPlayerAdaptor(QObject *exported, MprisMediaSession *session)
-        : QDBusAbstractAdaptor(exported), m_session(session) {}
-    QString playbackStatus() const { return m_session->playbackStatus(); }
-    QString loopStatus() const { return m_session->loopStatus(); }
-    void setLoopStatus(const QString &status) { m_session->requestLoopStatus(status); }
-    double rate() const { return m_session->rate(); }
-    void setRate(double rate) { m_session->requestRate(rate); }
-    QVariantMap metadata() const { return m_session->metadata(); }
-    double volume() const { return 1.0; }
-    qlonglong position() const { return m_session->positionMicroseconds(); }
-    double minimumRate() const { return kMinimumRate; }
-    double maximumRate() const { return kMaximumRate; }
-    bool canGoNext() const { return m_session->playbackState().controls.next; }
-    bool canGoPrevious() const { return m_session->playbackState().controls.previous; }
-    bool canPlay() const { return m_session->playbackState().controls.play; }
-    bool canPause() const { return m_session->playbackState().controls.pause; }
-    bool canSeek() const { return m_session->playbackState().controls.seek; }
-    bool canControl() const { return m_session->canControl(); }
-public Q_SLOTS:
-    void Next() { m_session->requestNext(); }
-    void Previous() { m_session->requestPrevious(); }
-    void Pause() { m_session->requestPause(); }
-    void PlayPause() { m_session->requestPlayPause(); }
-    void Stop() { m_session->requestStop(); }
-    void Play() { m_session->requestPlay(); }
-    void Seek(qlonglong Offset) { m_session->requestSeekBy(Offset); }
-    void SetPosition(const QDBusObjectPath &TrackId, qlonglong Position) {
-        m_session->requestSetPosition(TrackId.path(), Position);
-    }
-    // Playing an outside address is not something this app offers.
-    void OpenUri(const QString &) {}
-Q_SIGNALS:
-    void Seeked(qlonglong Position);
-
-private:
-    MprisMediaSession *m_session;
-};
 
 MprisMediaSession::MprisMediaSession(QString service, QDBusConnection bus, QString cacheDirectory,
                                      platform::SqliteDatabases *databases)
-    : m_service(std::move(service)), m_bus(std::move(bus)), m_cacheDirectory(std::move(cacheDirectory)),
-      m_databases(databases) {
-    if (m_cacheDirectory.isEmpty())
-        m_cacheDirectory = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    : m_service(std::move(service)), m_bus(std::move(bus)) {
+    if (cacheDirectory.isEmpty())
+        cacheDirectory = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    m_artwork = new MprisArtworkCache(std::move(cacheDirectory), databases, this);
     m_sincePosition.start();
 }
 
@@ -174,6 +51,7 @@ QString MprisMediaSession::trackIdFor(const QString &itemId) {
 
 QCoro::Task<void> MprisMediaSession::configure(platform::MediaSessionConfig config) {
     m_config = std::move(config);
+    m_artwork->setDownscaleSize(m_config.artDownscaleSize);
     if (m_registered)
         co_return;
     if (!m_bus.isConnected())
@@ -200,7 +78,7 @@ QCoro::Task<void> MprisMediaSession::setMediaItem(std::optional<platform::MediaI
     QUrl art;
     if (item) {
         QPointer<MprisMediaSession> self(this);
-        art = co_await localArtwork(item->artUri);
+        art = co_await m_artwork->localArtwork(item->artUri);
         // A newer item may have arrived while the artwork was fetched; it wins.
         if (!self || generation != m_itemGeneration)
             co_return;
@@ -384,126 +262,4 @@ void MprisMediaSession::requestSetPosition(const QString &trackId, qlonglong pos
     Q_EMIT seekRequested(duration_cast<milliseconds>(position));
 }
 
-QCoro::Task<QUrl> MprisMediaSession::localArtwork(QUrl art) {
-    if (art.isEmpty())
-        co_return QUrl();
-    if (art.isLocalFile())
-        co_return art;
-    const QString scheme = art.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        co_return QUrl();
-    const QString key = art.toString(QUrl::FullyEncoded);
-    if (platform::SqliteDatabase *index = artworkIndex()) {
-        try {
-            const auto rows = index->select(QStringLiteral("SELECT file FROM artwork WHERE url = ?"), {key});
-            const QString stored =
-                rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("file")).toString();
-            // Only a bare name inside the cache folder is trusted; anything else is fetched again.
-            if (isPlainFileName(stored)) {
-                const QString file =
-                    QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork/") + stored);
-                if (QFile::exists(file))
-                    co_return QUrl::fromLocalFile(file);
-            }
-        } catch (const platform::PlatformError &error) {
-            qDebug().noquote() << "[media-session] artwork index lookup failed:" << error.what();
-        }
-    }
-    co_return co_await downloadOnce(art);
-}
-
-QCoro::Task<QUrl> MprisMediaSession::downloadOnce(QUrl art) {
-    const QString key = art.toString(QUrl::FullyEncoded);
-    if (std::shared_ptr<Download> running = m_downloads.value(key)) {
-        // A named awaiter: gcc 12 destroys a temporary in a co_await operand twice, which
-        // dropped one reference too many to the shared download.
-        Download::Awaiter waiting{running};
-        co_await waiting;
-        co_return running->result;
-    }
-    auto running = std::make_shared<Download>();
-    m_downloads.insert(key, running);
-    QPointer<MprisMediaSession> self(this);
-    const QUrl result = co_await download(art);
-    if (self)
-        m_downloads.remove(key);
-    running->finish(result);
-    co_return result;
-}
-
-QCoro::Task<QUrl> MprisMediaSession::download(QUrl art) {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(art);
-    request.setTransferTimeout(kArtworkTimeoutMs);
-    QPointer<MprisMediaSession> self(this);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network->get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
-    if (!self)
-        co_return QUrl();
-    const QString shown = art.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        qDebug().noquote() << "[media-session] artwork download failed:" << shown << reply->errorString();
-        co_return QUrl();
-    }
-    QImage image;
-    if (!image.loadFromData(reply->readAll())) {
-        qDebug().noquote() << "[media-session] artwork is not a picture:" << shown;
-        co_return QUrl();
-    }
-    const QSize bound = m_config.artDownscaleSize;
-    if (bound.isValid() && !bound.isEmpty() &&
-        (image.width() > bound.width() || image.height() > bound.height()))
-        image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-
-    const QString key = art.toString(QUrl::FullyEncoded);
-    const QString name = sha1Hex(key) + QStringLiteral(".png");
-    const QDir folder(QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork")));
-    QSaveFile file(folder.filePath(name));
-    if (!QDir().mkpath(folder.path()) || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
-        !file.commit()) {
-        qDebug().noquote() << "[media-session] artwork could not be stored:" << file.errorString();
-        co_return QUrl();
-    }
-    if (platform::SqliteDatabase *index = artworkIndex()) {
-        try {
-            index->execute(
-                QStringLiteral("INSERT OR REPLACE INTO artwork (url, file, fetched_at) VALUES (?, ?, ?)"),
-                {key, name, QDateTime::currentSecsSinceEpoch()});
-        } catch (const platform::PlatformError &error) {
-            qDebug().noquote() << "[media-session] artwork index write failed:" << error.what();
-        }
-    }
-    co_return QUrl::fromLocalFile(folder.filePath(name));
-}
-
-platform::SqliteDatabase *MprisMediaSession::artworkIndex() {
-    if (m_index || m_indexFailed)
-        return m_index.get();
-    platform::SqliteDatabases *databases =
-        m_databases ? m_databases.data()
-                    : platform::PluginRegistry::instance().get<platform::SqliteDatabases>();
-    if (!databases) {
-        // Without the index every item fetches its artwork again; it is still shown.
-        qDebug().noquote() << "[media-session] no SQLite plug-in; artwork is not kept";
-        m_indexFailed = true;
-        return nullptr;
-    }
-    try {
-        auto index = databases->open(QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork.sqlite")));
-        index->execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS artwork ("
-            "url TEXT PRIMARY KEY NOT NULL, file TEXT NOT NULL, fetched_at INTEGER NOT NULL)"));
-        m_index = std::move(index);
-    } catch (const platform::PlatformError &error) {
-        qDebug().noquote() << "[media-session] artwork index unavailable:" << error.what();
-        m_indexFailed = true;
-    }
-    return m_index.get();
-}
-
 } // namespace vorlan::plugins
-
-#include "mpris_media_session.moc"

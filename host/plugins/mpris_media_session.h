@@ -5,18 +5,11 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QPointer>
-
-#include <memory>
-
-class QNetworkAccessManager;
 
 namespace vorlan::plugins {
+
+class MprisArtworkCache;
 class MprisPlayerAdaptor;
-}
-
-namespace vorlan::plugins {
 
 // The now-playing session as an MPRIS2 player on the session bus. Remote artwork is fetched
 // once into a download cache (files plus a SQLite index) and shown from the local file.
@@ -26,6 +19,8 @@ public:
     static constexpr const char *kDefaultService = "org.mpris.MediaPlayer2.vorlan";
     static constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
     static constexpr const char *kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+    static constexpr double kMinimumRate = 0.5;
+    static constexpr double kMaximumRate = 2.0;
 
     // cacheDirectory: where the artwork cache lives (empty: the app's cache directory).
     // databases: the SQLite plug-in for the cache index (null: the registered one, looked up
@@ -66,23 +61,13 @@ public:
     void requestSetPosition(const QString &trackId, qlonglong positionMicroseconds);
 
 private:
-    QCoro::Task<QUrl> localArtwork(QUrl art);
-    QCoro::Task<QUrl> downloadOnce(QUrl art);
-    QCoro::Task<QUrl> download(QUrl art);
-    platform::SqliteDatabase *artworkIndex();
     QVariantMap playerProperties() const;
     void publishChanges();
     std::optional<std::chrono::milliseconds> length() const;
 
     QString m_service;
     QDBusConnection m_bus;
-    QString m_cacheDirectory;
-    QPointer<platform::SqliteDatabases> m_databases;
-    std::unique_ptr<platform::SqliteDatabase> m_index;
-    bool m_indexFailed = false;
-    QNetworkAccessManager *m_network = nullptr;
-    struct Download;
-    QHash<QString, std::shared_ptr<Download>> m_downloads;
+    MprisArtworkCache *m_artwork = nullptr;
     QObject *m_exported = nullptr;
     MprisPlayerAdaptor *m_playerAdaptor = nullptr;
     bool m_registered = false;

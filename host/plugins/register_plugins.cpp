@@ -1,5 +1,6 @@
 #include "host/plugins/register_plugins.h"
 
+#include "app/core/log.h"
 #include "host/plugins/desktop_link_opener.h"
 #include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/linux_audio_session.h"
@@ -8,8 +9,6 @@
 #include "host/plugins/qt_sqlite_databases.h"
 #include "host/plugins/sqlite_preference_store.h"
 #include "platform/plugin_kinds.h"
-
-#include <QDebug>
 
 namespace vorlan::plugins {
 
@@ -32,7 +31,7 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
         QString error;
         auto store = SqlitePreferenceStore::open(file, &error);
         if (!store)
-            qDebug().noquote() << "[startup] preference store unavailable:" << error;
+            logLine(QStringLiteral("[startup] preference store unavailable: ") + error);
         return store;
     });
     implement(kSqlite, [] { return std::make_unique<QtSqliteDatabases>(); });

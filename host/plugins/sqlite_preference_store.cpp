@@ -1,7 +1,8 @@
 #include "host/plugins/sqlite_preference_store.h"
 
+#include "app/core/log.h"
+
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -129,8 +130,8 @@ bool moveAside(const QString &filePath, const QString &why, QString *error) {
         if (QFileInfo::exists(sibling))
             QDir().rename(sibling, target + QLatin1String(suffix));
     }
-    qDebug().noquote() << "[prefs] moved the unreadable preference file aside to" << target
-                       << "and started afresh:" << why;
+    logLine(QStringLiteral("[prefs] moved the unreadable preference file aside to %1 and started afresh: %2")
+                .arg(target, why));
     return true;
 }
 
@@ -249,7 +250,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const QString
             !create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS preferences ("
                                         "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
                                         "value TEXT NOT NULL)")))
-            qDebug().noquote() << "[prefs] cannot create the preferences table:" << create.lastError().text();
+            logLine(QStringLiteral("[prefs] cannot create the preferences table: ") +
+                    create.lastError().text());
     }
     return store;
 }
@@ -266,7 +268,7 @@ bool SqlitePreferenceStore::loadAll(QSqlError *error) {
         if (auto value = decode(query.value(1).toString(), query.value(2).toString()))
             m_values.insert(key, std::move(*value));
         else
-            qDebug().noquote() << "[prefs] ignoring unreadable value of" << key;
+            logLine(QStringLiteral("[prefs] ignoring unreadable value of ") + key);
     }
     // Pages cut off end the rows early, with an error.
     if (query.lastError().isValid()) {
@@ -300,7 +302,7 @@ bool SqlitePreferenceStore::write(const QString &key, const Value &value) {
     query.addBindValue(encoded.type);
     query.addBindValue(encoded.text);
     if (!query.exec() || !db.commit()) {
-        qDebug().noquote() << "[prefs] write of" << key << "failed:" << query.lastError().text();
+        logLine(QStringLiteral("[prefs] write of %1 failed: %2").arg(key, query.lastError().text()));
         db.rollback();
         return false;
     }
@@ -319,7 +321,7 @@ bool SqlitePreferenceStore::erase(const QString *key) {
         query.prepare(QStringLiteral("DELETE FROM preferences"));
     }
     if (!query.exec() || !db.commit()) {
-        qDebug().noquote() << "[prefs] delete failed:" << query.lastError().text();
+        logLine(QStringLiteral("[prefs] delete failed: ") + query.lastError().text());
         db.rollback();
         return false;
     }

@@ -1,3 +1,4 @@
+#include "app/core/log.h"
 #include "host/plugins/sqlite_preference_store.h"
 #include "task_runner.h"
 #include "temp_dir.h"
@@ -161,20 +162,16 @@ TEST(SqlitePreferenceStore, SkipsRowsItCannotRead) {
 class PrefsLog {
 public:
     PrefsLog() {
-        lines().clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        setLogSinkForTests([this](const QString &text) {
             if (text.startsWith(QLatin1String("[prefs]")))
-                lines() << text;
+                m_lines << text;
         });
     }
-    ~PrefsLog() { qInstallMessageHandler(m_previous); }
-    static QStringList &lines() {
-        static QStringList all;
-        return all;
-    }
+    ~PrefsLog() { setLogSinkForTests({}); }
+    const QStringList &lines() const { return m_lines; }
 
 private:
-    QtMessageHandler m_previous;
+    QStringList m_lines;
 };
 
 // A real store file with enough rows to span several pages, closed cleanly.
