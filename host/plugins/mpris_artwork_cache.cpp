@@ -1,9 +1,11 @@
 #include "host/plugins/mpris_artwork_cache.h"
 
+#include "app/core/files.h"
 #include "app/core/log.h"
 #include "platform/platform_error.h"
 #include "platform/plugin_registry.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace vorlan::plugins {
@@ -116,10 +117,19 @@ QCoro::Task<QUrl> MprisArtworkCache::download(QUrl art) {
     const QString key = art.toString(QUrl::FullyEncoded);
     const QString name = sha1Hex(key) + QStringLiteral(".png");
     const QDir folder(QDir(m_cacheDirectory).filePath(QStringLiteral("media_artwork")));
-    QSaveFile file(folder.filePath(name));
-    if (!QDir().mkpath(folder.path()) || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
-        !file.commit()) {
-        logLine(QStringLiteral("[media-session] artwork could not be stored: ") + file.errorString());
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        logLine(QStringLiteral("[media-session] artwork could not be stored: the picture did not encode"));
+        co_return QUrl();
+    }
+    try {
+        if (!QDir().mkpath(folder.path()))
+            throw Error("cannot make " + folder.path().toStdString());
+        writeFileAtomically(folder.filePath(name), png);
+    } catch (const std::exception &error) {
+        logLine(QStringLiteral("[media-session] artwork could not be stored: ") +
+                QString::fromUtf8(error.what()));
         co_return QUrl();
     }
     if (platform::SqliteDatabase *artwork = index()) {
