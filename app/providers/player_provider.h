@@ -4,8 +4,8 @@
 #include "app/models/library_track.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
+#include "app/models/surah_playlist.h"
 #include "app/models/verse.h"
-#include "app/services/api_records.h"
 #include "platform/audio_player.h"
 #include "platform/media_item.h"
 

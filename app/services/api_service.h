@@ -3,11 +3,17 @@
 #include "app/build_settings.h"
 #include "app/core/errors.h"
 #include "app/core/http_client.h"
+#include "app/models/app_contact_config.h"
+#include "app/models/app_donation.h"
+#include "app/models/app_notification.h"
+#include "app/models/ayah_timing.h"
 #include "app/models/library_country.h"
 #include "app/models/library_reciter.h"
+#include "app/models/library_track_page.h"
+#include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
-#include "app/services/api_records.h"
+#include "app/models/surah_playlist.h"
 
 #include <QList>
 #include <QPair>
