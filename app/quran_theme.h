@@ -1,133 +1,14 @@
 #pragma once
 
+#include "app/app_fonts.h"
+#include "app/app_palette.h"
+
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-#include <optional>
-
-class QQmlEngine;
-class QJSEngine;
-
-namespace vorlan::platform {
-class PreferenceStore;
-}
 
 namespace vorlan {
-
-enum class Brightness { Light, Dark };
-
-// The thirteen colours of one brightness, as ARGB.
-struct AppPalette {
-    QRgb bg, bg2, bg3, bg4, gold, gold2, green, text, text2, text3, border, meccan, medinan;
-};
-
-inline constexpr AppPalette kLightPalette{0xFFF5F0E4, 0xFFFBF6EB, 0xFFF1E8D7, 0xFFE4D9C3, 0xFF9D6C12,
-                                          0xFF7C5206, 0xFF228B5A, 0xFF221D16, 0xFF6E6457, 0xFF9A8F81,
-                                          0x1C3B2F1A, 0xFF2F6FC1, 0xFF6754D9};
-inline constexpr AppPalette kDarkPalette{0xFF0D0D14, 0xFF13131C, 0xFF1C1C2A, 0xFF262638, 0xFFD4A853,
-                                         0xFFB8860B, 0xFF2ECC71, 0xFFFFFFFF, 0xFFAAAAAC, 0xFF55556A,
-                                         0x14FFFFFF, 0xFF4A90D9, 0xFF7B68EE};
-
-// The process-wide brightness behind the colour getters: dark at start, written only by
-// syncActiveThemeMode. The getters never look at any theme of their caller.
-Brightness activeAppBrightness();
-const AppPalette &activePalette();
-
-QColor kBg();
-QColor kBg2();
-QColor kBg3();
-QColor kBg4();
-QColor kGold();
-QColor kGold2();
-QColor kGreen();
-QColor kText();
-QColor kText2();
-QColor kText3();
-QColor kBorder();
-QColor kMeccan();
-QColor kMedinan();
-
-// Announces every change of the active brightness, so that what paints with the getters repaints.
-class ActiveBrightnessNotifier : public QObject {
-    Q_OBJECT
-public:
-    static ActiveBrightnessNotifier &instance();
-Q_SIGNALS:
-    void changed();
-};
-
-// Qt 6.4 has no colour-scheme API, so the platform's brightness comes through this seam. The
-// default reads the application palette that the platform theme supplies, and answers dark
-// without one. An empty source restores the default.
-using PlatformBrightnessSource = std::function<std::optional<Brightness>()>;
-void setPlatformBrightnessSource(PlatformBrightnessSource source);
-Brightness platformBrightness();
-
-// The app-wide theme mode; the provider scope owns the one instance.
-class ThemeModeController : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The app scope owns the theme mode")
-    Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY themeModeChanged)
-    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
-public:
-    enum class ThemeMode { System, Light, Dark };
-    Q_ENUM(ThemeMode)
-
-    static constexpr const char *kPreferenceKey = "vorlan.theme_mode";
-
-    // A null store keeps the mode in memory only. The saved mode is read once, on the next turn
-    // of the event loop; until then the mode is dark.
-    explicit ThemeModeController(platform::PreferenceStore *store, QObject *parent = nullptr);
-
-    ThemeMode themeMode() const { return m_mode; }
-    // True once the saved mode has been read (or found absent or unreadable).
-    bool isReady() const { return m_ready; }
-
-    // Applies the mode at once, then stores "light" or "dark"; a store failure is ignored.
-    QCoro::Task<void> setThemeMode(ThemeMode mode);
-    // Light when the mode is dark, else dark.
-    QCoro::Task<void> toggleThemeMode();
-
-    // For QML, which starts the change without waiting for the store.
-    Q_INVOKABLE void requestThemeMode(ThemeMode mode);
-    Q_INVOKABLE void requestToggle();
-
-Q_SIGNALS:
-    void themeModeChanged();
-    void readyChanged();
-
-private:
-    void _loadSavedThemeMode();
-    void setState(ThemeMode mode);
-
-    QPointer<platform::PreferenceStore> m_store;
-    ThemeMode m_mode = ThemeMode::Dark;
-    bool m_loaded = false;
-    bool m_ready = false;
-    // A choice made before the saved mode was read wins over it.
-    bool m_chosen = false;
-};
-
-using ThemeMode = ThemeModeController::ThemeMode;
-
-// Dark for dark, light for light, and for system the platform's brightness at this moment (it
-// is not followed afterwards).
-Brightness _resolveBrightnessForThemeMode(ThemeMode mode);
-void syncActiveThemeMode(ThemeMode mode);
-
-inline constexpr char kAppFontFamily[] = "DMSans";
-inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
-
-// Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
-// Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once;
-// answers whether every bundled font loaded.
-bool registerAppFonts();
 
 // ---- Theme: the component settings built from a palette --------------------------------------
 
@@ -544,50 +425,6 @@ const QuranTheme &activeQuranTheme();
 bool isLightTheme(const QuranTheme &theme);
 // The player screen's card colour: FFF1E6D1 in a light theme, FF171723 in a dark one.
 QColor adaptiveColor(const QuranTheme &theme);
-
-// ---- QML views -------------------------------------------------------------------------------
-
-// `AppPalette.kBg` ... `AppPalette.kMedinan`, notifying whenever the active brightness changes.
-class PaletteBinding : public QObject {
-    Q_OBJECT
-    // QtQuick already has a type named Palette.
-    QML_NAMED_ELEMENT(AppPalette)
-    QML_SINGLETON
-    Q_PROPERTY(bool isLight READ isLight NOTIFY changed)
-    Q_PROPERTY(QColor kBg READ bg NOTIFY changed)
-    Q_PROPERTY(QColor kBg2 READ bg2 NOTIFY changed)
-    Q_PROPERTY(QColor kBg3 READ bg3 NOTIFY changed)
-    Q_PROPERTY(QColor kBg4 READ bg4 NOTIFY changed)
-    Q_PROPERTY(QColor kGold READ gold NOTIFY changed)
-    Q_PROPERTY(QColor kGold2 READ gold2 NOTIFY changed)
-    Q_PROPERTY(QColor kGreen READ green NOTIFY changed)
-    Q_PROPERTY(QColor kText READ text NOTIFY changed)
-    Q_PROPERTY(QColor kText2 READ text2 NOTIFY changed)
-    Q_PROPERTY(QColor kText3 READ text3 NOTIFY changed)
-    Q_PROPERTY(QColor kBorder READ border NOTIFY changed)
-    Q_PROPERTY(QColor kMeccan READ meccan NOTIFY changed)
-    Q_PROPERTY(QColor kMedinan READ medinan NOTIFY changed)
-public:
-    explicit PaletteBinding(QObject *parent = nullptr);
-
-    bool isLight() const { return activeAppBrightness() == Brightness::Light; }
-    QColor bg() const { return kBg(); }
-    QColor bg2() const { return kBg2(); }
-    QColor bg3() const { return kBg3(); }
-    QColor bg4() const { return kBg4(); }
-    QColor gold() const { return kGold(); }
-    QColor gold2() const { return kGold2(); }
-    QColor green() const { return kGreen(); }
-    QColor text() const { return kText(); }
-    QColor text2() const { return kText2(); }
-    QColor text3() const { return kText3(); }
-    QColor border() const { return kBorder(); }
-    QColor meccan() const { return kMeccan(); }
-    QColor medinan() const { return kMedinan(); }
-
-Q_SIGNALS:
-    void changed();
-};
 
 // `Theme.current` is the theme of the active brightness; `Theme.light` and `Theme.dark` are
 // both themes. `isLight` and `adaptiveColor` follow `current`.
