@@ -1,7 +1,8 @@
 #include "app/main.h"
 
 #include "app/app.h"
-#include "app/app_theme.h"
+#include "app/app_fonts.h"
+#include "app/app_palette.h"
 #include "app/core/async_helpers.h"
 #include "app/core/log.h"
 #include "app/l10n/app_localizations.h"
@@ -50,7 +51,9 @@ QCoro::Task<void> prewarmPrayerCalendar() {
 StartupServices realStartupServices() {
     StartupServices s;
     s.initBackgroundAudio = [] { return configureMediaSession(); };
-    s.initializeBackgroundWorker = [] { return AppNotificationService::instance().initializeBackgroundWorker(); };
+    s.initializeBackgroundWorker = [] {
+        return AppNotificationService::instance().initializeBackgroundWorker();
+    };
     s.requestPermissions = [] { return AppNotificationService::instance().requestPermissions(); };
     s.startFirebasePush = [](ApiService *api) { return FirebasePushService::instance().initialize(api); };
     s.prewarmPrayerCalendar = [] { return prewarmPrayerCalendar(); };
@@ -74,7 +77,9 @@ QCoro::Task<void> startApp(QPointer<QQuickView> window) {
 
 } // namespace
 
-void prepareQmlEngine(QQmlEngine &engine) { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+void prepareQmlEngine(QQmlEngine &engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
 
 void appMain(QQuickView &window) {
     registerAppFonts();
@@ -87,7 +92,8 @@ void appMain(QQuickView &window) {
 void startNonCriticalServices(QQuickWindow *window) {
     // One client of its own, shared by the tasks that need the backend; it lives for the process.
     static ApiService *startupApi = new ApiService();
-    QObject *context = window ? static_cast<QObject *>(window) : static_cast<QObject *>(&AppScope::instance());
+    QObject *context =
+        window ? static_cast<QObject *>(window) : static_cast<QObject *>(&AppScope::instance());
     runAfterNextFrame(window, context, [] { startStartupTasks(realStartupServices(), startupApi); });
 }
 

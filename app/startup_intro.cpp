@@ -13,7 +13,7 @@ StartupIntroState::StartupIntroState(QObject *parent)
 StartupIntroState::StartupIntroState(Clock &clock, std::function<void(QQuickWindow *)> launch,
                                      QObject *parent)
     : QObject(parent), m_launch(std::move(launch)) {
-    runDetached(wait(clock), [](std::exception_ptr) {});
+    runDetached(wait(clock), QStringLiteral("[startup] intro"));
 }
 
 void StartupIntroState::setWindow(QQuickWindow *window) {

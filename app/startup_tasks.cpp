@@ -53,11 +53,6 @@ const std::array<StartupTaskSpec, 6> kStartupTasks = {{
     {milliseconds(3600), "startup preload", startupPreload},
 }};
 
-void logStartupTaskFailure(const QString &taskName, std::exception_ptr error) {
-    logLine(QStringLiteral("[startup] ") + taskName + QStringLiteral(" failed; app remains usable: ") +
-            errorText(error));
-}
-
 QCoro::Task<void> initBackgroundAudio(std::function<QCoro::Task<void>()> configure, Clock &clock) {
     try {
         // Kept in a local: gcc 12 mishandles task temporaries made inside a co_await operand.
@@ -83,9 +78,9 @@ QCoro::Task<void> startNotificationPolling(const StartupServices &services, ApiS
 
 void startStartupTasks(const StartupServices &services, ApiService *api, Clock &clock) {
     for (const StartupTaskSpec &spec : kStartupTasks) {
-        const QString name = QString::fromLatin1(spec.name);
         runDetached(delayed(clock, spec.delay, spec.work, services, api),
-                    [name](std::exception_ptr error) { logStartupTaskFailure(name, error); });
+                    QStringLiteral("[startup] ") + QString::fromLatin1(spec.name),
+                    QStringLiteral("failed; app remains usable"));
     }
 }
 

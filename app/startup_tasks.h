@@ -7,7 +7,6 @@
 
 #include <array>
 #include <chrono>
-#include <exception>
 #include <functional>
 
 namespace vorlan {
@@ -37,8 +36,6 @@ struct StartupTaskSpec {
 
 // In the order they are created; they fire in the order of their delays.
 extern const std::array<StartupTaskSpec, 6> kStartupTasks;
-
-void logStartupTaskFailure(const QString &taskName, std::exception_ptr error);
 
 // Creates the six delayed tasks at once, each on its own; delays count from this call. Failures
 // and time-outs end in one log line each; nothing is retried.

@@ -74,31 +74,19 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound,
         co_return std::move(*state->value);
 }
 
-// Starts work nobody awaits. A failure is logged as one line, "<what> failed: <error>", so `what`
-// starts with its area: "[player] seek".
-template <typename T> void runDetached(QCoro::Task<T> work, QString what) {
-    auto runner = [](QCoro::Task<T> inner, QString label) -> QCoro::Task<void> {
+// Starts work nobody awaits. A failure is logged as one line, "<what> <outcome>: <error>", so
+// `what` starts with its area: "[player] seek failed: ...". A line that says more than "failed"
+// brings its own outcome.
+template <typename T>
+void runDetached(QCoro::Task<T> work, QString what, QString outcome = QStringLiteral("failed")) {
+    auto runner = [](QCoro::Task<T> inner, QString line) -> QCoro::Task<void> {
         try {
             co_await std::move(inner);
         } catch (...) {
-            logLine(label + QStringLiteral(" failed: ") + errorText(std::current_exception()));
+            logLine(line + QStringLiteral(": ") + errorText(std::current_exception()));
         }
     };
-    runner(std::move(work), std::move(what));
-}
-
-// The same for a caller whose failure line has its own wording; the handler must log it.
-inline void runDetached(QCoro::Task<void> work, std::function<void(std::exception_ptr)> onFailure) {
-    auto runner = [](QCoro::Task<void> inner,
-                     std::function<void(std::exception_ptr)> handler) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            if (handler)
-                handler(std::current_exception());
-        }
-    };
-    runner(std::move(work), std::move(onFailure));
+    runner(std::move(work), what + QLatin1Char(' ') + outcome);
 }
 
 } // namespace vorlan

@@ -1,6 +1,6 @@
 #include "app/l10n/app_localizations.h"
 
-#include "app/app_theme.h"
+#include "app/l10n/locale_controller.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/app_router.h"
-#include "app/app_theme.h"
 #include "app/core/async_value.h"
+#include "app/l10n/locale_controller.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
 #include "app/providers/player_provider.h"
+#include "app/theme_mode.h"
 
 #include <QObject>
 #include <QQuickWindow>

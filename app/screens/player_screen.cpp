@@ -630,7 +630,16 @@ void PlayerScreenState::tapModeChip() {
 
 // ---- The offline-save button ----
 
-OfflineSaveButtonState::OfflineSaveButtonState(QObject *parent) : QObject(parent) {}
+namespace {
+QCoro::Task<bool> known(bool answer) {
+    co_return answer;
+}
+} // namespace
+
+OfflineSaveButtonState::OfflineSaveButtonState(QObject *parent)
+    : QObject(parent), m_checks([this](const QString &) {
+          return std::exchange(m_answerBySave, false) ? known(true) : checkSaved(m_player);
+      }) {}
 
 void OfflineSaveButtonState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)
@@ -660,10 +669,10 @@ QString OfflineSaveButtonState::keyFor(const NowPlaying &item) {
 OfflineSaveButtonState::Look OfflineSaveButtonState::look() const {
     if (m_saving)
         return Look::Saving;
-    const bool saved = m_lastAnswer.value_or(false);
-    if (saved)
+    const bool *saved = answer();
+    if (saved && *saved)
         return Look::Saved;
-    if (m_checkPending)
+    if (m_check && m_check->refreshing())
         return Look::Checking;
     return Look::Ready;
 }
@@ -691,7 +700,7 @@ void OfflineSaveButtonState::syncStatus() {
     if (!state || !state->nowPlaying())
         return;
     const QString key = keyFor(*state->nowPlaying());
-    if (m_statusKey == key && m_hasCheck)
+    if (m_statusKey == key && m_check)
         return;
     m_statusKey = key;
     m_saveProgress.reset();
@@ -699,36 +708,43 @@ void OfflineSaveButtonState::syncStatus() {
 }
 
 void OfflineSaveButtonState::startCheck() {
-    const int generation = ++m_checkGeneration;
-    m_checkPending = true;
-    m_hasCheck = true;
     ++m_checksStarted;
-    Q_EMIT changed();
-    runDetached(runCheck(generation), QStringLiteral("[player] offline saved check"));
+    check();
 }
 
-void OfflineSaveButtonState::answer(int generation, bool saved) {
-    if (generation != m_checkGeneration)
-        return;
-    m_checkPending = false;
-    m_lastAnswer = saved;
-    Q_EMIT changed();
-}
-
-QCoro::Task<void> OfflineSaveButtonState::runCheck(int generation) {
-    QPointer<OfflineSaveButtonState> self(this);
-    QPointer<PlayerNotifier> player = m_player;
-    bool saved = false;
-    if (player) {
-        try {
-            saved = co_await player->isCurrentRecitationSavedOffline();
-        } catch (...) {
-            logLine(QStringLiteral("[player] offline saved check failed: %1")
-                        .arg(errorText(std::current_exception())));
+void OfflineSaveButtonState::check() {
+    std::shared_ptr<SavedCheck> next = m_checks.acquire(m_statusKey.value_or(QString()));
+    if (next == m_check || next == m_answered)
+        next->refresh();
+    if (next != m_check) {
+        if (m_check) {
+            disconnect(m_check.get(), nullptr, this, nullptr);
+            // One asked again and still running would answer for an item no longer loaded.
+            if (m_check->hasValue())
+                m_answered = m_check->refreshing() ? nullptr : m_check;
         }
+        m_check = std::move(next);
+        connect(m_check.get(), &AsyncValueBase::changed, this, &OfflineSaveButtonState::changed);
     }
-    if (self)
-        self->answer(generation, saved);
+    Q_EMIT changed();
+}
+
+const bool *OfflineSaveButtonState::answer() const {
+    if (m_check && m_check->value())
+        return m_check->value();
+    return m_answered ? m_answered->value() : nullptr;
+}
+
+QCoro::Task<bool> OfflineSaveButtonState::checkSaved(QPointer<PlayerNotifier> player) {
+    if (!player)
+        co_return false;
+    try {
+        co_return co_await player->isCurrentRecitationSavedOffline();
+    } catch (...) {
+        logLine(QStringLiteral("[player] offline saved check failed: %1")
+                    .arg(errorText(std::current_exception())));
+    }
+    co_return false;
 }
 
 QString OfflineSaveButtonState::icon() const {
@@ -780,10 +796,8 @@ QCoro::Task<void> OfflineSaveButtonState::runSave() {
         m_saveProgress = 1.0;
         if (m_statusKey == savedKey) {
             // The save itself answers the check.
-            ++m_checkGeneration;
-            m_checkPending = false;
-            m_hasCheck = true;
-            m_lastAnswer = true;
+            m_answerBySave = true;
+            check();
         } else {
             // Another item or verse came up meanwhile: only a fresh check knows about it.
             startCheck();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/async_value_family.h"
 #include "app/providers/player_provider.h"
 #include "app/widgets/player_visuals.h"
 
@@ -400,18 +401,24 @@ Q_SIGNALS:
     void message(const QString &text);
 
 private:
+    using SavedCheck = AsyncValue<bool>;
+
     void startCheck();
-    void answer(int generation, bool saved);
-    QCoro::Task<void> runCheck(int generation);
+    // Asks the loaded item's check: its key's member starts when made, or runs again when held.
+    void check();
+    // The answer in force: the loaded item's once it has one, else the last check's that did.
+    const bool *answer() const;
+    static QCoro::Task<bool> checkSaved(QPointer<PlayerNotifier> player);
     QCoro::Task<void> runSave();
 
     QPointer<PlayerNotifier> m_player;
     std::optional<QString> m_statusKey;
-    // The saved check: a generation per check; a stale answer is dropped.
-    int m_checkGeneration = 0;
-    bool m_checkPending = false;
-    bool m_hasCheck = false;
-    std::optional<bool> m_lastAnswer;
+    // One saved check per key; an answer for an item no longer loaded goes with its member.
+    AsyncValueFamily<QString, bool> m_checks;
+    std::shared_ptr<SavedCheck> m_check;
+    std::shared_ptr<SavedCheck> m_answered;
+    // A finished save answers the next check itself.
+    bool m_answerBySave = false;
     int m_checksStarted = 0;
     bool m_saving = false;
     std::optional<double> m_saveProgress;

@@ -172,8 +172,8 @@ QCoro::Task<QString> ApiService::submitReciterRequest(ReciterRequest request) {
 
     std::optional<Json> answer;
     try {
-        auto request = _post(QStringLiteral("/api/v1/reciter-requests"), std::move(body));
-        answer = co_await std::move(request);
+        auto posting = _post(QStringLiteral("/api/v1/reciter-requests"), std::move(body));
+        answer = co_await std::move(posting);
     } catch (const ApiException &e) {
         const QString message = e.message().toLower();
         if (e.statusCode() == 403 || containsAny(message, {"captcha", "turnstile", "verification"}))

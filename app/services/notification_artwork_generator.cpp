@@ -2,7 +2,7 @@
 
 #include "app/core/errors.h"
 #include "app/core/files.h"
-#include "app/widgets/player_visuals.h"
+#include "app/player_palette.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

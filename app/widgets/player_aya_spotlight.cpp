@@ -1,6 +1,6 @@
 #include "app/widgets/player_aya_spotlight.h"
 
-#include "app/app_theme.h"
+#include "app/app_fonts.h"
 #include "app/providers/player_provider.h"
 
 #include <QFontDatabase>

@@ -163,13 +163,24 @@ TEST(RunDetached, AFailureIsLoggedAsOneLine) {
     const struct {
         const char *name;
         std::chrono::milliseconds delay;
-    } cases[] = {{"at once", 0ms}, {"after a suspension", 10ms}};
+        const char *outcome; // none: the usual "failed"
+        const char *line;
+    } cases[] = {
+        {"at once", 0ms, nullptr, "[notif] poll failed: refused"},
+        {"after a suspension", 10ms, nullptr, "[notif] poll failed: refused"},
+        {"in the caller's words", 10ms, "failed; app remains usable",
+         "[notif] poll failed; app remains usable: refused"},
+    };
     for (const auto &c : cases) {
         CapturedLog log;
-        runDetached(failAfter(c.delay, QStringLiteral("refused")), QStringLiteral("[notif] poll"));
+        if (c.outcome)
+            runDetached(failAfter(c.delay, QStringLiteral("refused")), QStringLiteral("[notif] poll"),
+                        QString::fromLatin1(c.outcome));
+        else
+            runDetached(failAfter(c.delay, QStringLiteral("refused")), QStringLiteral("[notif] poll"));
         ASSERT_TRUE(test::waitUntil([&] { return !log.lines.isEmpty(); })) << c.name;
         test::spinFor(20ms);
-        EXPECT_EQ(log.lines, QStringList({"[notif] poll failed: refused"})) << c.name;
+        EXPECT_EQ(log.lines, QStringList({c.line})) << c.name;
     }
 }
 

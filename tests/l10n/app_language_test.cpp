@@ -1,5 +1,5 @@
-#include "app/app_theme.h"
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/locale_controller.h"
 
 #include "fake_preference_store.h"
 #include "qml_harness.h"

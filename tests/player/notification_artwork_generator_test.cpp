@@ -1,5 +1,5 @@
 #include "app/services/notification_artwork_generator.h"
-#include "app/widgets/player_visuals.h"
+#include "app/player_palette.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "app/player_palette.h"
 #include "app/widgets/player_visuals.h"
 
 #include <QMetaProperty>

@@ -1,5 +1,5 @@
+#include "app/app_fonts.h"
 #include "app/app_router.h"
-#include "app/app_theme.h"
 #include "app/l10n/app_localizations.h"
 #include "app/providers/app_scope.h"
 #include "app/providers/player_spotlight_provider.h"

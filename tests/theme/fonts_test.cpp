@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "app/app_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "app/app_theme.h"
+#include "app/app_fonts.h"
+#include "app/theme_mode.h"
 
 #include "qml_harness.h"
 

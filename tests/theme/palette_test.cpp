@@ -1,4 +1,5 @@
-#include "app/app_theme.h"
+#include "app/quran_theme.h"
+#include "app/theme_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "app/app_fonts.h"
 #include "app/l10n/app_localizations.h"
 #include "qml_harness.h"
 

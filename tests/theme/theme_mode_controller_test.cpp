@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "app/theme_mode.h"
 
 #include "fake_preference_store.h"
 #include "task_runner.h"

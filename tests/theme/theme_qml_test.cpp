@@ -1,4 +1,5 @@
-#include "app/app_theme.h"
+#include "app/l10n/locale_controller.h"
+#include "app/theme_mode.h"
 
 #include "qml_harness.h"
 #include "task_runner.h"

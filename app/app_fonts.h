@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vorlan {
+
+inline constexpr char kAppFontFamily[] = "DMSans";
+inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
+
+// Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
+// Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once;
+// answers whether every bundled font loaded.
+bool registerAppFonts();
+
+} // namespace vorlan
