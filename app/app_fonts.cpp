@@ -17,8 +17,8 @@ bool registerAppFonts() {
     done = true;
     allLoaded = true;
     int count = 0;
-    // Files are named "<alias>-<weight>.woff2"; the alias is the family name the app asks for.
-    QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.woff2")}, QDir::Files);
+    // Files are named "<alias>-<weight>.ttf"; the alias is the family name the app asks for.
+    QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString alias = QFileInfo(path).baseName().section(u'-', 0, 0);

@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/app_fonts.h"
 #include "app/core/log.h"
 #include "host/display_loss.h"
 #include "host/main_window.h"
@@ -48,6 +49,8 @@ int main(int argc, char *argv[]) {
     auto &registry = vorlan::platform::PluginRegistry::instance();
     // Declared after the application object, so it goes first on the normal way out.
     vorlan::host::PluginLifetime plugins(registry);
+    // Before the window: text laid out before the fonts are there is laid out again once they are.
+    vorlan::registerAppFonts();
     int status = 0;
     {
         vorlan::host::MainWindow window;

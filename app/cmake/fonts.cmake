@@ -1,16 +1,19 @@
-# Fonts come from the npm packages that scripts/setup installs; they are copied into the build
-# tree at build time and compiled into the app as resources under :/vorlan/fonts/.
-# WOFF2 is used: FreeType here decodes it, and its files carry one family name for all weights.
+# Fonts come from the npm packages that scripts/setup installs; they are decoded into TrueType in
+# the build tree at build time and compiled into the app as resources under :/vorlan/fonts/.
+# The packages ship WOFF2, whose files carry one family name for all weights; FreeType would
+# inflate a WOFF2 face again each time it opens it, so the app only ever sees the decoded font.
+find_program(VORLAN_NODE node REQUIRED)
 set(vorlan_fontsource_dir ${PROJECT_SOURCE_DIR}/node_modules/@fontsource)
 set(vorlan_fonts_out ${CMAKE_CURRENT_BINARY_DIR}/generated/fonts)
+set(vorlan_font_converter ${PROJECT_SOURCE_DIR}/tools/fonts/woff2_to_ttf.mjs)
 
 set(vorlan_font_sources)
 foreach(weight IN ITEMS 400 500 600 700 800 900)
-  list(APPEND vorlan_font_sources "dm-sans/files/dm-sans-latin-${weight}-normal.woff2|DMSans-${weight}.woff2")
+  list(APPEND vorlan_font_sources "dm-sans/files/dm-sans-latin-${weight}-normal.woff2|DMSans-${weight}.ttf")
 endforeach()
 foreach(weight IN ITEMS 400 700)
   list(APPEND vorlan_font_sources
-    "scheherazade-new/files/scheherazade-new-arabic-${weight}-normal.woff2|ScheherazadeNew-${weight}.woff2")
+    "scheherazade-new/files/scheherazade-new-arabic-${weight}-normal.woff2|ScheherazadeNew-${weight}.ttf")
 endforeach()
 
 set(vorlan_font_files)
@@ -23,9 +26,9 @@ foreach(entry IN LISTS vorlan_font_sources)
   endif()
   add_custom_command(
     OUTPUT ${vorlan_fonts_out}/${target}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${vorlan_fonts_out}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vorlan_fontsource_dir}/${source} ${vorlan_fonts_out}/${target}
-    DEPENDS ${vorlan_fontsource_dir}/${source}
+    COMMAND ${VORLAN_NODE} ${vorlan_font_converter} ${vorlan_fontsource_dir}/${source} ${vorlan_fonts_out}/${target}
+    DEPENDS ${vorlan_fontsource_dir}/${source} ${vorlan_font_converter}
+    COMMENT "Decoding ${target}"
     VERBATIM)
   list(APPEND vorlan_font_files ${vorlan_fonts_out}/${target})
 endforeach()

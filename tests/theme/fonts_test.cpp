@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -33,6 +34,22 @@ TEST(AppFonts, BundledFontsAnswerToTheFamilyNamesTheAppUses) {
         EXPECT_EQ(info.family(), QStringLiteral("Scheherazade New"));
         EXPECT_EQ(info.weight(), weight);
     }
+}
+
+// A WOFF2 face is inflated again each time the font engine opens it; the bundled files are the
+// decoded fonts, so opening one costs no decoding.
+TEST(AppFonts, BundledFontsAreStoredDecoded) {
+    QDirIterator it(QStringLiteral(":/vorlan/fonts"), QDir::Files);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ++files;
+        const QByteArray tag = file.read(4);
+        EXPECT_TRUE(tag == QByteArray("\0\1\0\0", 4) || tag == "OTTO" || tag == "true")
+            << file.fileName().toStdString() << " starts with " << tag.toHex().toStdString();
+    }
+    EXPECT_EQ(files, 8);
 }
 
 TEST(AppFonts, DmSansCoversTheLatinTextsItShows) {
