@@ -41,13 +41,25 @@ Item {
         anchors.fill: parent
     }
 
+    // By address: an inline component of this file is bound to it, and Qt 6.4's Loader cannot make
+    // a bound component ("outside its creation context"), which left the intro out.
     Loader {
+        id: introLoader
         objectName: "introLoader"
         anchors.fill: parent
         active: app.showIntro
-        sourceComponent: StartupIntro {
-            title: app.intro ? app.intro.title : ""
-            tagline: app.intro ? app.intro.tagline : ""
-        }
+        source: Qt.resolvedUrl("StartupIntro.qml")
+    }
+    Binding {
+        target: introLoader.item
+        property: "title"
+        value: app.intro ? app.intro.title : ""
+        when: introLoader.item !== null
+    }
+    Binding {
+        target: introLoader.item
+        property: "tagline"
+        value: app.intro ? app.intro.tagline : ""
+        when: introLoader.item !== null
     }
 }
