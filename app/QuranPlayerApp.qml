@@ -37,8 +37,23 @@ Item {
         }
     }
 
-    RouterView {
+    // The routed pages lie unseen under the intro: they are made once it has drawn its first frame,
+    // so that the first frame waits for the intro alone. Loaded by address, so that what they import
+    // loads then too.
+    property bool introDrawn: false
+    Connections {
+        target: app.Window.window
+        enabled: app.showIntro && !app.introDrawn
+        function onFrameSwapped() {
+            app.introDrawn = true
+        }
+    }
+
+    Loader {
+        objectName: "routedPages"
         anchors.fill: parent
+        active: !app.showIntro || app.introDrawn
+        source: Qt.resolvedUrl("RouterView.qml")
     }
 
     // By address: an inline component of this file is bound to it, and Qt 6.4's Loader cannot make
