@@ -38,22 +38,30 @@ Item {
     }
 
     // The routed pages lie unseen under the intro: they are made once it has drawn its first frame,
-    // so that the first frame waits for the intro alone. Loaded by address, so that what they import
-    // loads then too.
-    property bool introDrawn: false
-    Connections {
-        target: app.Window.window
-        enabled: app.showIntro && !app.introDrawn
-        function onFrameSwapped() {
-            app.introDrawn = true
-        }
-    }
-
+    // or at once without an intro, so that the first frame waits for the intro alone. Loaded by
+    // address, so that what they import loads then too. Decided once the app is made, not by a
+    // binding: while it is being made, its intro may not be set yet.
     Loader {
+        id: routedPages
         objectName: "routedPages"
         anchors.fill: parent
-        active: !app.showIntro || app.introDrawn
+        active: false
         source: Qt.resolvedUrl("RouterView.qml")
+    }
+    Component.onCompleted: {
+        if (!app.showIntro)
+            routedPages.active = true
+    }
+    onShowIntroChanged: {
+        if (!app.showIntro)
+            routedPages.active = true
+    }
+    Connections {
+        target: app.Window.window
+        enabled: !routedPages.active
+        function onFrameSwapped() {
+            routedPages.active = true
+        }
     }
 
     // By address: an inline component of this file is bound to it, and Qt 6.4's Loader cannot make
