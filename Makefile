@@ -22,6 +22,7 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/vorlan_bench
+	@$(BUILD_DIR)/bench/first_frame/first_frame
 
 # The fuzz targets, built with clang in their own directory and run FUZZ_SECONDS each.
 FUZZ_DIR ?= build-fuzz

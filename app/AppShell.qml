@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Vorlan
 
 // Routed pages above the bottom bar: the now-playing bar (not under the player) and the dock.
@@ -29,7 +29,9 @@ Item {
         }
     }
 
-    StackView {
+    // The template with the transitions the controls' StackView would bring, so that the style
+    // need not load.
+    T.StackView {
         id: shellStack
         objectName: "shellStack"
         anchors.left: parent.left
@@ -39,10 +41,29 @@ Item {
         anchors.bottomMargin: 12
         clip: true
 
+        popEnter: Transition {
+            XAnimator { from: (shellStack.mirrored ? -1 : 1) * -shellStack.width; to: 0; duration: 400; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            XAnimator { from: 0; to: (shellStack.mirrored ? -1 : 1) * shellStack.width; duration: 400; easing.type: Easing.OutCubic }
+        }
+        pushEnter: Transition {
+            XAnimator { from: (shellStack.mirrored ? -1 : 1) * shellStack.width; to: 0; duration: 400; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            XAnimator { from: 0; to: (shellStack.mirrored ? -1 : 1) * -shellStack.width; duration: 400; easing.type: Easing.OutCubic }
+        }
+        replaceEnter: Transition {
+            XAnimator { from: (shellStack.mirrored ? -1 : 1) * shellStack.width; to: 0; duration: 400; easing.type: Easing.OutCubic }
+        }
+        replaceExit: Transition {
+            XAnimator { from: 0; to: (shellStack.mirrored ? -1 : 1) * -shellStack.width; duration: 400; easing.type: Easing.OutCubic }
+        }
+
         Component.onCompleted: {
             const pages = shell.router.shellPageList()
             for (let i = 0; i < pages.length; ++i)
-                shellStack.push(shell.pageUrl(pages[i]), { "page": pages[i] }, StackView.Immediate)
+                shellStack.push(shell.pageUrl(pages[i]), { "page": pages[i] }, T.StackView.Immediate)
         }
     }
 
@@ -54,7 +75,7 @@ Item {
             else if (change === AppRouter.Pop)
                 shellStack.pop()
             else
-                shellStack.replace(null, shell.pageUrl(page), { "page": page }, StackView.Immediate)
+                shellStack.replace(null, shell.pageUrl(page), { "page": page }, T.StackView.Immediate)
         }
     }
 

@@ -37,17 +37,52 @@ Item {
         }
     }
 
-    RouterView {
+    // The routed pages lie unseen under the intro: they are made once it has drawn its first frame,
+    // or at once without an intro, so that the first frame waits for the intro alone. Loaded by
+    // address, so that what they import loads then too. Decided once the app is made, not by a
+    // binding: while it is being made, its intro may not be set yet.
+    Loader {
+        id: routedPages
+        objectName: "routedPages"
         anchors.fill: parent
+        active: false
+        source: Qt.resolvedUrl("RouterView.qml")
+    }
+    Component.onCompleted: {
+        if (!app.showIntro)
+            routedPages.active = true
+    }
+    onShowIntroChanged: {
+        if (!app.showIntro)
+            routedPages.active = true
+    }
+    Connections {
+        target: app.Window.window
+        enabled: !routedPages.active
+        function onFrameSwapped() {
+            routedPages.active = true
+        }
     }
 
+    // By address: an inline component of this file is bound to it, and Qt 6.4's Loader cannot make
+    // a bound component ("outside its creation context"), which left the intro out.
     Loader {
+        id: introLoader
         objectName: "introLoader"
         anchors.fill: parent
         active: app.showIntro
-        sourceComponent: StartupIntro {
-            title: app.intro ? app.intro.title : ""
-            tagline: app.intro ? app.intro.tagline : ""
-        }
+        source: Qt.resolvedUrl("StartupIntro.qml")
+    }
+    Binding {
+        target: introLoader.item
+        property: "title"
+        value: app.intro ? app.intro.title : ""
+        when: introLoader.item !== null
+    }
+    Binding {
+        target: introLoader.item
+        property: "tagline"
+        value: app.intro ? app.intro.tagline : ""
+        when: introLoader.item !== null
     }
 }

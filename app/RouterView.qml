@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Vorlan
 
-// The router's root stack: the shell, and the player sliding up above it.
-StackView {
+// The router's root stack: the shell, and the player sliding up above it. It sets every transition
+// itself, so the template serves without loading the controls' style.
+T.StackView {
     id: rootStack
     objectName: "rootStack"
 
@@ -27,7 +28,7 @@ StackView {
     Component.onCompleted: {
         const pages = router.rootPageList()
         for (let i = 0; i < pages.length; ++i)
-            openPage(pages[i], StackView.Immediate)
+            openPage(pages[i], T.StackView.Immediate)
     }
 
     Connections {
@@ -35,18 +36,18 @@ StackView {
         function onRootChanged(change, page) {
             if (change === AppRouter.Push) {
                 rootStack.shellMoves = page.screen === "AppShell"
-                rootStack.openPage(page, StackView.PushTransition)
+                rootStack.openPage(page, T.StackView.PushTransition)
             } else if (change === AppRouter.Pop) {
                 rootStack.shellMoves = page.screen === "AppShell"
                 rootStack.pop()
             } else {
                 rootStack.shellMoves = false
-                const bottom = rootStack.get(0, StackView.DontLoad)
+                const bottom = rootStack.get(0, T.StackView.DontLoad)
                 if (rootStack.router.replaceReusesShell(page, bottom && bottom.hostKey ? bottom.hostKey : 0)) {
                     rootStack.pop(bottom)
                 } else {
-                    rootStack.clear(StackView.Immediate)
-                    rootStack.openPage(page, StackView.Immediate)
+                    rootStack.clear(T.StackView.Immediate)
+                    rootStack.openPage(page, T.StackView.Immediate)
                 }
             }
         }

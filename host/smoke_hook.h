@@ -4,8 +4,12 @@ class QQuickWindow;
 
 namespace vorlan::host {
 
-// Test harness hook: with VORLAN_SMOKE_SCREENSHOT set to a file path, the window is saved there
-// once it has drawn, and the app then quits with status 0.
+// Test harness hook, acting on the window's first drawn frame only:
+// - VORLAN_SMOKE_SCREENSHOT set to a file path: the window is saved there VORLAN_SMOKE_SETTLE_MS
+//   (default 1500) after that frame, and the app then quits with status 0.
+// - VORLAN_SMOKE_FIRST_FRAME set to a file path: the steady clock's time of that frame, in
+//   nanoseconds, is written there at once and the app quits with status 0; no screenshot is taken.
+// A scene that did not load quits with status 4, a file that could not be written with 3.
 void installSmokeHook(QQuickWindow &window);
 
 } // namespace vorlan::host

@@ -1,7 +1,8 @@
 # The built-in reading of all 114 surahs in the default edition, generated at build time from the
 # built-in surahs and the npm package quran-json (installed by scripts/setup), and compiled into the
-# app as :/vorlan/assets/offline/quran_reading_eng-ilsevarhond.json. The generator fails the build
-# when a surah's verse count differs from the built-in surahs.
+# app as :/vorlan/assets/offline/quran_reading_eng-ilsevarhond.json, beside its index of each surah's
+# byte range (.index). The generator fails the build when a surah's verse count differs from the
+# built-in surahs, or when a range does not hold its surah.
 find_program(VORLAN_NODE node REQUIRED)
 set(vorlan_reading_inputs
   ${PROJECT_SOURCE_DIR}/tools/assets/quran_reading_asset.mjs
@@ -19,13 +20,15 @@ endforeach()
 
 set(vorlan_reading_out ${CMAKE_CURRENT_BINARY_DIR}/generated/reading)
 set(vorlan_reading_asset ${vorlan_reading_out}/assets/offline/quran_reading_eng-ilsevarhond.json)
+set(vorlan_reading_index ${vorlan_reading_out}/assets/offline/quran_reading_eng-ilsevarhond.index)
 add_custom_command(
-  OUTPUT ${vorlan_reading_asset}
+  OUTPUT ${vorlan_reading_asset} ${vorlan_reading_index}
   COMMAND ${VORLAN_NODE} ${PROJECT_SOURCE_DIR}/tools/assets/quran_reading_asset.mjs ${vorlan_reading_asset}
+          ${vorlan_reading_index}
   DEPENDS ${vorlan_reading_inputs}
   COMMENT "Generating the built-in Quran reading"
   VERBATIM)
-set_source_files_properties(${vorlan_reading_asset} PROPERTIES GENERATED TRUE)
+set_source_files_properties(${vorlan_reading_asset} ${vorlan_reading_index} PROPERTIES GENERATED TRUE)
 
 # Several MB of JSON: as a normal resource the compiler would parse it as a C++ array of some 13 MB
 # (about 5 s); the big-resource path puts the bytes straight into an object file instead. It stays
@@ -33,6 +36,7 @@ set_source_files_properties(${vorlan_reading_asset} PROPERTIES GENERATED TRUE)
 file(CONFIGURE OUTPUT ${vorlan_reading_out}/vorlan_offline_reading.qrc CONTENT [=[<RCC>
   <qresource prefix="/vorlan">
     <file>assets/offline/quran_reading_eng-ilsevarhond.json</file>
+    <file>assets/offline/quran_reading_eng-ilsevarhond.index</file>
   </qresource>
 </RCC>
 ]=])

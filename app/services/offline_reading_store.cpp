@@ -3,18 +3,24 @@
 #include "app/core/errors.h"
 #include "app/core/files.h"
 #include "app/core/json_reader.h"
+#include "app/core/log.h"
 #include "app/services/local_fallback_data.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace vorlan {
 
@@ -80,7 +86,314 @@ void checkSavable(const Json &reading, int surah) {
     }
 }
 
+// Bytes of the asset, end excluded.
+struct ByteRange {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// One surah of the asset under its key: its reading when that is an object, and within it the
+// surah object when that is one.
+struct Entry {
+    std::string key;
+    std::optional<ByteRange> reading;
+    std::optional<ByteRange> surah;
+};
+
+// The whole of a resource or file; throws when there is none.
+QByteArray wholeBytes(const QString &path) {
+    if (path.startsWith(QLatin1Char(':'))) {
+        // Compiled in uncompressed: the bytes are read where they lie, never copied.
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                           qsizetype(resource.size()));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(describe(path, file.errorString()));
+    return file.readAll();
+}
+
+QByteArrayView viewOf(const QByteArray &bytes, ByteRange range) {
+    return QByteArrayView(bytes.constData() + range.begin, range.end - range.begin);
+}
+
+// At most `limit` bytes of a text, not cutting a character in two.
+std::string shortened(std::string text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text + "...";
+}
+
+// Hands the parser its bytes and keeps where it has read up to, so that each value's place is known
+// when the parser reports it.
+class TrackingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+
+    TrackingIterator(const char *at, const char **reached) : m_at(at), m_reached(reached) {}
+    reference operator*() const { return *m_at; }
+    TrackingIterator &operator++() {
+        *m_reached = ++m_at;
+        return *this;
+    }
+    TrackingIterator operator++(int) {
+        TrackingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const TrackingIterator &other) const { return m_at == other.m_at; }
+
+private:
+    const char *m_at;
+    const char **m_reached;
+};
+
+// The surahs of an asset that has no usable index, found in one pass over its text that builds no
+// value. It answers as decoding the asset whole would: text that is no JSON or nests deeper than
+// JsonReader::kMaxDepth fails, and of repeated keys the last one counts, in the place of the first.
+class EntryScanner final : public Json::json_sax_t {
+public:
+    EntryScanner(const QByteArray &bytes, std::string what)
+        : m_base(bytes.constData()), m_end(m_base + bytes.size()), m_reached(m_base),
+          m_what(std::move(what)) {}
+
+    std::vector<Entry> scan() {
+        const char *begin = m_base;
+        const char *end = m_end;
+        if (!Json::sax_parse(TrackingIterator(begin, &m_reached), TrackingIterator(end, &m_reached), this))
+            throw FormatError(m_what + ": not valid JSON: " + shortened(m_failure, 160));
+        return std::move(m_entries);
+    }
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t &) override { return value(); }
+    bool string(string_t &) override { return value(); }
+    bool binary(binary_t &) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool key(string_t &key) override {
+        const std::size_t level = m_open.size();
+        if (level == 1)
+            m_topKey = key;
+        else if (level == 2 && m_inSurahs)
+            m_entry.key = key;
+        else if (level == 3 && m_inEntry)
+            m_memberKey = key;
+        return true;
+    }
+    bool end_object() override {
+        m_open.pop_back();
+        const std::size_t level = m_open.size();
+        if (level == 3 && m_inSurahMember) {
+            m_entry.surah = ByteRange{m_surahBegin, offset()};
+            m_inSurahMember = false;
+        } else if (level == 2 && m_inEntry) {
+            m_entry.reading = ByteRange{m_entryBegin, offset()};
+            keep(m_entry);
+            m_inEntry = false;
+        } else if (level == 1 && m_inSurahs) {
+            m_inSurahs = false;
+        }
+        return true;
+    }
+    bool end_array() override {
+        m_open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override {
+        m_failure = error.what();
+        return false;
+    }
+
+private:
+    qsizetype offset() const { return qsizetype(m_reached - m_base); }
+
+    // A value begins at the current level; an object's opening brace has just been read.
+    void begin(bool object) {
+        const std::size_t level = m_open.size();
+        if (level == 1 && m_open[0] && m_topKey == "surahs") {
+            m_entries.clear();
+            m_places.clear();
+            m_inSurahs = object;
+        } else if (level == 2 && m_inSurahs) {
+            m_entry.reading.reset();
+            m_entry.surah.reset();
+            if (object) {
+                m_inEntry = true;
+                m_entryBegin = offset() - 1;
+            } else {
+                keep(m_entry); // no reading under this key
+            }
+        } else if (level == 3 && m_inEntry && m_memberKey == "surah") {
+            m_inSurahMember = object;
+            m_entry.surah.reset();
+            if (object)
+                m_surahBegin = offset() - 1;
+        }
+    }
+    bool value() {
+        begin(false);
+        return true;
+    }
+    bool open(bool object) {
+        if (m_open.size() >= std::size_t(JsonReader::kMaxDepth))
+            throw FormatError(m_what + ": nested deeper than " + std::to_string(JsonReader::kMaxDepth) +
+                              " levels");
+        begin(object);
+        m_open.push_back(object);
+        return true;
+    }
+    void keep(const Entry &entry) {
+        const auto [place, added] = m_places.try_emplace(entry.key, m_entries.size());
+        if (added)
+            m_entries.push_back(entry);
+        else
+            m_entries[place->second] = entry;
+    }
+
+    const char *m_base;
+    const char *m_end;
+    const char *m_reached;
+    std::string m_what;
+    std::string m_failure;
+    std::vector<bool> m_open; // per open value: whether it is an object
+    std::string m_topKey;
+    std::string m_memberKey;
+    bool m_inSurahs = false;
+    bool m_inEntry = false;
+    bool m_inSurahMember = false;
+    Entry m_entry;
+    qsizetype m_entryBegin = 0;
+    qsizetype m_surahBegin = 0;
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_places;
+};
+
+constexpr std::string_view kIndexHeader = "vorlan-reading-index 1";
+
+// The decimal numbers of one index line, split at single spaces.
+std::vector<qint64> indexNumbers(std::string_view line, std::string *key) {
+    std::vector<qint64> numbers;
+    std::size_t field = 0;
+    while (true) {
+        const std::size_t space = line.find(' ');
+        const std::string_view text = line.substr(0, space);
+        qint64 number = 0;
+        const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty() || failure != std::errc() || end != text.data() + text.size() || number < 0)
+            throw FormatError("\"" + std::string(shortened(std::string(text), 40)) + "\" is not an offset");
+        if (key && field == 0)
+            *key = std::string(text);
+        numbers.push_back(number);
+        ++field;
+        if (space == std::string_view::npos)
+            return numbers;
+        line.remove_prefix(space + 1);
+    }
+}
+
+// The generator's index, held against the asset: the bytes around and between its ranges must be
+// exactly the asset's frame and keys, so that an index that misses a surah or misplaces one is
+// refused here. What each range holds is checked when it is decoded.
+std::vector<Entry> entriesFromIndex(const QByteArray &indexBytes, const QByteArray &asset) {
+    std::string_view text(indexBytes.constData(), std::size_t(indexBytes.size()));
+    auto nextLine = [&text]() -> std::optional<std::string_view> {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return std::nullopt; // every line ends in a line break, the last one too
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        return line;
+    };
+    if (nextLine() != kIndexHeader)
+        throw FormatError("it is no reading index of this version");
+    const std::optional<std::string_view> size = nextLine();
+    if (!size || indexNumbers(*size, nullptr) != std::vector<qint64>{asset.size()})
+        throw FormatError("it was made for an asset of another size");
+    std::vector<Entry> entries;
+    std::string before = R"({"surahs":{)";
+    qsizetype at = 0;
+    auto expect = [&](qsizetype end, const std::string &framing, const std::string &where) {
+        if (end < at || end > asset.size() ||
+            QByteArrayView(asset.constData() + at, end - at) != QByteArrayView(framing))
+            throw FormatError(where + " is not where it says");
+    };
+    while (const std::optional<std::string_view> line = nextLine()) {
+        Entry entry;
+        const std::vector<qint64> n = indexNumbers(*line, &entry.key);
+        if (n.size() != 5)
+            throw FormatError("a line of " + std::to_string(n.size()) + " numbers instead of 5");
+        const std::string &key = entry.key;
+        if (n[2] <= n[1] || n[2] > asset.size() || n[4] <= n[3] || n[4] > n[2])
+            throw FormatError("surah " + key + "'s ranges lie outside the asset or its reading");
+        entry.reading = ByteRange{qsizetype(n[1]), qsizetype(n[2])};
+        entry.surah = ByteRange{qsizetype(n[3]), qsizetype(n[4])};
+        expect(entry.reading->begin, before + '"' + key + "\":", "surah " + key);
+        at = entry.reading->begin;
+        expect(entry.surah->begin, R"({"surah":)", "surah " + key + "'s surah object");
+        at = entry.reading->end;
+        before = ",";
+        entries.push_back(std::move(entry));
+    }
+    if (!text.empty())
+        throw FormatError("its last line is cut short");
+    expect(asset.size(), (entries.empty() ? before : std::string()) + "}}", "the end of the asset");
+    return entries;
+}
+
+// What the generator writes under the key: the reading of that surah, or that surah.
+void checkIndexedValue(const Json &value, const std::string &key, bool reading) {
+    const Json *surah = &value;
+    if (reading && value.is_object()) {
+        const auto member = value.find("surah");
+        surah = member == value.end() ? nullptr : &*member;
+    }
+    if (surah && surah->is_object()) {
+        const auto id = surah->find("id");
+        if (id != surah->end() && id->is_number_integer() && std::to_string(id->get<qint64>()) == key)
+            return;
+    }
+    throw FormatError("the range of surah " + key + " holds something else");
+}
+
+void logIndexSetAside(const QString &indexPath, const QString &reason) {
+    logLine(QStringLiteral("[reading] ") + indexPath + QStringLiteral(" is not used (") + reason +
+            QStringLiteral("); the asset is read without it"));
+}
+
 } // namespace
+
+// The built-in reading's bytes, where each surah lies in them, and whether those places are the
+// generator's (checked as they are used) or the asset's own.
+struct OfflineReadingStore::Bundle {
+    QByteArray bytes;
+    std::vector<Entry> entries; // in the asset's order
+    std::unordered_map<std::string, std::size_t> places;
+    bool indexed = false;
+
+    void setEntries(std::vector<Entry> found) {
+        entries = std::move(found);
+        places.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            places.emplace(entries[i].key, i);
+    }
+};
+
+OfflineReadingStore::OfflineReadingStore() = default;
+OfflineReadingStore::~OfflineReadingStore() = default;
 
 OfflineReadingStore &OfflineReadingStore::instance() {
     static OfflineReadingStore store;
@@ -96,6 +409,12 @@ QString OfflineReadingStore::_readingFileName(int surah, const QString &edition)
     QString name = _normalizedEdition(edition);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return name + QLatin1Char('_') + QString::number(surah) + QStringLiteral(".json");
+}
+
+QString OfflineReadingStore::_indexPathOf(const QString &assetPath) {
+    const QLatin1String suffix(".json");
+    const QString stem = assetPath.endsWith(suffix) ? assetPath.chopped(suffix.size()) : assetPath;
+    return stem + QStringLiteral(".index");
 }
 
 QString OfflineReadingStore::_cacheRoot() const {
@@ -130,12 +449,9 @@ QCoro::Task<std::optional<Json>> OfflineReadingStore::getReadingJson(QString edi
     }
     if (normalized != kDefaultEdition)
         co_return std::nullopt;
-    // Filtered in place: a verse of a long surah does not copy the whole surah first.
-    const Json *bundled = _readBundledReading(surah);
-    if (!bundled)
-        co_return std::nullopt;
-    if (whole)
-        co_return *bundled;
+    std::optional<Json> bundled = _readBundled(std::to_string(surah), BundlePart::Reading);
+    if (!bundled || whole)
+        co_return bundled;
     co_return _filterVerse(*bundled, *verse);
 }
 
@@ -149,18 +465,14 @@ QCoro::Task<void> OfflineReadingStore::saveReadingJson(Json reading, QString edi
 }
 
 QCoro::Task<QList<Surah>> OfflineReadingStore::getBundledSurahs() {
-    const Json &loaded = bundle();
+    // Only the surah objects are decoded, not their verses.
+    std::vector<std::string> keys;
+    for (const Entry &entry : bundle().entries)
+        keys.push_back(entry.key);
     QList<Surah> surahs;
-    const auto entries = loaded.find("surahs");
-    if (entries == loaded.end() || !entries->is_object())
-        co_return surahs;
-    for (const auto &[number, entry] : entries->items()) {
-        if (!entry.is_object())
-            continue;
-        const auto surah = entry.find("surah");
-        if (surah == entry.end() || !surah->is_object())
-            continue;
-        surahs.append(LocalFallbackData::canonicalizeSurah(Surah::fromJson(*surah)));
+    for (const std::string &key : keys) {
+        if (const std::optional<Json> surah = _readBundled(key, BundlePart::Surah))
+            surahs.append(LocalFallbackData::canonicalizeSurah(Surah::fromJson(*surah)));
     }
     std::stable_sort(surahs.begin(), surahs.end(),
                      [](const Surah &a, const Surah &b) { return a.id() < b.id(); });
@@ -203,27 +515,64 @@ std::optional<Json> OfflineReadingStore::_readDownloadedReading(int surah, const
     return std::nullopt;
 }
 
-const Json &OfflineReadingStore::bundle() {
+const OfflineReadingStore::Bundle &OfflineReadingStore::bundle() {
     if (m_bundle)
         return *m_bundle;
-    QFile file(m_assetPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(describe(m_assetPath, file.errorString()));
-    Json decoded = JsonReader::decode(file.readAll(), m_assetPath.toStdString());
-    // Something other than an object leaves every look-up empty instead of failing each time.
-    m_bundle = decoded.is_object() ? std::move(decoded) : Json::object();
+    auto loaded = std::make_unique<Bundle>();
+    loaded->bytes = wholeBytes(m_assetPath);
+    const QString indexPath = _indexPathOf(m_assetPath);
+    if (QFileInfo::exists(indexPath)) {
+        try {
+            loaded->setEntries(entriesFromIndex(wholeBytes(indexPath), loaded->bytes));
+            loaded->indexed = true;
+        } catch (const Error &e) {
+            logIndexSetAside(indexPath, QString::fromStdString(e.what()));
+        }
+    } else if (m_assetPath == kBuiltinAssetPath) {
+        // Only a broken build lacks the built-in reading's index.
+        logIndexSetAside(indexPath, QStringLiteral("missing"));
+    }
+    if (!loaded->indexed)
+        loaded->setEntries(EntryScanner(loaded->bytes, m_assetPath.toStdString()).scan());
+    m_bundle = std::move(loaded);
     return *m_bundle;
 }
 
-const OfflineReadingStore::Json *OfflineReadingStore::_readBundledReading(int surah) {
-    const Json &loaded = bundle();
-    const auto entries = loaded.find("surahs");
-    if (entries == loaded.end() || !entries->is_object())
-        return nullptr;
-    const auto entry = entries->find(std::to_string(surah));
-    if (entry == entries->end() || !entry->is_object())
-        return nullptr;
-    return &*entry;
+void OfflineReadingStore::setIndexAside(const std::string &reason) {
+    logIndexSetAside(_indexPathOf(m_assetPath), QString::fromStdString(reason));
+    try {
+        m_bundle->setEntries(EntryScanner(m_bundle->bytes, m_assetPath.toStdString()).scan());
+        m_bundle->indexed = false;
+    } catch (...) {
+        // The asset itself is damaged: the next look-up loads it again, as after any failed load.
+        m_bundle.reset();
+        throw;
+    }
+}
+
+std::optional<OfflineReadingStore::Json> OfflineReadingStore::_readBundled(const std::string &surahKey,
+                                                                           BundlePart part) {
+    const Bundle &loaded = bundle();
+    const auto place = loaded.places.find(surahKey);
+    if (place == loaded.places.end())
+        return std::nullopt;
+    const Entry &entry = loaded.entries[place->second];
+    const std::optional<ByteRange> range = part == BundlePart::Reading ? entry.reading : entry.surah;
+    if (!range)
+        return std::nullopt;
+    const std::string what = m_assetPath.toStdString() + " surah " + surahKey;
+    if (!loaded.indexed)
+        return JsonReader::decode(viewOf(loaded.bytes, *range), what);
+    std::string reason;
+    try {
+        Json value = JsonReader::decode(viewOf(loaded.bytes, *range), what);
+        checkIndexedValue(value, surahKey, part == BundlePart::Reading);
+        return value;
+    } catch (const FormatError &e) {
+        reason = e.what();
+    }
+    setIndexAside(reason);
+    return _readBundled(surahKey, part);
 }
 
 Json OfflineReadingStore::_filterVerse(const Json &reading, int verse) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace vorlan {
@@ -25,6 +26,10 @@ public:
     // The built-in reading compiled into the app.
     static inline const QString kBuiltinAssetPath =
         QStringLiteral(":/vorlan/assets/offline/quran_reading_eng-ilsevarhond.json");
+    // Where each surah lies in an asset's bytes, written beside it by the generator: "x.json" has
+    // "x.index". An asset without one is indexed on first use; a damaged one is logged and
+    // replaced the same way, so a look-up answers as the whole asset would.
+    static QString _indexPathOf(const QString &assetPath);
 
     static OfflineReadingStore &instance();
 
@@ -51,27 +56,33 @@ public:
     // make it find no file; saves fail.
     QString _cacheRoot() const;
 
-    // Test seams; an empty text restores the default. A new asset path drops the decoded reading.
+    // Test seams; an empty text restores the default. A new asset path drops the loaded reading.
     void setAssetPathForTesting(const QString &path);
     // Stands for the application-support directory.
     void setSupportDirectoryForTesting(const QString &directory);
 
 private:
-    OfflineReadingStore() = default;
+    struct Bundle;
+
+    OfflineReadingStore();
+    ~OfflineReadingStore();
 
     // The pair's file when it exists; none also when the directory cannot be made.
     std::optional<QString> _existingReadingFile(int surah, const QString &edition) const;
     std::optional<Json> _readDownloadedReading(int surah, const QString &edition) const;
-    // Points into the decoded built-in reading; null when it lacks the surah.
-    const Json *_readBundledReading(int surah);
-    const Json &bundle();
+    enum class BundlePart { Reading, Surah };
+    // One part of one surah of the built-in asset, decoded alone; none when the asset lacks it.
+    std::optional<Json> _readBundled(const std::string &surahKey, BundlePart part);
+    const Bundle &bundle();
+    // After the generator's index pointed somewhere wrong: the asset's own ranges from now on.
+    void setIndexAside(const std::string &reason);
     // The reading cut to the verse (1 or more).
     static Json _filterVerse(const Json &reading, int verse);
 
     QString m_assetPath = kBuiltinAssetPath;
     QString m_supportDirectory;
-    // The decoded built-in reading; absent until first needed, and again after a failed load.
-    std::optional<Json> m_bundle;
+    // The built-in reading's bytes and index; absent until first needed, and again after a failed load.
+    std::unique_ptr<Bundle> m_bundle;
 };
 
 } // namespace vorlan

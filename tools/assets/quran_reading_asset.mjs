@@ -1,6 +1,12 @@
 // Writes the built-in reading: every surah in the default edition, in the reading format
-// {"surahs": {"1": {"surah", "edition", "verses"}, ..., "114": ...}}.
-// Usage: node quran_reading_asset.mjs <output file>
+// {"surahs": {"1": {"surah", "edition", "verses"}, ..., "114": ...}}, and its index: where each
+// surah's reading, and the surah object within it, lie in the asset's bytes, so that the app decodes
+// the one surah it is asked for instead of the whole asset. The index is lines of decimal numbers
+// (byte offsets, end excluded), read in microseconds:
+//   vorlan-reading-index 1
+//   <asset size in bytes>
+//   <surah> <reading begin> <reading end> <surah object begin> <surah object end>   (one per surah)
+// Usage: node quran_reading_asset.mjs <output file> <index file>
 //
 // The surah objects are the app's built-in surahs (surah_facts.mjs), so the surah list that the app
 // reads from this asset agrees with its fallback data. The Arabic text and the English translation of
@@ -68,17 +74,59 @@ export function readingAsset(facts, chapters) {
   return { surahs };
 }
 
+// The asset's bytes, as JSON.stringify writes the asset, and its index. Built a surah at a time so
+// that each one's place is known; the result is checked against the whole, and each range against
+// its surah, so a wrong index fails the build instead of a look-up.
+export const INDEX_HEADER = "vorlan-reading-index 1";
+
+export function indexedReading(asset) {
+  const parts = ['{"surahs":{'];
+  let offset = Buffer.byteLength(parts[0]);
+  const surahs = {};
+  Object.entries(asset.surahs).forEach(([key, entry], i) => {
+    if (!/^[0-9]+$/.test(key)) fail(`surah key ${JSON.stringify(key)} is not a number`);
+    const head = `${i ? "," : ""}${JSON.stringify(key)}:`;
+    const text = JSON.stringify(entry);
+    const surahHead = '{"surah":';
+    const surahText = JSON.stringify(entry.surah);
+    if (!text.startsWith(surahHead + surahText)) fail(`surah ${key} does not begin with its surah object`);
+    offset += Buffer.byteLength(head);
+    const begin = offset;
+    const surahBegin = begin + Buffer.byteLength(surahHead);
+    surahs[key] = { reading: [begin, begin + Buffer.byteLength(text)], surah: [surahBegin, surahBegin + Buffer.byteLength(surahText)] };
+    offset = surahs[key].reading[1];
+    parts.push(head, text);
+  });
+  parts.push("}}");
+  const bytes = Buffer.from(parts.join(""));
+  if (!bytes.equals(Buffer.from(JSON.stringify(asset)))) fail("the indexed asset differs from the asset");
+  for (const [key, { reading, surah }] of Object.entries(surahs)) {
+    if (bytes.subarray(...reading).toString() !== JSON.stringify(asset.surahs[key])) fail(`surah ${key}'s range is wrong`);
+    if (bytes.subarray(...surah).toString() !== JSON.stringify(asset.surahs[key].surah))
+      fail(`surah ${key}'s surah range is wrong`);
+  }
+  const lines = Object.entries(surahs).map(([key, { reading, surah }]) => [key, ...reading, ...surah].join(" "));
+  return { bytes, index: [INDEX_HEADER, String(bytes.length), ...lines, ""].join("\n") };
+}
+
+// A failed run leaves no half-written file for the next build to take as done.
+function writeWhole(path, data) {
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(`${path}.tmp`, data);
+  renameSync(`${path}.tmp`, path);
+}
+
 function main() {
-  const [, , output] = process.argv;
-  if (!output) {
-    console.error("usage: node quran_reading_asset.mjs <output file>");
+  const [, , output, indexOutput] = process.argv;
+  if (!output || !indexOutput) {
+    console.error("usage: node quran_reading_asset.mjs <output file> <index file>");
     process.exit(2);
   }
-  const text = JSON.stringify(readingAsset(surahFacts(), quranJsonChapters()));
-  mkdirSync(dirname(output), { recursive: true });
-  // A failed run leaves no half-written asset for the next build to take as done.
-  writeFileSync(`${output}.tmp`, text);
-  renameSync(`${output}.tmp`, output);
+  const { bytes, index } = indexedReading(readingAsset(surahFacts(), quranJsonChapters()));
+  // The asset last: a run that fails between the two leaves the asset out of date, so the build runs
+  // this again.
+  writeWhole(indexOutput, index);
+  writeWhole(output, bytes);
 }
 
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {

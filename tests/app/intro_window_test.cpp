@@ -1,0 +1,77 @@
+#include "app/app_router.h"
+#include "app/l10n/app_localizations.h"
+#include "app/startup_intro.h"
+#include "manual_clock.h"
+#include "qml_harness.h"
+#include "task_runner.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+// The app under its intro, as the bootstrap scene lays it.
+class IntroWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setSystemPreferredLanguagesForTesting(QStringList{"en-US"});
+        AppLanguage::instance().refresh();
+        // Known while the app is made, as the bootstrap's own intro is.
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testIntro"), &intro);
+        ASSERT_NE(harness.loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { intro: testIntro }"),
+                  nullptr)
+            << harness.errors().toStdString();
+    }
+    void TearDown() override {
+        clock.runOut();
+        setSystemPreferredLanguagesForTesting(std::nullopt);
+    }
+    QQuickItem *shellStack() const {
+        QQuickItem *stack = harness.find("shellStack");
+        return stack && stack->property("depth").toInt() > 0 ? stack : nullptr;
+    }
+
+    test::ManualClock clock;
+    StartupIntroState intro{clock, [](QQuickWindow *) {}};
+    test::QmlHarness harness{{1100, 800}};
+};
+
+TEST_F(IntroWindowTest, TheFirstFrameWaitsForTheIntroAloneAndThePagesAreMadeBehindIt) {
+    EXPECT_NE(harness.find("startupIntro"), nullptr);
+    EXPECT_EQ(harness.find("rootStack"), nullptr) << "the routed pages were made before the first frame";
+
+    ASSERT_TRUE(harness.showAndWaitForFrame());
+    ASSERT_TRUE(test::waitUntil([&] { return shellStack() != nullptr; }));
+    EXPECT_EQ(harness.find("rootStack")->property("depth").toInt(), 1);
+    EXPECT_NE(harness.find("startupIntro"), nullptr) << "the pages are ready while the intro still shows";
+
+    clock.advance(StartupIntroState::kIntroTime);
+    ASSERT_TRUE(test::waitUntil([&] { return harness.find("startupIntro") == nullptr; }));
+    EXPECT_NE(shellStack(), nullptr);
+}
+
+// The shell's pages move with a transition, as the controls' StackView moved them, without the
+// controls' style.
+TEST_F(IntroWindowTest, APageOpenedOrClosedInTheShellMovesWithATransition) {
+    ASSERT_TRUE(harness.showAndWaitForFrame());
+    ASSERT_TRUE(test::waitUntil([&] { return shellStack() != nullptr; }));
+    QQuickItem *stack = shellStack();
+    const int depth = stack->property("depth").toInt();
+    AppRouter &router = AppRouter::instance();
+    for (const bool opening : {true, false}) {
+        if (opening)
+            router.push(QStringLiteral("/surah/2"));
+        else
+            router.pop();
+        ASSERT_TRUE(test::waitUntil([&] { return stack->property("busy").toBool(); }))
+            << (opening ? "opening" : "closing") << " moved at once";
+        ASSERT_TRUE(test::waitUntil([&] { return !stack->property("busy").toBool(); }));
+        EXPECT_EQ(stack->property("depth").toInt(), opening ? depth + 1 : depth);
+    }
+}
+
+} // namespace
+} // namespace vorlan
