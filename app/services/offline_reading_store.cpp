@@ -383,6 +383,9 @@ struct OfflineReadingStore::Bundle {
     std::vector<Entry> entries; // in the asset's order
     std::unordered_map<std::string, std::size_t> places;
     bool indexed = false;
+    // The reading decoded last, under its key.
+    std::string lastKey;
+    std::optional<Json> lastReading;
 
     void setEntries(std::vector<Entry> found) {
         entries = std::move(found);
@@ -449,9 +452,12 @@ QCoro::Task<std::optional<Json>> OfflineReadingStore::getReadingJson(QString edi
     }
     if (normalized != kDefaultEdition)
         co_return std::nullopt;
-    std::optional<Json> bundled = _readBundled(std::to_string(surah), BundlePart::Reading);
-    if (!bundled || whole)
-        co_return bundled;
+    // Filtered in place: a verse of a long surah does not copy the whole surah first.
+    const Json *bundled = _readBundledReading(surah);
+    if (!bundled)
+        co_return std::nullopt;
+    if (whole)
+        co_return *bundled;
     co_return _filterVerse(*bundled, *verse);
 }
 
@@ -548,6 +554,18 @@ void OfflineReadingStore::setIndexAside(const std::string &reason) {
         m_bundle.reset();
         throw;
     }
+}
+
+const OfflineReadingStore::Json *OfflineReadingStore::_readBundledReading(int surah) {
+    const std::string key = std::to_string(surah);
+    if (m_bundle && m_bundle->lastReading && m_bundle->lastKey == key)
+        return &*m_bundle->lastReading;
+    std::optional<Json> reading = _readBundled(key, BundlePart::Reading);
+    if (!reading)
+        return nullptr;
+    m_bundle->lastKey = key;
+    m_bundle->lastReading = std::move(reading);
+    return &*m_bundle->lastReading;
 }
 
 std::optional<OfflineReadingStore::Json> OfflineReadingStore::_readBundled(const std::string &surahKey,

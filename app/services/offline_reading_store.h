@@ -73,6 +73,9 @@ private:
     enum class BundlePart { Reading, Surah };
     // One part of one surah of the built-in asset, decoded alone; none when the asset lacks it.
     std::optional<Json> _readBundled(const std::string &surahKey, BundlePart part);
+    // The surah's reading, kept until another surah is read, so that asking again, or for one of
+    // its verses, decodes nothing; null when the asset lacks it.
+    const Json *_readBundledReading(int surah);
     const Bundle &bundle();
     // After the generator's index pointed somewhere wrong: the asset's own ranges from now on.
     void setIndexAside(const std::string &reason);
