@@ -57,13 +57,16 @@ Item {
     width: size
     height: size
 
+    // By address: Qt 6.4's Loader cannot make a component bound to this file, so an inline
+    // spinner never showed.
     Loader {
         anchors.centerIn: parent
         active: icon.name === "spinner"
-        sourceComponent: PlayerSpinner {
-            size: icon.size * 0.85
-            strokeWidth: Math.max(2, icon.size * 0.085)
-            color: icon.color
+        source: Qt.resolvedUrl("PlayerSpinner.qml")
+        onLoaded: {
+            item.size = Qt.binding(() => icon.size * 0.85);
+            item.strokeWidth = Qt.binding(() => Math.max(2, icon.size * 0.085));
+            item.color = Qt.binding(() => icon.color);
         }
     }
 
