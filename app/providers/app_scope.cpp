@@ -67,6 +67,37 @@ AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
     return *m_surahs;
 }
 
+AsyncValueFamily<QuranReadingRequest, QuranReading> &AppScope::quranReadingProvider() {
+    if (!m_quranReadings) {
+        m_quranReadings = std::make_unique<AsyncValueFamily<QuranReadingRequest, QuranReading>>(
+            [this](const QuranReadingRequest &request) {
+                return apiServiceProvider().getQuranReading(request.surah, request.edition, request.verse);
+            },
+            AsyncValueFamily<QuranReadingRequest, QuranReading>::Keep::Always);
+    }
+    return *m_quranReadings;
+}
+
+AsyncValue<QList<QuranEdition>> &AppScope::quranEditionsProvider() {
+    if (!m_quranEditions) {
+        m_quranEditions = std::make_unique<AsyncValue<QList<QuranEdition>>>(
+            [this] { return apiServiceProvider().getQuranEditions(); },
+            [](const QList<QuranEdition> &editions) { return QVariant(qsizetype(editions.size())); });
+        m_quranEditions->ensureStarted();
+    }
+    return *m_quranEditions;
+}
+
+AsyncValue<QList<Surah>> &AppScope::quranReaderSurahsProvider() {
+    if (!m_quranReaderSurahs) {
+        m_quranReaderSurahs = std::make_unique<AsyncValue<QList<Surah>>>(
+            [this] { return apiServiceProvider().getSurahs(); },
+            [](const QList<Surah> &surahs) { return QVariant(qsizetype(surahs.size())); });
+        m_quranReaderSurahs->ensureStarted();
+    }
+    return *m_quranReaderSurahs;
+}
+
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {
     // A new record of the same reciter still replaces the old one and tells the readers.
     if (!m_selectedReciter && !reciter)
