@@ -51,6 +51,8 @@ ApiService &AppScope::apiServiceProvider() {
     return *m_api;
 }
 
+void AppScope::setApiServiceForTests(std::unique_ptr<ApiService> api) { m_api = std::move(api); }
+
 AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
     if (!m_surahs) {
         m_surahs = std::make_unique<AsyncValue<QList<Surah>>>(

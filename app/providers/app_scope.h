@@ -47,6 +47,8 @@ public:
 
     // The one backend client the screens share.
     ApiService &apiServiceProvider();
+    // Tests point the shared client at their own server before anything reads it.
+    void setApiServiceForTests(std::unique_ptr<ApiService> api);
     ThemeModeController *themeModeProvider() const { return m_themeMode.get(); }
     LocaleController *localeProvider() const { return m_locale.get(); }
     AppRouter *router() const;

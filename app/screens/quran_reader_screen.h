@@ -170,6 +170,9 @@ class QuranReaderScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canGoPrevious READ canGoPrevious NOTIFY requestChanged)
     Q_PROPERTY(bool canShowFullSurah READ canShowFullSurah NOTIFY requestChanged)
     Q_PROPERTY(bool canGoNext READ canGoNext NOTIFY requestChanged)
+    // Previous points back and Next forward in the reading direction.
+    Q_PROPERTY(QString previousIcon READ previousIcon NOTIFY languageChanged)
+    Q_PROPERTY(QString nextIcon READ nextIcon NOTIFY languageChanged)
 
     // The reading: loading, failed (with the sentence) or loaded.
     Q_PROPERTY(bool loading READ loading NOTIFY readingChanged)
@@ -191,6 +194,8 @@ class QuranReaderScreenState : public QObject, public QQmlParserStatus {
     // The Arabic families of the chosen script (mapped, with fallbacks), for the drawn text.
     Q_PROPERTY(QStringList arabicFamilies READ arabicFamilies NOTIFY quranFontChanged)
     Q_PROPERTY(QStringList basmalaFamilies READ basmalaFamilies CONSTANT)
+    // The surah card's Arabic name: the chosen script, 34 pixels, bold.
+    Q_PROPERTY(QFont heroNameFont READ heroNameFont NOTIFY quranFontChanged)
     Q_PROPERTY(QString basmalaGlyph READ basmalaGlyph CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(vorlan::QuranReaderTexts texts READ texts CONSTANT)
@@ -266,6 +271,8 @@ public:
     bool canGoPrevious() const { return m_currentSurah >= 2; }
     bool canShowFullSurah() const { return m_selectedVerse.has_value(); }
     bool canGoNext() const { return m_currentSurah <= 113; }
+    QString previousIcon() const { return isArabic() ? QStringLiteral("arrowRight") : QStringLiteral("arrowLeft"); }
+    QString nextIcon() const { return isArabic() ? QStringLiteral("arrowLeft") : QStringLiteral("arrowRight"); }
 
     bool loading() const;
     bool hasError() const;
@@ -290,6 +297,7 @@ public:
     // The chosen script's font for ordinary text (the surah card's name).
     Q_INVOKABLE QFont arabicFont(qreal pixelSize, bool bold) const;
     Q_INVOKABLE QFont basmalaFont(qreal pixelSize) const;
+    QFont heroNameFont() const { return arabicFont(34, true); }
     // The Arabic page's base size and line height at a width: {"size", "lineHeight"}.
     Q_INVOKABLE static QVariantMap pageMetrics(qreal width);
 
