@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Templates as T
@@ -137,7 +136,7 @@ Item {
                         iconName: "script"
                         iconSize: 20
                         label: rs.scriptTooltip
-                        C.ToolTip.visible: hovered
+                        C.ToolTip.visible: scriptButton.hovered
                         C.ToolTip.text: rs.scriptTooltip
                         C.ToolTip.delay: 500
                     }

@@ -23,8 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QPropertyAnimation;
-
 namespace vorlan {
 
 // What the reader needs of its scroll view: whether one is there, and the scroll to the top.
@@ -50,7 +48,6 @@ public:
 
 private:
     QPointer<QQuickItem> m_flickable;
-    QPointer<QPropertyAnimation> m_animation;
 };
 
 // The content below the top of the screen, one row per element (Part of the reader's rules).

@@ -3,6 +3,8 @@
 #include <QQuickWindow>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace vorlan {
 namespace {
 qreal real(const QQuickItem *item, const char *name) { return item->property(name).toReal(); }
@@ -120,7 +122,7 @@ void ScrollPullInput::onMovementEnded() {
 
 bool ScrollPullInput::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_window && event->type() == QEvent::Wheel && m_flickable && m_flickable->isVisible()) {
-        const auto &wheel = static_cast<const QWheelEvent &>(event);
+        const auto &wheel = static_cast<const QWheelEvent &>(*event);
         if (m_flickable->contains(m_flickable->mapFromScene(wheel.position())))
             onWheel(wheel);
     }

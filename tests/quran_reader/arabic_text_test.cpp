@@ -10,6 +10,8 @@
 #include <QRawFont>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vorlan {
 namespace {
 
@@ -86,6 +88,11 @@ TEST(ArabicTextDrawing, ColouredTajweedCoversTheSamePixelsAsPlainText) {
             const Coverage c = compare(plain, tinted);
             EXPECT_GT(c.inked, 1000) << width;
             EXPECT_EQ(c.differing, 0) << width;
+            if (c.differing > 0) {
+                const QString stem = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-coverage-%1-%2").arg(key).arg(width);
+                plain.save(stem + QStringLiteral("-plain.png"));
+                tinted.save(stem + QStringLiteral("-tinted.png"));
+            }
             EXPECT_GT(c.coloured, 50) << "the rule colours show, at " << width;
         }
     }

@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "app/providers/player_provider.h"
 #include "app/screens/quran_reader/quran_fonts.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
 #include "app/screens/quran_reader_screen.h"

@@ -108,8 +108,9 @@ TEST(QuranReadingRequest, EqualRequestsHashAlike) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(base == c.other, c.equal);
-        if (c.equal)
+        if (c.equal) {
             EXPECT_EQ(qHash(base, 7), qHash(c.other, 7));
+        }
     }
     EXPECT_EQ((QuranReadingRequest{2, "a", 5}), (QuranReadingRequest{2, "a", 5}));
     const QSet<QuranReadingRequest> keys{base, {2, "eng-ilsevarhond", 0}, base};

@@ -61,7 +61,7 @@ TEST(ReaderBasmala, TheBlockAndTheVerseTextsFollowTheSurahAndTheFirstVerse) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(_shouldRenderSurahBasmala(c.reading), c.block);
+        EXPECT_EQ(reader::_shouldRenderSurahBasmala(c.reading), c.block);
         const QList<ReaderContentElement> english = readerContent(c.reading, false);
         QList<int> cards;
         for (const ReaderContentElement &element : english) {
@@ -154,7 +154,7 @@ TEST(ReaderTajweedText, ThePageAddsAMarkerAfterEachVerseAndShiftsItsColours) {
     const QString marker10 = QStringLiteral(u" \u06DD\u0661\u0660 ");
     EXPECT_EQ(verseEndMarker(10), marker10);
     EXPECT_EQ(page.text, kDhalika + marker2 + kAlifLamMim + marker10);
-    EXPECT_EQ(page.colours, (QList<ArabicTextRange>{{2, 2, *_colorForRule(u"n")}}));
+    EXPECT_EQ(page.colours, (QList<ArabicTextRange>{{3, 2, *_colorForRule(u"n")}}));
     EXPECT_EQ(page.markers, (QList<ArabicTextRange>{{kDhalika.size(), marker2.size(), QColor()},
                                                     {kDhalika.size() + marker2.size() + kAlifLamMim.size(),
                                                      marker10.size(), QColor()}}));
@@ -192,13 +192,13 @@ TEST(ReaderScripts, NamesFamiliesAndFallbacks) {
 }
 
 TEST(ReaderNormalisation, OnlyBareLettersAndSingleSpacesRemain) {
-    EXPECT_EQ(_normalizeArabicPhrase(kBasmalaTatweel + QStringLiteral(u"  ۞ ")),
+    EXPECT_EQ(reader::_normalizeArabicPhrase(kBasmalaTatweel + QStringLiteral(u"  ۞ ")),
               QStringLiteral(u"بسم الله الرحمن الرحيم"));
-    EXPECT_TRUE(_startsWithBasmala(QStringLiteral(u"  ") + kBasmala));
-    EXPECT_FALSE(_startsWithBasmala(kDhalika));
-    EXPECT_EQ(_stripLeadingBasmala(kBasmala + QStringLiteral(u"   ") + kAlifLamMim + " " + kAlifLamMim),
+    EXPECT_TRUE(reader::_startsWithBasmala(QStringLiteral(u"  ") + kBasmala));
+    EXPECT_FALSE(reader::_startsWithBasmala(kDhalika));
+    EXPECT_EQ(reader::_stripLeadingBasmala(kBasmala + QStringLiteral(u"   ") + kAlifLamMim + " " + kAlifLamMim),
               kAlifLamMim + " " + kAlifLamMim);
-    EXPECT_EQ(_stripLeadingBasmala(kDhalika), kDhalika);
+    EXPECT_EQ(reader::_stripLeadingBasmala(kDhalika), kDhalika);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/app_router.h"
+#include "app/core/async_helpers.h"
 #include "app/core/async_value_family.h"
 #include "app/screens/quran_reader_screen.h"
 #include "app/services/api_service.h"

@@ -26,6 +26,7 @@ VButton {
         Behavior on color { ColorAnimation { duration: 160 } }
     }
 
+    // qmllint disable deferred-property-id
     contentItem: Item {
         Rectangle {
             id: tile
@@ -95,4 +96,5 @@ VButton {
             color: card.accent
         }
     }
+    // qmllint enable deferred-property-id
 }

@@ -11,7 +11,6 @@ ReaderCard {
     required property string translation
     required property bool translationRtl
     required property string versePill
-    property QtObject viewport: null
     signal share()
 
     spacing: 12

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
-#include <QSet>
 #include <QTextLine>
 
 #include <algorithm>
@@ -118,35 +117,32 @@ void ArabicTextLayout::build() {
 }
 
 namespace {
-// A glyph at its place in one face: the same glyph is never painted twice.
-struct GlyphKey {
-    quint32 glyph;
-    qint64 x, y;
-    size_t face;
-    friend bool operator==(const GlyphKey &, const GlyphKey &) = default;
-};
-size_t qHash(const GlyphKey &key, size_t seed = 0) { return qHashMulti(seed, key.glyph, key.x, key.y, key.face); }
+bool sameFace(const QRawFont &a, const QRawFont &b) {
+    return a.familyName() == b.familyName() && a.styleName() == b.styleName() && a.pixelSize() == b.pixelSize();
+}
 
-// The run without the glyphs already painted; those it keeps are marked painted.
-QGlyphRun unpainted(const QGlyphRun &run, QSet<GlyphKey> &painted) {
+// Draws the glyphs of a run whose colour is `colour`, in one call per colour.
+void drawInColour(QPainter *painter, const QPointF &origin, const QGlyphRun &run, const QList<int> &colourOf,
+                  const QList<QColor> &colours) {
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    const size_t face = qHash(run.rawFont().familyName()) ^ qHash(run.rawFont().styleName()) ^
-                        qHash(qint64(std::lround(run.rawFont().pixelSize() * 64)));
-    QList<quint32> keptGlyphs;
-    QList<QPointF> keptPositions;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const GlyphKey key{glyphs[i], std::llround(positions[i].x() * 64), std::llround(positions[i].y() * 64), face};
-        if (painted.contains(key))
+    for (qsizetype c = 0; c < colours.size(); ++c) {
+        QList<quint32> keptGlyphs;
+        QList<QPointF> keptPositions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (colourOf[i] == c) {
+                keptGlyphs.append(glyphs[i]);
+                keptPositions.append(positions[i]);
+            }
+        }
+        if (keptGlyphs.isEmpty())
             continue;
-        painted.insert(key);
-        keptGlyphs.append(glyphs[i]);
-        keptPositions.append(positions[i]);
+        QGlyphRun part = run;
+        part.setGlyphIndexes(keptGlyphs);
+        part.setPositions(keptPositions);
+        painter->setPen(colours[c]);
+        painter->drawGlyphRun(origin, part);
     }
-    QGlyphRun out = run;
-    out.setGlyphIndexes(keptGlyphs);
-    out.setPositions(keptPositions);
-    return out;
 }
 } // namespace
 
@@ -161,25 +157,50 @@ void ArabicTextLayout::paint(QPainter *painter, const QRectF &band, const QColor
         const QTextLine line = m_layout->lineAt(index);
         const int lineStart = line.textStart();
         const int lineEnd = lineStart + line.textLength();
-        QSet<GlyphKey> painted;
-        const auto draw = [&](const QList<QGlyphRun> &runs, const QColor &colour) {
-            painter->setPen(colour);
-            for (const QGlyphRun &run : runs) {
-                const QGlyphRun left = unpainted(run, painted);
-                if (!left.glyphIndexes().isEmpty())
-                    painter->drawGlyphRun(origin, left);
-            }
-        };
+        // The line's own glyphs, each painted once where the shaping put it; a coloured range
+        // only picks which of them take its colour (colour 0 is the base).
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        QList<QList<int>> colourOf;
+        for (const QGlyphRun &run : runs)
+            colourOf.append(QList<int>(run.glyphIndexes().size(), 0));
+        QList<QColor> colours{base};
         for (const Segment &segment : m_segments) {
             const int start = std::max(segment.start, lineStart);
             const int end = std::min(segment.start + segment.length, lineEnd);
             if (end <= start || segment.kind == Segment::Kind::Base)
                 continue;
-            draw(line.glyphRuns(start, end - start), segment.kind == Segment::Kind::Marker ? marker : segment.colour);
+            colours.append(segment.kind == Segment::Kind::Marker ? marker : segment.colour);
+            const int colour = int(colours.size() - 1);
+            for (const QGlyphRun &part : line.glyphRuns(start, end - start)) {
+                const QList<quint32> glyphs = part.glyphIndexes();
+                const QList<QPointF> positions = part.positions();
+                for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                    // The same glyph of the line nearest to where the range reports it.
+                    qsizetype bestRun = -1, bestGlyph = -1;
+                    qreal bestDistance = 0;
+                    for (qsizetype r = 0; r < runs.size(); ++r) {
+                        if (!sameFace(runs[r].rawFont(), part.rawFont()))
+                            continue;
+                        const QList<quint32> lineGlyphs = runs[r].glyphIndexes();
+                        const QList<QPointF> linePositions = runs[r].positions();
+                        for (qsizetype i = 0; i < lineGlyphs.size(); ++i) {
+                            if (lineGlyphs[i] != glyphs[g] || colourOf[r][i] != 0)
+                                continue;
+                            const qreal distance = (linePositions[i] - positions[g]).manhattanLength();
+                            if (bestRun < 0 || distance < bestDistance) {
+                                bestRun = r;
+                                bestGlyph = i;
+                                bestDistance = distance;
+                            }
+                        }
+                    }
+                    if (bestRun >= 0)
+                        colourOf[bestRun][bestGlyph] = colour;
+                }
+            }
         }
-        // Whatever no coloured range took is the base text; a glyph shared across a range's
-        // edge was painted once already.
-        draw(line.glyphRuns(), base);
+        for (qsizetype r = 0; r < runs.size(); ++r)
+            drawInColour(painter, origin, runs[r], colourOf[r], colours);
     }
 }
 

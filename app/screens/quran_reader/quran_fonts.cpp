@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace vorlan {
 namespace {
@@ -55,8 +56,8 @@ QString QuranFonts::familyFor(const QString &key) {
         // The app's own Scheherazade New, registered with its fonts before the window: its family
         // is what the app font's alias stands for.
         registerAppFonts();
-        const QString alias = QString::fromLatin1(kScheherazadeFontFamily);
-        return QFont::substitutes(alias).value(0, alias);
+        QFont font(QString::fromLatin1(kScheherazadeFontFamily));
+        return QFontInfo(font).family();
     }
     ensureRegistered();
     return m_families.value(key, key);

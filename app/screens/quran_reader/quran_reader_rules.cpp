@@ -1,5 +1,7 @@
 #include "app/screens/quran_reader/quran_reader_rules.h"
 
+#include <algorithm>
+
 namespace vorlan {
 namespace {
 
@@ -68,7 +70,7 @@ QList<Word> wordsOf(const QString &text) {
 std::optional<qsizetype> afterBasmala(const QString &trimmed, const QList<Word> &words) {
     int counted = 0;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        if (_normalizeArabicWord(trimmed.mid(words[i].start, words[i].length)).isEmpty())
+        if (reader::_normalizeArabicWord(trimmed.mid(words[i].start, words[i].length)).isEmpty())
             continue;
         if (++counted == 4)
             return i + 1 < words.size() ? std::optional<qsizetype>(i + 1) : std::nullopt;
@@ -121,7 +123,7 @@ QStringList basmalaFamilyKeys() {
             QStringLiteral("ArabQuranIslamic"), QStringLiteral("IndoPakQuran"), QStringLiteral("ScheherazadeNew")};
 }
 
-QString _normalizeArabicPhrase(const QString &text) {
+QString reader::_normalizeArabicPhrase(const QString &text) {
     QString letters = withoutMarks(text);
     for (QChar &ch : letters) {
         const char16_t c = ch.unicode();
@@ -131,13 +133,13 @@ QString _normalizeArabicPhrase(const QString &text) {
     return letters.simplified();
 }
 
-QString _normalizeArabicWord(const QString &word) { return withoutMarks(word).trimmed(); }
+QString reader::_normalizeArabicWord(const QString &word) { return withoutMarks(word).trimmed(); }
 
-bool _startsWithBasmala(const QString &text) { return _normalizeArabicPhrase(text).startsWith(kBasmalaPhrase); }
+bool reader::_startsWithBasmala(const QString &text) { return reader::_normalizeArabicPhrase(text).startsWith(kBasmalaPhrase); }
 
-QString _stripLeadingBasmala(const QString &text) {
+QString reader::_stripLeadingBasmala(const QString &text) {
     const QString trimmed = text.trimmed();
-    if (!_startsWithBasmala(trimmed))
+    if (!reader::_startsWithBasmala(trimmed))
         return trimmed;
     const QList<Word> words = wordsOf(trimmed);
     const std::optional<qsizetype> rest = afterBasmala(trimmed, words);
@@ -149,23 +151,23 @@ QString _stripLeadingBasmala(const QString &text) {
     return kept.join(QLatin1Char(' '));
 }
 
-bool _shouldRenderSurahBasmala(const QuranReading &reading) {
+bool reader::_shouldRenderSurahBasmala(const QuranReading &reading) {
     const qint64 id = reading.surah().id();
     return id != 1 && id != 9 && !reading.verses().isEmpty() && reading.verses().first().verseNumber() == 1;
 }
 
-QString _displayArabicVerseText(const QuranReading &reading, const QString &text, qint64 verseNumber) {
+QString reader::_displayArabicVerseText(const QuranReading &reading, const QString &text, qint64 verseNumber) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    if (verseNumber == 1 && _shouldRenderSurahBasmala(reading) && _startsWithBasmala(trimmed))
-        return _stripLeadingBasmala(trimmed);
+    if (verseNumber == 1 && reader::_shouldRenderSurahBasmala(reading) && reader::_startsWithBasmala(trimmed))
+        return reader::_stripLeadingBasmala(trimmed);
     return trimmed;
 }
 
-bool _shouldHideVerseAfterBasmalaSplit(const QuranReading &reading, const QuranVerseReading &verse) {
-    return _shouldRenderSurahBasmala(reading) && verse.verseNumber() == 1 &&
-           _displayArabicVerseText(reading, verse.arabicText(), 1).isEmpty();
+bool reader::_shouldHideVerseAfterBasmalaSplit(const QuranReading &reading, const QuranVerseReading &verse) {
+    return reader::_shouldRenderSurahBasmala(reading) && verse.verseNumber() == 1 &&
+           reader::_displayArabicVerseText(reading, verse.arabicText(), 1).isEmpty();
 }
 
 QString _toArabicDigits(qint64 number) {
@@ -191,11 +193,11 @@ ArabicText verseArabicText(const QuranReading &reading, const QuranVerseReading 
         for (const ColouredRun &run : runs)
             plain += run.text;
         // The markup can fall inside the Basmala, so the phrase is looked for in what the parse left.
-        if (!_displayArabicVerseText(reading, plain, number).isEmpty()) {
+        if (!reader::_displayArabicVerseText(reading, plain, number).isEmpty()) {
             const Bounds bounds = trimmedBounds(plain);
             qsizetype start = bounds.start;
             const QString trimmed = plain.mid(bounds.start, bounds.end - bounds.start);
-            if (number == 1 && _shouldRenderSurahBasmala(reading) && _startsWithBasmala(trimmed)) {
+            if (number == 1 && reader::_shouldRenderSurahBasmala(reading) && reader::_startsWithBasmala(trimmed)) {
                 const QList<Word> words = wordsOf(trimmed);
                 // Not empty, so words follow the phrase.
                 start = bounds.start + words[*afterBasmala(trimmed, words)].start;
@@ -213,14 +215,14 @@ ArabicText verseArabicText(const QuranReading &reading, const QuranVerseReading 
             return out;
         }
     }
-    return {_displayArabicVerseText(reading, verse.arabicText(), number), {}, {}};
+    return {reader::_displayArabicVerseText(reading, verse.arabicText(), number), {}, {}};
 }
 
 ArabicText arabicPageText(const QuranReading &reading, const QMap<int, QString> *tajweed,
                           const TajweedParse &parse) {
     ArabicText page;
     for (const QuranVerseReading &verse : reading.verses()) {
-        if (_displayArabicVerseText(reading, verse.arabicText(), verse.verseNumber()).isEmpty())
+        if (reader::_displayArabicVerseText(reading, verse.arabicText(), verse.verseNumber()).isEmpty())
             continue;
         std::optional<QString> source;
         if (tajweed) {
@@ -253,7 +255,7 @@ QList<ReaderContentElement> readerContent(const QuranReading &reading, bool arab
     using Kind = ReaderContentElement::Kind;
     QList<ReaderContentElement> out;
     out.append({Kind::SurahHero});
-    if (_shouldRenderSurahBasmala(reading)) {
+    if (reader::_shouldRenderSurahBasmala(reading)) {
         ReaderContentElement basmala{Kind::Basmala};
         basmala.basmalaSize = arabicLanguage ? 68 : 56;
         out.append(basmala);
@@ -262,7 +264,7 @@ QList<ReaderContentElement> readerContent(const QuranReading &reading, bool arab
         out.append({Kind::ArabicPage});
     } else {
         for (qsizetype i = 0; i < reading.verses().size(); ++i) {
-            if (_shouldHideVerseAfterBasmalaSplit(reading, reading.verses()[i]))
+            if (reader::_shouldHideVerseAfterBasmalaSplit(reading, reading.verses()[i]))
                 continue;
             ReaderContentElement card{Kind::VerseCard};
             card.verseIndex = int(i);

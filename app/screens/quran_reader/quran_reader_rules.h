@@ -47,7 +47,8 @@ QStringList basmalaFamilyKeys();
 inline const QString kBasmalaGlyph = QStringLiteral(u"\uFDFD");
 
 // ---- The Basmala ----
-
+// The reader's own rules, apart from the spotlight's detector of the same phrase.
+namespace reader {
 QString _normalizeArabicPhrase(const QString &text);
 QString _normalizeArabicWord(const QString &word);
 bool _startsWithBasmala(const QString &text);
@@ -55,6 +56,7 @@ QString _stripLeadingBasmala(const QString &text);
 bool _shouldRenderSurahBasmala(const QuranReading &reading);
 QString _displayArabicVerseText(const QuranReading &reading, const QString &text, qint64 verseNumber);
 bool _shouldHideVerseAfterBasmalaSplit(const QuranReading &reading, const QuranVerseReading &verse);
+} // namespace reader
 
 // ---- Verse texts ----
 
@@ -78,6 +80,7 @@ struct ArabicTextRange {
 struct ArabicText {
     Q_GADGET
     QML_VALUE_TYPE(arabicText)
+    Q_PROPERTY(QString text MEMBER text)
 public:
     QString text;
     QList<ArabicTextRange> colours;
