@@ -15,12 +15,13 @@
 
 namespace vorlan::test {
 
-// The tajweed markup of Al-Fatihah's first two verses, as the tajweed service answers it.
+// The tajweed markup of Al-Fatihah's first two verses over the built-in text's letters, as the
+// tajweed service answers it.
 inline const char kFatihahTajweed[] = R"({"code": 200, "data": {"number": 1, "ayahs": [
     {"number": 1, "numberInSurah": 1,
-     "text": "بِسْمِ [h:1[ٱ]للَّهِ [h:2[ٱ][l[ل]رَّحْمَ[n[ـٰ]نِ [h:3[ٱ][l[ل]رَّحِ[p[ي]مِ"},
+     "text": "بِسۡمِ [h:1[ٱ]للَّهِ [h:2[ٱ][l[ل]رَّحۡمَ[n[ٰ]نِ [h:3[ٱ][l[ل]رَّحِ[p[ي]مِ"},
     {"number": 2, "numberInSurah": 2,
-     "text": "[h:4[ٱ]لْحَمْدُ لِلَّهِ رَبِّ [h:5[ٱ]لْعَ[p[ـٰ]لَمِ[p[ي]نَ"}]}})";
+     "text": "[h:4[ٱ]لۡحَمۡدُ لِلَّهِ رَبِّ [h:5[ٱ]لۡعَ[p[ٰ]لَمِ[p[ي]نَ"}]}})";
 
 // The app's scope on a local backend that answers nothing of the reader (readings come from the
 // built-in ones, editions from the built-in list), the tajweed service on the same server, and

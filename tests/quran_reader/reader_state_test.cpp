@@ -379,9 +379,10 @@ TEST_F(ReaderStateTest, RefreshAsksAllThreeAgainAndWaitsForThem) {
     EXPECT_EQ(providers.order, (QStringList{"surahs", "editions", "reading"}));
     EXPECT_EQ(providers.asked.size(), 2);
     EXPECT_TRUE(state->hasReading());
+    QSignalSpy refreshing(state.get(), &QuranReaderScreenState::refreshingChanged);
     state->startRefresh();
-    EXPECT_TRUE(state->refreshing());
-    ASSERT_TRUE(test::waitUntil([&] { return !state->refreshing(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return refreshing.size() == 2; }));
+    EXPECT_FALSE(state->refreshing());
 }
 
 } // namespace
