@@ -43,7 +43,9 @@ AppScope *AppScope::create(QQmlEngine *, QJSEngine *) {
     return scope;
 }
 
-void AppScope::resetInstanceForTests() { slot().reset(); }
+void AppScope::resetInstanceForTests() {
+    slot().reset();
+}
 
 ApiService &AppScope::apiServiceProvider() {
     if (!m_api)
@@ -51,19 +53,21 @@ ApiService &AppScope::apiServiceProvider() {
     return *m_api;
 }
 
-void AppScope::setApiServiceForTests(std::unique_ptr<ApiService> api) { m_api = std::move(api); }
+void AppScope::setApiServiceForTests(std::unique_ptr<ApiService> api) {
+    m_api = std::move(api);
+}
 
 AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
     if (!m_surahs) {
-        m_surahs = std::make_unique<AsyncValue<QList<Surah>>>(
-            [this] { return apiServiceProvider().getSurahs(); },
-            [](const QList<Surah> &surahs) {
-                QVariantList out;
-                out.reserve(surahs.size());
-                for (const Surah &surah : surahs)
-                    out << QVariant::fromValue(surah);
-                return QVariant(out);
-            });
+        m_surahs =
+            std::make_unique<AsyncValue<QList<Surah>>>([this] { return apiServiceProvider().getSurahs(); },
+                                                       [](const QList<Surah> &surahs) {
+                                                           QVariantList out;
+                                                           out.reserve(surahs.size());
+                                                           for (const Surah &surah : surahs)
+                                                               out << QVariant::fromValue(surah);
+                                                           return QVariant(out);
+                                                       });
         m_surahs->ensureStarted();
     }
     return *m_surahs;
@@ -118,9 +122,13 @@ PlayerNotifier *AppScope::playerProvider() {
     return m_player.get();
 }
 
-void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) { m_player = std::move(player); }
+void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) {
+    m_player = std::move(player);
+}
 
-AppRouter *AppScope::router() const { return &AppRouter::instance(); }
+AppRouter *AppScope::router() const {
+    return &AppRouter::instance();
+}
 
 void AppScope::startNonCriticalServices(QQuickWindow *window) {
     static bool started = false; // once per process

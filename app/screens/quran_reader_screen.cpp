@@ -19,7 +19,9 @@ namespace vorlan {
 namespace {
 using namespace std::chrono_literals;
 
-int clampSurah(qint64 surah) { return int(std::clamp<qint64>(surah, 1, 114)); }
+int clampSurah(qint64 surah) {
+    return int(std::clamp<qint64>(surah, 1, 114));
+}
 
 platform::PreferenceStore *preferenceStore() {
     return platform::PluginRegistry::instance().get<platform::PreferenceStore>();
@@ -81,7 +83,9 @@ QString QuranReaderContentModel::kindName(ReaderContentElement::Kind kind) {
     return QStringLiteral("gap");
 }
 
-int QuranReaderContentModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int QuranReaderContentModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
 
 QVariant QuranReaderContentModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= count())
@@ -153,7 +157,9 @@ QuranReaderScreenState::QuranReaderScreenState(QObject *parent)
     QuranFonts::instance().ensureRegistered();
 }
 
-QuranReaderScreenState::~QuranReaderScreenState() { disconnect(m_readingConnection); }
+QuranReaderScreenState::~QuranReaderScreenState() {
+    disconnect(m_readingConnection);
+}
 
 void QuranReaderScreenState::setProviders(QuranReaderProviders providers) {
     for (AsyncValueBase *value : {static_cast<AsyncValueBase *>(m_providers.editions),
@@ -171,16 +177,22 @@ void QuranReaderScreenState::setProviders(QuranReaderProviders providers) {
         watchRequest();
 }
 
-void QuranReaderScreenState::setScrollView(ReaderScrollView *view) { m_view = view ? view : &m_ownView; }
+void QuranReaderScreenState::setScrollView(ReaderScrollView *view) {
+    m_view = view ? view : &m_ownView;
+}
 
-void QuranReaderScreenState::setTajweedLoader(TajweedLoader loader) { m_tajweedLoader = std::move(loader); }
+void QuranReaderScreenState::setTajweedLoader(TajweedLoader loader) {
+    m_tajweedLoader = std::move(loader);
+}
 
 void QuranReaderScreenState::setTajweedParse(TajweedParse parse) {
     m_tajweedParse = std::move(parse);
     rebuildContent();
 }
 
-ReaderScrollView &QuranReaderScreenState::scrollView() { return *m_view; }
+ReaderScrollView &QuranReaderScreenState::scrollView() {
+    return *m_view;
+}
 
 int QuranReaderScreenState::surahFromArguments(const QVariantMap &arguments) {
     bool ok = false;
@@ -192,7 +204,8 @@ std::optional<int> QuranReaderScreenState::verseFromArguments(const QVariantMap 
     const QVariant verse = arguments.value(QStringLiteral("verse"));
     bool ok = false;
     const qint64 value = verse.toLongLong(&ok);
-    if (!verse.isValid() || !ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    if (!verse.isValid() || !ok || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(value);
 }
@@ -275,11 +288,14 @@ std::optional<QuranEdition> QuranReaderScreenState::currentEdition() const {
     return list ? _findEdition(*list, m_editionSlug) : std::nullopt;
 }
 
-QString QuranReaderScreenState::title() const { return _copy(QStringLiteral("Quran Reader"), QStringLiteral(u"القرآن")); }
+QString QuranReaderScreenState::title() const {
+    return _copy(QStringLiteral("Quran Reader"), QStringLiteral(u"القرآن"));
+}
 
 QString QuranReaderScreenState::subtitle() const {
-    return _copy(QStringLiteral("Read surahs, jump to verses, and switch translations in the VORLAN reading flow."),
-                 QStringLiteral(u"اقرأ السور والآيات وبدّل العرض بين العربية والإنجليزية."));
+    return _copy(
+        QStringLiteral("Read surahs, jump to verses, and switch translations in the VORLAN reading flow."),
+        QStringLiteral(u"اقرأ السور والآيات وبدّل العرض بين العربية والإنجليزية."));
 }
 
 QString QuranReaderScreenState::scriptTooltip() const {
@@ -299,23 +315,29 @@ QString QuranReaderScreenState::translationValue() const {
 }
 
 QString QuranReaderScreenState::translationHint() const {
-    return _copy(QStringLiteral("Choose any translation for this surah."), QStringLiteral(u"بدّل إلى EN لعرض الترجمة."));
+    return _copy(QStringLiteral("Choose any translation for this surah."),
+                 QStringLiteral(u"بدّل إلى EN لعرض الترجمة."));
 }
 
-QString QuranReaderScreenState::surahLabel() const { return _copy(QStringLiteral("Surah"), QStringLiteral(u"السورة")); }
+QString QuranReaderScreenState::surahLabel() const {
+    return _copy(QStringLiteral("Surah"), QStringLiteral(u"السورة"));
+}
 
 QString QuranReaderScreenState::surahValue() const {
     const std::optional<Surah> surah = currentSurahRecord();
     if (!surah)
         return _copy(QStringLiteral("Select surah"), QStringLiteral(u"اختر السورة"));
-    return QString::number(surah->id()) + QStringLiteral(". ") + (isArabic() ? surah->name() : surah->nameEn());
+    return QString::number(surah->id()) + QStringLiteral(". ") +
+           (isArabic() ? surah->name() : surah->nameEn());
 }
 
 QString QuranReaderScreenState::surahHint() const {
     return _copy(QStringLiteral("Search by name or number"), QStringLiteral(u"ابحث بالاسم أو الرقم"));
 }
 
-QString QuranReaderScreenState::verseLabel() const { return _copy(QStringLiteral("Verse"), QStringLiteral(u"الآية")); }
+QString QuranReaderScreenState::verseLabel() const {
+    return _copy(QStringLiteral("Verse"), QStringLiteral(u"الآية"));
+}
 
 QString QuranReaderScreenState::verseValue() const {
     if (!m_selectedVerse)
@@ -342,21 +364,31 @@ QString QuranReaderScreenState::editionChip() const {
     return edition ? edition->language() : QStringLiteral("Translation");
 }
 
-QString QuranReaderScreenState::previousText() const { return _copy(QStringLiteral("Previous"), QStringLiteral(u"السابق")); }
+QString QuranReaderScreenState::previousText() const {
+    return _copy(QStringLiteral("Previous"), QStringLiteral(u"السابق"));
+}
 
 QString QuranReaderScreenState::fullSurahText() const {
     return _copy(QStringLiteral("Full Surah"), QStringLiteral(u"السورة كاملة"));
 }
 
-QString QuranReaderScreenState::nextText() const { return _copy(QStringLiteral("Next"), QStringLiteral(u"التالي")); }
+QString QuranReaderScreenState::nextText() const {
+    return _copy(QStringLiteral("Next"), QStringLiteral(u"التالي"));
+}
 
 // ---- The reading ----
 
-const QuranReading *QuranReaderScreenState::reading() const { return m_reading ? m_reading->value() : nullptr; }
+const QuranReading *QuranReaderScreenState::reading() const {
+    return m_reading ? m_reading->value() : nullptr;
+}
 
-bool QuranReaderScreenState::loading() const { return !m_reading || m_reading->loading(); }
+bool QuranReaderScreenState::loading() const {
+    return !m_reading || m_reading->loading();
+}
 
-bool QuranReaderScreenState::hasError() const { return m_reading && m_reading->hasError(); }
+bool QuranReaderScreenState::hasError() const {
+    return m_reading && m_reading->hasError();
+}
 
 QString QuranReaderScreenState::errorText() const {
     return hasError() ? userMessageForError(m_reading->error(), kReadingFallback) : QString();
@@ -376,10 +408,13 @@ bool QuranReaderScreenState::heroMeccan() const {
 QString QuranReaderScreenState::heroVerseCount() const {
     if (!reading())
         return {};
-    return QString::number(reading()->surah().verses()) + _copy(QStringLiteral(" ayah"), QStringLiteral(u" آية"));
+    return QString::number(reading()->surah().verses()) +
+           _copy(QStringLiteral(" ayah"), QStringLiteral(u" آية"));
 }
 
-QString QuranReaderScreenState::heroLanguage() const { return reading() ? reading()->edition().language() : QString(); }
+QString QuranReaderScreenState::heroLanguage() const {
+    return reading() ? reading()->edition().language() : QString();
+}
 
 QString QuranReaderScreenState::heroAuthor() const {
     if (!reading())
@@ -389,11 +424,17 @@ QString QuranReaderScreenState::heroAuthor() const {
     return author.isEmpty() ? edition.slug() : author;
 }
 
-QString QuranReaderScreenState::heroArabicName() const { return reading() ? reading()->surah().name() : QString(); }
+QString QuranReaderScreenState::heroArabicName() const {
+    return reading() ? reading()->surah().name() : QString();
+}
 
-QString QuranReaderScreenState::heroNameEn() const { return reading() ? reading()->surah().nameEn() : QString(); }
+QString QuranReaderScreenState::heroNameEn() const {
+    return reading() ? reading()->surah().nameEn() : QString();
+}
 
-QString QuranReaderScreenState::heroNameTr() const { return reading() ? reading()->surah().nameTr() : QString(); }
+QString QuranReaderScreenState::heroNameTr() const {
+    return reading() ? reading()->surah().nameTr() : QString();
+}
 
 QStringList QuranReaderScreenState::arabicFamilies() const {
     return QuranFonts::instance().familiesFor(quranFontFamilyKeys(m_font));
@@ -404,7 +445,8 @@ QStringList QuranReaderScreenState::basmalaFamilies() const {
 }
 
 QFont QuranReaderScreenState::arabicFont(qreal pixelSize, bool bold) const {
-    return QuranFonts::instance().font(quranFontFamilyKeys(m_font), pixelSize, bold ? QFont::Bold : QFont::Normal);
+    return QuranFonts::instance().font(quranFontFamilyKeys(m_font), pixelSize,
+                                       bold ? QFont::Bold : QFont::Normal);
 }
 
 QFont QuranReaderScreenState::basmalaFont(qreal pixelSize) const {

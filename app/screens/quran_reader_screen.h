@@ -109,10 +109,11 @@ struct QuranReaderTexts {
     Q_PROPERTY(QString arabicSegment MEMBER arabicSegment CONSTANT)
 public:
     QString continueTitle = QStringLiteral("Continue Reading");
-    QString continueNote = QStringLiteral(
-        "Pull up at the end of the surah to open the next one automatically, or use the quick buttons below.");
+    QString continueNote = QStringLiteral("Pull up at the end of the surah to open the next one "
+                                          "automatically, or use the quick buttons below.");
     QString shareVerse = QStringLiteral("Share verse");
-    QString basmalaCaption = QStringLiteral("In the name of Allah, the Most Compassionate, the Most Merciful");
+    QString basmalaCaption =
+        QStringLiteral("In the name of Allah, the Most Compassionate, the Most Merciful");
     QString ornament = QStringLiteral(u"\u06DE");
     QString englishSegment = QStringLiteral("EN");
     QString arabicSegment = QStringLiteral(u"\u0639");
@@ -268,8 +269,12 @@ public:
     bool canGoPrevious() const { return m_currentSurah >= 2; }
     bool canShowFullSurah() const { return m_selectedVerse.has_value(); }
     bool canGoNext() const { return m_currentSurah <= 113; }
-    QString previousIcon() const { return isArabic() ? QStringLiteral("arrowRight") : QStringLiteral("arrowLeft"); }
-    QString nextIcon() const { return isArabic() ? QStringLiteral("arrowLeft") : QStringLiteral("arrowRight"); }
+    QString previousIcon() const {
+        return isArabic() ? QStringLiteral("arrowRight") : QStringLiteral("arrowLeft");
+    }
+    QString nextIcon() const {
+        return isArabic() ? QStringLiteral("arrowLeft") : QStringLiteral("arrowRight");
+    }
 
     bool loading() const;
     bool hasError() const;

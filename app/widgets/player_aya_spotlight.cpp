@@ -8,7 +8,8 @@
 namespace vorlan {
 
 QString spotlightFontFamily() {
-    return QuranFonts::instance().familyFor(QString::fromLatin1(quranFontInfo(QuranFont::arabQuranIslamic).familyKey));
+    return QuranFonts::instance().familyFor(
+        QString::fromLatin1(quranFontInfo(QuranFont::arabQuranIslamic).familyKey));
 }
 
 PlayerAyaSpotlightState::PlayerAyaSpotlightState(QObject *parent) : QObject(parent) {}

@@ -7,7 +7,9 @@
 
 namespace vorlan {
 namespace {
-qreal real(const QQuickItem *item, const char *name) { return item->property(name).toReal(); }
+qreal real(const QQuickItem *item, const char *name) {
+    return item->property(name).toReal();
+}
 } // namespace
 
 ScrollPullInput::ScrollPullInput(QObject *parent) : QObject(parent) {

@@ -18,7 +18,9 @@ namespace {
 // Al-Baqarah 2:2 with its tajweed markup: colours fall inside words, even on single marks.
 const QString kMarked = QStringLiteral(u"ذَٰ[n[لِ]كَ [h:3[ٱ]لْكِتَٰبُ لَا رَيْ[q[بَ] ۛ فِيهِ ۛ هُدً[f[ى] لِّلْمُتَّقِينَ");
 
-ArabicText plainOf(const ArabicText &coloured) { return {coloured.text, {}, coloured.markers}; }
+ArabicText plainOf(const ArabicText &coloured) {
+    return {coloured.text, {}, coloured.markers};
+}
 
 ArabicText colouredOf(const QString &markup) {
     ArabicText out;
@@ -80,8 +82,8 @@ TEST(ArabicTextDrawing, ColouredTajweedCoversTheSamePixelsAsPlainText) {
     for (const QString &key : {QStringLiteral("KFGQPCHafs"), QStringLiteral("AmiriQuran"),
                                QStringLiteral("NotoNaskhArabic"), QStringLiteral("ScheherazadeNew")}) {
         SCOPED_TRACE(key.toStdString());
-        const QFont font =
-            QuranFonts::instance().font(QStringList{key} + _quranFontFallbackFamilies(key), 34, QFont::Normal);
+        const QFont font = QuranFonts::instance().font(QStringList{key} + _quranFontFallbackFamilies(key), 34,
+                                                       QFont::Normal);
         for (const qreal width : {900.0, 260.0}) { // one line, then wrapped and justified
             const QImage plain = draw(plainOf(coloured), font, width);
             const QImage tinted = draw(coloured, font, width);
@@ -89,7 +91,8 @@ TEST(ArabicTextDrawing, ColouredTajweedCoversTheSamePixelsAsPlainText) {
             EXPECT_GT(c.inked, 1000) << width;
             EXPECT_EQ(c.differing, 0) << width;
             if (c.differing > 0) {
-                const QString stem = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-coverage-%1-%2").arg(key).arg(width);
+                const QString stem =
+                    QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-coverage-%1-%2").arg(key).arg(width);
                 plain.save(stem + QStringLiteral("-plain.png"));
                 tinted.save(stem + QStringLiteral("-tinted.png"));
             }

@@ -29,9 +29,12 @@ TEST(ReaderFonts, EachKeyNamesTheFamilyItsFileRegisters) {
         const char *key;
         const char *family;
     } cases[] = {
-        {"KFGQPCHafs", "Scheherazade"},          {"AmiriQuran", "Amiri Quran"},
-        {"Amiri", "Amiri"},                      {"ArabQuranIslamic", "Scheherazade New"},
-        {"IndoPakQuran", "Lateef"},              {"NotoNaskhArabic", "Noto Naskh Arabic"},
+        {"KFGQPCHafs", "Scheherazade"},
+        {"AmiriQuran", "Amiri Quran"},
+        {"Amiri", "Amiri"},
+        {"ArabQuranIslamic", "Scheherazade New"},
+        {"IndoPakQuran", "Lateef"},
+        {"NotoNaskhArabic", "Noto Naskh Arabic"},
         {"ScheherazadeNew", "Scheherazade New"},
     };
     for (const auto &c : cases) {
@@ -43,8 +46,9 @@ TEST(ReaderFonts, EachKeyNamesTheFamilyItsFileRegisters) {
     }
     EXPECT_EQ(spotlightFontFamily(), "Scheherazade New");
     // A script's fallbacks reach the font as families, without repeats.
-    EXPECT_EQ(QuranFonts::instance().font(quranFontFamilyKeys(QuranFont::amiriQuran), 34).families(),
-              (QStringList{"Amiri Quran", "Scheherazade", "Scheherazade New", "Lateef", "Noto Naskh Arabic"}));
+    EXPECT_EQ(
+        QuranFonts::instance().font(quranFontFamilyKeys(QuranFont::amiriQuran), 34).families(),
+        (QStringList{"Amiri Quran", "Scheherazade", "Scheherazade New", "Lateef", "Noto Naskh Arabic"}));
     EXPECT_EQ(QuranFonts::instance().familyFor("NoSuchKey"), "NoSuchKey");
 }
 

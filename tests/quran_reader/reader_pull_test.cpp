@@ -23,7 +23,9 @@ ScrollNotice at(Kind kind, qreal position, qreal overscroll = 0, qreal extentAft
     n.extentAfter = extentAfter >= 0 ? extentAfter : std::max<qreal>(0, 600 - position);
     return n;
 }
-ScrollNotice pulled(qreal amount, qreal position = 600) { return at(Kind::Overscroll, position, amount); }
+ScrollNotice pulled(qreal amount, qreal position = 600) {
+    return at(Kind::Overscroll, position, amount);
+}
 
 struct Step {
     ScrollNotice notice;
@@ -39,19 +41,25 @@ TEST(ReaderPull, NoticeSequencesOpenTheNextSurahAt88Pixels) {
         {"three wheel notches at the end",
          {{pulled(40), false, 40}, {pulled(40), false, 80}, {pulled(40), true, 0}, {pulled(40), false, 40}}},
         {"a drag past the end in small steps",
-         {{at(Kind::DirectionChange, 600), false, 0}, {pulled(30, 630), false, 30}, {pulled(30, 660), false, 60},
+         {{at(Kind::DirectionChange, 600), false, 0},
+          {pulled(30, 630), false, 30},
+          {pulled(30, 660), false, 60},
           {pulled(28, 688), true, 0}}},
         {"a scroll end before 88 starts again",
          {{pulled(60), false, 60}, {at(Kind::End, 600), false, 0}, {pulled(60), false, 60}}},
-        {"a direction change starts again", {{pulled(80), false, 80}, {at(Kind::DirectionChange, 600), false, 0}}},
+        {"a direction change starts again",
+         {{pulled(80), false, 80}, {at(Kind::DirectionChange, 600), false, 0}}},
         {"more than 24 pixels from the end starts again",
          {{pulled(80), false, 80}, {at(Kind::Update, 575), false, 0}, {pulled(10), false, 10}}},
-        {"24 pixels from the end keeps the sum", {{pulled(80), false, 80}, {at(Kind::Update, 576), false, 80}}},
-        {"a plain update at the end changes nothing", {{pulled(50), false, 50}, {at(Kind::Update, 600), false, 50}}},
+        {"24 pixels from the end keeps the sum",
+         {{pulled(80), false, 80}, {at(Kind::Update, 576), false, 80}}},
+        {"a plain update at the end changes nothing",
+         {{pulled(50), false, 50}, {at(Kind::Update, 600), false, 50}}},
         {"overscroll with extent after adds nothing", {{at(Kind::Overscroll, 590, 50, 10), false, 0}}},
         {"overscroll past the start adds nothing", {{pulled(-50), false, 0}}},
         {"a horizontal view counts for nothing",
-         {{pulled(60), false, 60}, {at(Kind::Overscroll, 600, 60, 0, Qt::Horizontal), false, 60},
+         {{pulled(60), false, 60},
+          {at(Kind::Overscroll, 600, 60, 0, Qt::Horizontal), false, 60},
           {at(Kind::Update, 0, 0, -1, Qt::Horizontal), false, 60}}},
         {"a short page is always at its end",
          {{[] {
@@ -80,7 +88,9 @@ TEST(PullToRefresh, APullOf80AtTheTopAsksOnceWhenTheScrollEnds) {
     } cases[] = {
         {"two wheel notches up, then the pause", {pulled(-40, 0), pulled(-40, 0), at(Kind::End, 0)}, true},
         {"not far enough", {pulled(-40, 0), pulled(-39, 0), at(Kind::End, 0)}, false},
-        {"turned round before the end", {pulled(-90, 0), at(Kind::DirectionChange, 0), at(Kind::End, 0)}, false},
+        {"turned round before the end",
+         {pulled(-90, 0), at(Kind::DirectionChange, 0), at(Kind::End, 0)},
+         false},
         {"away from the top", {pulled(-90, 0), at(Kind::Update, 30), at(Kind::End, 30)}, false},
         {"pulled past the end instead", {pulled(90), at(Kind::End, 600)}, false},
     };
@@ -100,10 +110,8 @@ TEST(QuranReadingRequest, EqualRequestsHashAlike) {
         QuranReadingRequest other;
         bool equal;
     } cases[] = {
-        {{2, "eng-ilsevarhond", std::nullopt}, true},
-        {{3, "eng-ilsevarhond", std::nullopt}, false},
-        {{2, "eng-saheeh", std::nullopt}, false},
-        {{2, "eng-ilsevarhond", 0}, false},
+        {{2, "eng-ilsevarhond", std::nullopt}, true}, {{3, "eng-ilsevarhond", std::nullopt}, false},
+        {{2, "eng-saheeh", std::nullopt}, false},     {{2, "eng-ilsevarhond", 0}, false},
         {{2, "eng-ilsevarhond", 5}, false},
     };
     for (const auto &c : cases) {

@@ -37,7 +37,8 @@ struct ReaderRig {
         AppLanguage::instance().refresh();
         OfflineReadingStore::instance().setSupportDirectoryForTesting(dir.path());
         server.on("GET", "/v1/surah/1/quran-tajweed", FakeResponse::json(200, kFatihahTajweed));
-        server.setFallback([](const FakeRequest &) { return FakeResponse::json(503, R"({"error": "down"})"); });
+        server.setFallback(
+            [](const FakeRequest &) { return FakeResponse::json(503, R"({"error": "down"})"); });
         TajweedSettings tajweed;
         tajweed.baseUrl = server.baseUrl().toString() + QStringLiteral("/v1");
         tajweed.supportDirectory = dir.path();

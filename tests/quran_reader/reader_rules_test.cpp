@@ -18,8 +18,8 @@ QuranReading readingOf(qint64 surah, QList<QPair<qint64, QString>> verses) {
     QList<QuranVerseReading> list;
     for (const auto &[number, arabic] : verses)
         list.append(QuranVerseReading(number, arabic, QStringLiteral("Translation %1").arg(number)));
-    return QuranReading(Surah(surah, QStringLiteral(u"سورة"), QStringLiteral("Surah"), QStringLiteral("Meaning"),
-                              qint64(verses.size()), 1, QStringLiteral("meccan")),
+    return QuranReading(Surah(surah, QStringLiteral(u"سورة"), QStringLiteral("Surah"),
+                              QStringLiteral("Meaning"), qint64(verses.size()), 1, QStringLiteral("meccan")),
                         QuranEdition(), list);
 }
 
@@ -30,7 +30,9 @@ QList<Kind> kindsOf(const QList<ReaderContentElement> &content) {
     return kinds;
 }
 
-QList<ColouredRun> parse(const QString &text) { return parseTajweed(text); }
+QList<ColouredRun> parse(const QString &text) {
+    return parseTajweed(text);
+}
 
 // The Basmala block and what each verse then shows, in the verse cards and on the Arabic page.
 TEST(ReaderBasmala, TheBlockAndTheVerseTextsFollowTheSurahAndTheFirstVerse) {
@@ -38,25 +40,53 @@ TEST(ReaderBasmala, TheBlockAndTheVerseTextsFollowTheSurahAndTheFirstVerse) {
         const char *name;
         QuranReading reading;
         bool block;
-        QList<int> cards; // the verse numbers that get a card
+        QList<int> cards;   // the verse numbers that get a card
         QString firstShown; // what the first card's Arabic reads
         QString pageStart;  // the Arabic page's first verse text
     } cases[] = {
-        {"Al-Fatihah keeps its first verse whole", readingOf(1, {{1, kBasmala}, {2, kAlifLamMim}}), false, {1, 2},
-         kBasmala, kBasmala},
+        {"Al-Fatihah keeps its first verse whole",
+         readingOf(1, {{1, kBasmala}, {2, kAlifLamMim}}),
+         false,
+         {1, 2},
+         kBasmala,
+         kBasmala},
         {"At-Tawbah has no block", readingOf(9, {{1, kDhalika}}), false, {1}, kDhalika, kDhalika},
-        {"a first verse that is the Basmala alone is left out", readingOf(2, {{1, kBasmala}, {2, kDhalika}}), true,
-         {2}, kDhalika, kDhalika},
-        {"the words after the Basmala stay", readingOf(2, {{1, kBasmala + " " + kAlifLamMim}, {2, kDhalika}}), true,
-         {1, 2}, kAlifLamMim, kAlifLamMim},
-        {"tatweel and alef do not hide the phrase", readingOf(20, {{1, kBasmalaTatweel + " " + kAlifLamMim}}), true,
-         {1}, kAlifLamMim, kAlifLamMim},
-        {"other first words are shown whole", readingOf(2, {{1, QStringLiteral(u"بِسْمِ ٱللَّهِ ") + kDhalika}}),
-         true, {1}, QStringLiteral(u"بِسْمِ ٱللَّهِ ") + kDhalika, QStringLiteral(u"بِسْمِ ٱللَّهِ ") + kDhalika},
-        {"a focused first verse has the block", readingOf(2, {{1, kBasmala + " " + kAlifLamMim}}), true, {1},
-         kAlifLamMim, kAlifLamMim},
-        {"a focused later verse has none", readingOf(2, {{5, kBasmala + " " + kDhalika}}), false, {5},
-         kBasmala + " " + kDhalika, kBasmala + " " + kDhalika},
+        {"a first verse that is the Basmala alone is left out",
+         readingOf(2, {{1, kBasmala}, {2, kDhalika}}),
+         true,
+         {2},
+         kDhalika,
+         kDhalika},
+        {"the words after the Basmala stay",
+         readingOf(2, {{1, kBasmala + " " + kAlifLamMim}, {2, kDhalika}}),
+         true,
+         {1, 2},
+         kAlifLamMim,
+         kAlifLamMim},
+        {"tatweel and alef do not hide the phrase",
+         readingOf(20, {{1, kBasmalaTatweel + " " + kAlifLamMim}}),
+         true,
+         {1},
+         kAlifLamMim,
+         kAlifLamMim},
+        {"other first words are shown whole",
+         readingOf(2, {{1, QStringLiteral(u"بِسْمِ ٱللَّهِ ") + kDhalika}}),
+         true,
+         {1},
+         QStringLiteral(u"بِسْمِ ٱللَّهِ ") + kDhalika,
+         QStringLiteral(u"بِسْمِ ٱللَّهِ ") + kDhalika},
+        {"a focused first verse has the block",
+         readingOf(2, {{1, kBasmala + " " + kAlifLamMim}}),
+         true,
+         {1},
+         kAlifLamMim,
+         kAlifLamMim},
+        {"a focused later verse has none",
+         readingOf(2, {{5, kBasmala + " " + kDhalika}}),
+         false,
+         {5},
+         kBasmala + " " + kDhalika,
+         kBasmala + " " + kDhalika},
         {"no verses: the cards around them only", readingOf(2, {}), false, {}, QString(), QString()},
     };
     for (const auto &c : cases) {
@@ -70,9 +100,9 @@ TEST(ReaderBasmala, TheBlockAndTheVerseTextsFollowTheSurahAndTheFirstVerse) {
         }
         EXPECT_EQ(cards, c.cards);
         if (!cards.isEmpty()) {
-            const QuranVerseReading &first = *std::find_if(
-                c.reading.verses().begin(), c.reading.verses().end(),
-                [&](const QuranVerseReading &v) { return v.verseNumber() == cards.first(); });
+            const QuranVerseReading &first =
+                *std::find_if(c.reading.verses().begin(), c.reading.verses().end(),
+                              [&](const QuranVerseReading &v) { return v.verseNumber() == cards.first(); });
             EXPECT_EQ(verseArabicText(c.reading, first, std::nullopt, parse).text, c.firstShown);
         }
         const ArabicText page = arabicPageText(c.reading, nullptr, parse);
@@ -127,9 +157,15 @@ TEST(ReaderTajweedText, TheBasmalaIsCutFromTheParsedTextAndTheColoursFollowTheWo
         QString text;
         Parts coloured;
     } cases[] = {
-        {"the words after the Basmala keep their colours", withBlock,
-         markedBasmala + QStringLiteral(u" ذَٰ[n[لِ]كَ ٱلْكِتَٰبُ"), kDhalika, {{QStringLiteral(u"لِ"), n}}},
-        {"no Basmala block: the phrase keeps its colours", fatihah, markedBasmala, kBasmala,
+        {"the words after the Basmala keep their colours",
+         withBlock,
+         markedBasmala + QStringLiteral(u" ذَٰ[n[لِ]كَ ٱلْكِتَٰبُ"),
+         kDhalika,
+         {{QStringLiteral(u"لِ"), n}}},
+        {"no Basmala block: the phrase keeps its colours",
+         fatihah,
+         markedBasmala,
+         kBasmala,
          {{wasla, h}, {wasla, h}, {lam, l}, {wasla, h}, {lam, l}}},
         {"a Basmala alone leaves nothing: the plain text, which is empty", alone, markedBasmala, {}, {}},
         {"blank markup: the plain text", withBlock, QStringLiteral("  "), kDhalika, {}},
@@ -164,8 +200,8 @@ TEST(ReaderDigits, NumbersAreWrittenInArabicIndicDigits) {
     const struct {
         qint64 number;
         const char16_t *digits;
-    } cases[] = {{0, u"\u0660"}, {7, u"\u0667"}, {10, u"\u0661\u0660"}, {286, u"\u0662\u0668\u0666"},
-                 {-3, u"\u0663"}};
+    } cases[] = {
+        {0, u"\u0660"}, {7, u"\u0667"}, {10, u"\u0661\u0660"}, {286, u"\u0662\u0668\u0666"}, {-3, u"\u0663"}};
     for (const auto &c : cases)
         EXPECT_EQ(_toArabicDigits(c.number), QString::fromUtf16(c.digits)) << c.number;
 }
@@ -196,8 +232,9 @@ TEST(ReaderNormalisation, OnlyBareLettersAndSingleSpacesRemain) {
               QStringLiteral(u"بسم الله الرحمن الرحيم"));
     EXPECT_TRUE(reader::_startsWithBasmala(QStringLiteral(u"  ") + kBasmala));
     EXPECT_FALSE(reader::_startsWithBasmala(kDhalika));
-    EXPECT_EQ(reader::_stripLeadingBasmala(kBasmala + QStringLiteral(u"   ") + kAlifLamMim + " " + kAlifLamMim),
-              kAlifLamMim + " " + kAlifLamMim);
+    EXPECT_EQ(
+        reader::_stripLeadingBasmala(kBasmala + QStringLiteral(u"   ") + kAlifLamMim + " " + kAlifLamMim),
+        kAlifLamMim + " " + kAlifLamMim);
     EXPECT_EQ(reader::_stripLeadingBasmala(kDhalika), kDhalika);
 }
 

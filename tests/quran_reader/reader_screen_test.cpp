@@ -49,10 +49,12 @@ protected:
         scroller->setProperty("contentY", std::max<qreal>(0, end));
         test::spinFor(20ms);
     }
-    QPointF middle() const { return scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2)); }
+    QPointF middle() const {
+        return scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    }
     void wheel(QPoint angle, QPoint pixels, Qt::ScrollPhase phase) {
-        QWheelEvent event(middle(), harness->view().mapToGlobal(middle()), pixels, angle, Qt::NoButton, Qt::NoModifier,
-                          phase, false);
+        QWheelEvent event(middle(), harness->view().mapToGlobal(middle()), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, phase, false);
         QCoreApplication::sendEvent(&harness->view(), &event);
         QCoreApplication::processEvents();
     }
@@ -65,7 +67,8 @@ protected:
 
 TEST_F(ReaderScreenTest, SurahOneReadsOfflineInBothReadingLanguages) {
     open(1);
-    EXPECT_EQ(state->content()->count(), 1 + 7 + 2) << "the surah card, seven verses, the next card and the gap";
+    EXPECT_EQ(state->content()->count(), 1 + 7 + 2)
+        << "the surah card, seven verses, the next card and the gap";
     EXPECT_NE(harness->find("verse1"), nullptr);
     EXPECT_EQ(harness->find("arabicPage"), nullptr);
     click("languageArabic");

@@ -36,7 +36,8 @@ QuranReading readingFor(const QuranReadingRequest &request) {
     const int first = request.verse.value_or(1) > 0 ? request.verse.value_or(1) : 1;
     const int last = request.verse && *request.verse > 0 ? *request.verse : 3;
     for (int n = first; n <= last; ++n)
-        verses.append(QuranVerseReading(n, QStringLiteral(u"ذَٰلِكَ %1").arg(n), QStringLiteral("Verse %1").arg(n)));
+        verses.append(
+            QuranVerseReading(n, QStringLiteral(u"ذَٰلِكَ %1").arg(n), QStringLiteral("Verse %1").arg(n)));
     return QuranReading(Surah(request.surah, QStringLiteral(u"البقرة"), QStringLiteral("Al-Baqarah"),
                               QStringLiteral("The Cow"), 286, 1, QStringLiteral("medinan")),
                         QuranEdition(request.edition, QStringLiteral("English"), QStringLiteral("Ilse"),
@@ -112,8 +113,8 @@ protected:
     Providers providers;
     FakeView view;
     test::ScopedPlugin<platform::PreferenceStore, test::FakePreferenceStore> prefsPlugin;
-    test::FakePreferenceStore *prefs =
-        static_cast<test::FakePreferenceStore *>(platform::PluginRegistry::instance().get<platform::PreferenceStore>());
+    test::FakePreferenceStore *prefs = static_cast<test::FakePreferenceStore *>(
+        platform::PluginRegistry::instance().get<platform::PreferenceStore>());
     QList<int> tajweedAsked;
     bool holdTajweed = false;
     QList<std::shared_ptr<test::TestGate>> tajweedGates;
@@ -126,8 +127,8 @@ TEST_F(ReaderStateTest, RoutesOpenTheirSurahAndVerse) {
         int surah;
         std::optional<int> verse;
     } cases[] = {
-        {"/quran", 1, std::nullopt},       {"/quran/2/255", 2, 255}, {"/quran/0/x", 1, std::nullopt},
-        {"/quran/200/5", 114, 5},          {"/quran/2/0", 2, 0},     {"/quran/x/3", 1, 3},
+        {"/quran", 1, std::nullopt}, {"/quran/2/255", 2, 255}, {"/quran/0/x", 1, std::nullopt},
+        {"/quran/200/5", 114, 5},    {"/quran/2/0", 2, 0},     {"/quran/x/3", 1, 3},
         {"/quran/-4/-1", 1, -1},
     };
     for (const auto &c : cases) {
@@ -165,11 +166,10 @@ TEST_F(ReaderStateTest, EachRequestValueAsksOnceAndAFailureStaysWithItsRequest) 
     EXPECT_TRUE(state->hasReading());
     test::runTask(state->_selectSurah(3));
     EXPECT_TRUE(state->hasError()) << "the failure is kept, not asked again";
-    EXPECT_EQ(providers.asked,
-              (QList<QuranReadingRequest>{{2, kDefaultEditionSlug, 4},
-                                          {2, kDefaultEditionSlug, std::nullopt},
-                                          {2, "eng-saheeh", std::nullopt},
-                                          {3, "eng-saheeh", std::nullopt}}));
+    EXPECT_EQ(providers.asked, (QList<QuranReadingRequest>{{2, kDefaultEditionSlug, 4},
+                                                           {2, kDefaultEditionSlug, std::nullopt},
+                                                           {2, "eng-saheeh", std::nullopt},
+                                                           {3, "eng-saheeh", std::nullopt}}));
     // A new reader state finds the readings of the old one.
     const auto again = open({{"surah", 2}});
     EXPECT_TRUE(again->hasReading());
@@ -199,11 +199,11 @@ TEST_F(ReaderStateTest, PreviousAndNextAreBusyUntilTheScrollToTheTopEnds) {
     state->goToNext();
     state->goToPrevious();
     EXPECT_TRUE(state->_handleReaderScroll([] {
-                    ScrollNotice n;
-                    n.kind = ScrollNotice::Kind::Overscroll;
-                    n.overscroll = 100;
-                    return n;
-                }()) == false);
+        ScrollNotice n;
+        n.kind = ScrollNotice::Kind::Overscroll;
+        n.overscroll = 100;
+        return n;
+    }()) == false);
     EXPECT_EQ(state->currentSurah(), 3);
     EXPECT_EQ(view.animations, 1);
     view.gate->open();
@@ -319,10 +319,11 @@ TEST_F(ReaderStateTest, TextsFollowTheReadingLanguage) {
         {"title", &QuranReaderScreenState::title, u"Quran Reader", u"القرآن"},
         {"translation label", &QuranReaderScreenState::translationLabel, u"Translation", u"الترجمة"},
         {"translation value", &QuranReaderScreenState::translationValue, u"English • Ilse", u"العربية فقط"},
-        {"translation hint", &QuranReaderScreenState::translationHint, u"Choose any translation for this surah.",
-         u"بدّل إلى EN لعرض الترجمة."},
+        {"translation hint", &QuranReaderScreenState::translationHint,
+         u"Choose any translation for this surah.", u"بدّل إلى EN لعرض الترجمة."},
         {"surah value", &QuranReaderScreenState::surahValue, u"2. Surah 2", u"2. سورة 2"},
-        {"surah hint", &QuranReaderScreenState::surahHint, u"Search by name or number", u"ابحث بالاسم أو الرقم"},
+        {"surah hint", &QuranReaderScreenState::surahHint, u"Search by name or number",
+         u"ابحث بالاسم أو الرقم"},
         {"verse label", &QuranReaderScreenState::verseLabel, u"Verse", u"الآية"},
         {"verse value", &QuranReaderScreenState::verseValue, u"Ayah 5", u"آية 5"},
         {"verse hint", &QuranReaderScreenState::verseHint, u"Focused reading mode", u"وضع قراءة مركّز"},
@@ -332,7 +333,8 @@ TEST_F(ReaderStateTest, TextsFollowTheReadingLanguage) {
         {"previous", &QuranReaderScreenState::previousText, u"Previous", u"السابق"},
         {"full surah", &QuranReaderScreenState::fullSurahText, u"Full Surah", u"السورة كاملة"},
         {"next", &QuranReaderScreenState::nextText, u"Next", u"التالي"},
-        {"script", &QuranReaderScreenState::scriptTooltip, u"Quran script: KFGQPC Hafs", u"خط المصحف: KFGQPC Hafs"},
+        {"script", &QuranReaderScreenState::scriptTooltip, u"Quran script: KFGQPC Hafs",
+         u"خط المصحف: KFGQPC Hafs"},
         {"revelation", &QuranReaderScreenState::heroRevelation, u"Medinan", u"مدنية"},
         {"verse count", &QuranReaderScreenState::heroVerseCount, u"286 ayah", u"286 آية"},
     };
@@ -356,8 +358,8 @@ TEST_F(ReaderStateTest, TextsFollowTheReadingLanguage) {
         co_return QList<QuranEdition>();
     });
     auto bare = std::make_unique<QuranReaderScreenState>();
-    bare->setProviders({[&](const QuranReadingRequest &r) { return empty.readings.acquire(r); }, &empty.editions,
-                        nullptr});
+    bare->setProviders(
+        {[&](const QuranReadingRequest &r) { return empty.readings.acquire(r); }, &empty.editions, nullptr});
     bare->setArguments({{"surah", 7}});
     bare->setUp();
     empty.editions.ensureStarted();
@@ -373,7 +375,8 @@ TEST_F(ReaderStateTest, TextsFollowTheReadingLanguage) {
 
 TEST_F(ReaderStateTest, RefreshAsksAllThreeAgainAndWaitsForThem) {
     const auto state = open({{"surah", 2}});
-    ASSERT_TRUE(test::waitUntil([&] { return providers.editions.hasValue() && providers.surahs.hasValue(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return providers.editions.hasValue() && providers.surahs.hasValue(); }));
     providers.order.clear();
     test::runTask(state->refresh());
     EXPECT_EQ(providers.order, (QStringList{"surahs", "editions", "reading"}));

@@ -66,9 +66,10 @@ protected:
     void openApp(const QString &location, int width) {
         AppRouter::instance().go(location);
         harness = std::make_unique<test::QmlHarness>(QSize(width, 900));
-        const QByteArray qml = QStringLiteral("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: %1; height: 900 }")
-                                   .arg(width)
-                                   .toUtf8();
+        const QByteArray qml =
+            QStringLiteral("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: %1; height: 900 }")
+                .arg(width)
+                .toUtf8();
         ASSERT_NE(harness->loadInline(qml), nullptr) << harness->errors().toStdString();
         ASSERT_TRUE(harness->showAndWaitForFrame());
         ASSERT_TRUE(test::waitUntil([&] { return reader() && reader()->hasReading(); }, 8s));
@@ -84,13 +85,15 @@ protected:
         EXPECT_TRUE(item->isVisible()) << name.toStdString();
         const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         EXPECT_TRUE(QRectF(0, 0, harness->view().width(), harness->view().height()).contains(box))
-            << name.toStdString() << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            << name.toStdString() << " at " << box.x() << "," << box.y() << " " << box.width() << "x"
+            << box.height();
     }
     void scrollTo(const QString &name) {
         QQuickItem *scroller = harness->find("readerScroller");
         QQuickItem *item = harness->find(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        const qreal y = item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        const qreal y =
+            item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
         const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
         scroller->setProperty("contentY", std::clamp<qreal>(y - 12, 0, std::max<qreal>(0, end)));
         test::spinFor(150ms);
@@ -116,19 +119,22 @@ TEST_F(ReaderShotsChild, TheReaderShowsItsCardsPageAndTajweedInsideTheWindow) {
         SCOPED_TRACE(theme.name);
         useTheme(theme.mode);
         openApp("/quran", 1000);
-        for (const char *name : {"readerHeader", "scriptButton", "languageSwitch", "translationCard", "surahCard",
-                                 "verseCard", "summaryBar", "previousButton", "fullSurahButton", "nextButton"})
+        for (const char *name :
+             {"readerHeader", "scriptButton", "languageSwitch", "translationCard", "surahCard", "verseCard",
+              "summaryBar", "previousButton", "fullSurahButton", "nextButton"})
             expectInside(name);
         save("reader-cards", theme.name);
 
         // Al-Baqarah in Arabic: the Basmala block and the page, drawn in bands.
         reader()->chooseLanguage(1);
         test::runTask(reader()->_selectSurah(2));
-        ASSERT_TRUE(test::waitUntil([&] { return reader()->hasReading() && harness->find("arabicPageText"); }, 8s));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return reader()->hasReading() && harness->find("arabicPageText"); }, 8s));
         test::spinFor(200ms);
         QQuickItem *page = harness->find("arabicPageText");
         EXPECT_GT(page->height(), 20000) << "the whole surah is laid out";
-        EXPECT_LT(page->property("paintedBand").toRectF().height(), 3000) << "only the part in view is painted";
+        EXPECT_LT(page->property("paintedBand").toRectF().height(), 3000)
+            << "only the part in view is painted";
         scrollTo("basmalaBlock");
         save("reader-arabic-page", theme.name);
 

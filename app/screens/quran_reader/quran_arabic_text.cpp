@@ -43,9 +43,13 @@ void ArabicTextLayout::setJustify(bool justify) {
     m_dirty = true;
 }
 
-int ArabicTextLayout::lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
+int ArabicTextLayout::lineCount() const {
+    return m_layout ? m_layout->lineCount() : 0;
+}
 
-qreal ArabicTextLayout::strut() const { return m_font.pixelSize() * m_lineHeight; }
+qreal ArabicTextLayout::strut() const {
+    return m_font.pixelSize() * m_lineHeight;
+}
 
 void ArabicTextLayout::layoutAt(qreal width) {
     if (!m_dirty && width == m_width)
@@ -100,7 +104,8 @@ void ArabicTextLayout::build() {
         marked.append({int(range.start), int(range.length), Segment::Kind::Colour, range.colour});
     for (const ArabicTextRange &range : m_content.markers)
         marked.append({int(range.start), int(range.length), Segment::Kind::Marker, QColor()});
-    std::sort(marked.begin(), marked.end(), [](const Segment &a, const Segment &b) { return a.start < b.start; });
+    std::sort(marked.begin(), marked.end(),
+              [](const Segment &a, const Segment &b) { return a.start < b.start; });
     int at = 0;
     const int size = int(m_content.text.size());
     for (const Segment &segment : marked) {
@@ -118,7 +123,8 @@ void ArabicTextLayout::build() {
 
 namespace {
 bool sameFace(const QRawFont &a, const QRawFont &b) {
-    return a.familyName() == b.familyName() && a.styleName() == b.styleName() && a.pixelSize() == b.pixelSize();
+    return a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+           a.pixelSize() == b.pixelSize();
 }
 
 // Draws the glyphs of a run whose colour is `colour`, in one call per colour.
@@ -146,7 +152,8 @@ void drawInColour(QPainter *painter, const QPointF &origin, const QGlyphRun &run
 }
 } // namespace
 
-void ArabicTextLayout::paint(QPainter *painter, const QRectF &band, const QColor &base, const QColor &marker) const {
+void ArabicTextLayout::paint(QPainter *painter, const QRectF &band, const QColor &base,
+                             const QColor &marker) const {
     if (!m_layout)
         return;
     const QPointF origin(0, -band.top());
@@ -226,7 +233,8 @@ namespace {
 constexpr qreal kBandMargin = 480;
 } // namespace
 
-QuranArabicText::QuranArabicText(QQuickItem *parent) : QQuickItem(parent), m_band(new QuranArabicTextBand(this)) {
+QuranArabicText::QuranArabicText(QQuickItem *parent)
+    : QQuickItem(parent), m_band(new QuranArabicTextBand(this)) {
     connect(this, &QQuickItem::yChanged, this, &QuranArabicText::placeBand);
 }
 
@@ -344,7 +352,8 @@ void QuranArabicText::placeBand() {
     const qreal full = std::max(height(), m_layout.height());
     QRectF wanted(0, 0, width(), full);
     if (m_viewport) {
-        const QRectF seen = m_viewport->mapRectToItem(this, QRectF(0, 0, m_viewport->width(), m_viewport->height()));
+        const QRectF seen =
+            m_viewport->mapRectToItem(this, QRectF(0, 0, m_viewport->width(), m_viewport->height()));
         const QRectF current(m_band->x(), m_band->y(), m_band->width(), m_band->height());
         // Still inside the painted band: nothing to do.
         if (current.width() == width() && current.top() <= std::max<qreal>(0, seen.top()) &&
@@ -362,7 +371,9 @@ void QuranArabicText::placeBand() {
     Q_EMIT paintedBandChanged();
 }
 
-QRectF QuranArabicText::paintedBand() const { return QRectF(m_band->x(), m_band->y(), m_band->width(), m_band->height()); }
+QRectF QuranArabicText::paintedBand() const {
+    return QRectF(m_band->x(), m_band->y(), m_band->width(), m_band->height());
+}
 
 void QuranArabicText::paintBand(QPainter *painter, const QRectF &band) const {
     m_layout.paint(painter, band, m_color, m_markerColor);

@@ -31,8 +31,8 @@ bool QuranFonts::ensureRegistered() {
         const QString path = it.next();
         const QString key = QFileInfo(path).baseName().section(u'-', 0, 0);
         QFile file(path);
-        const int id = file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(file.readAll())
-                                                       : -1;
+        const int id =
+            file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(file.readAll()) : -1;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
             logLine(QStringLiteral("[reader] Could not load the bundled font ") + path);

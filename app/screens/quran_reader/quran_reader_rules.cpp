@@ -95,9 +95,13 @@ Bounds trimmedBounds(const QString &text) {
 
 } // namespace
 
-const std::array<QuranFontInfo, 7> &quranFontTable() { return kFonts; }
+const std::array<QuranFontInfo, 7> &quranFontTable() {
+    return kFonts;
+}
 
-const QuranFontInfo &quranFontInfo(QuranFont font) { return kFonts[std::size_t(font)]; }
+const QuranFontInfo &quranFontInfo(QuranFont font) {
+    return kFonts[std::size_t(font)];
+}
 
 std::optional<QuranFont> quranFontNamed(const QString &name) {
     for (const QuranFontInfo &info : kFonts) {
@@ -119,8 +123,9 @@ QStringList quranFontFamilyKeys(QuranFont font) {
 }
 
 QStringList basmalaFamilyKeys() {
-    return {QStringLiteral("KFGQPCHafs"),       QStringLiteral("AmiriQuran"),   QStringLiteral("NotoNaskhArabic"),
-            QStringLiteral("ArabQuranIslamic"), QStringLiteral("IndoPakQuran"), QStringLiteral("ScheherazadeNew")};
+    return {QStringLiteral("KFGQPCHafs"),      QStringLiteral("AmiriQuran"),
+            QStringLiteral("NotoNaskhArabic"), QStringLiteral("ArabQuranIslamic"),
+            QStringLiteral("IndoPakQuran"),    QStringLiteral("ScheherazadeNew")};
 }
 
 QString reader::_normalizeArabicPhrase(const QString &text) {
@@ -133,9 +138,13 @@ QString reader::_normalizeArabicPhrase(const QString &text) {
     return letters.simplified();
 }
 
-QString reader::_normalizeArabicWord(const QString &word) { return withoutMarks(word).trimmed(); }
+QString reader::_normalizeArabicWord(const QString &word) {
+    return withoutMarks(word).trimmed();
+}
 
-bool reader::_startsWithBasmala(const QString &text) { return reader::_normalizeArabicPhrase(text).startsWith(kBasmalaPhrase); }
+bool reader::_startsWithBasmala(const QString &text) {
+    return reader::_normalizeArabicPhrase(text).startsWith(kBasmalaPhrase);
+}
 
 QString reader::_stripLeadingBasmala(const QString &text) {
     const QString trimmed = text.trimmed();
@@ -156,7 +165,8 @@ bool reader::_shouldRenderSurahBasmala(const QuranReading &reading) {
     return id != 1 && id != 9 && !reading.verses().isEmpty() && reading.verses().first().verseNumber() == 1;
 }
 
-QString reader::_displayArabicVerseText(const QuranReading &reading, const QString &text, qint64 verseNumber) {
+QString reader::_displayArabicVerseText(const QuranReading &reading, const QString &text,
+                                        qint64 verseNumber) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
@@ -197,7 +207,8 @@ ArabicText verseArabicText(const QuranReading &reading, const QuranVerseReading 
             const Bounds bounds = trimmedBounds(plain);
             qsizetype start = bounds.start;
             const QString trimmed = plain.mid(bounds.start, bounds.end - bounds.start);
-            if (number == 1 && reader::_shouldRenderSurahBasmala(reading) && reader::_startsWithBasmala(trimmed)) {
+            if (number == 1 && reader::_shouldRenderSurahBasmala(reading) &&
+                reader::_startsWithBasmala(trimmed)) {
                 const QList<Word> words = wordsOf(trimmed);
                 // Not empty, so words follow the phrase.
                 start = bounds.start + words[*afterBasmala(trimmed, words)].start;

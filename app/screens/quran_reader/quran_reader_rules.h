@@ -20,7 +20,15 @@
 namespace vorlan {
 
 // The Arabic scripts, in the order the script sheet lists them; stored by `name`.
-enum class QuranFont { kfgqpcHafs, amiriQuran, arabQuranIslamic, indoPak, notoNaskhArabic, scheherazadeNew, tajweed };
+enum class QuranFont {
+    kfgqpcHafs,
+    amiriQuran,
+    arabQuranIslamic,
+    indoPak,
+    notoNaskhArabic,
+    scheherazadeNew,
+    tajweed
+};
 
 struct QuranFontInfo {
     QuranFont font;
@@ -114,9 +122,9 @@ inline constexpr double kVerseCardLineHeight = 1.8;
 struct ReaderContentElement {
     enum class Kind { SurahHero, Basmala, ArabicPage, VerseCard, NextSurah, Gap };
     Kind kind;
-    int verseIndex = -1;   // VerseCard: the verse's place in the reading
-    int basmalaSize = 0;   // Basmala: the glyph size
-    int surahNumber = 0;   // NextSurah
+    int verseIndex = -1; // VerseCard: the verse's place in the reading
+    int basmalaSize = 0; // Basmala: the glyph size
+    int surahNumber = 0; // NextSurah
     bool hasPrevious = false, hasNext = false;
     friend bool operator==(const ReaderContentElement &, const ReaderContentElement &) = default;
 };
