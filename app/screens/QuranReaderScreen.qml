@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Templates as T
@@ -280,6 +281,8 @@ Item {
             // ---- The reading ----
             Repeater {
                 model: rs.hasReading ? rs.content : null
+                // Each row loads its own part with the row's values; the rows are made anew
+                // whenever the content changes.
                 delegate: Loader {
                     id: row
                     required property int index
@@ -295,77 +298,30 @@ Item {
                     required property string versePill
                     width: column.width
                     LayoutMirroring.enabled: false
-                    sourceComponent: kind === "hero" ? heroPart : kind === "basmala" ? basmalaPart
-                                   : kind === "page" ? pagePart : kind === "verse" ? versePart
-                                   : kind === "next" ? nextPart : gapPart
 
-                    Component {
-                        id: heroPart
-                        SurahHeroCard {
-                            width: row.width
-                            reader: rs
-                        }
+                    Component.onCompleted: {
+                        if (kind === "hero")
+                            setSource("quran_reader/SurahHeroCard.qml", { "reader": rs, "width": width })
+                        else if (kind === "basmala")
+                            setSource("quran_reader/BasmalaBlock.qml",
+                                      { "reader": rs, "glyphSize": basmalaSize, "width": width })
+                        else if (kind === "page")
+                            setSource("quran_reader/ArabicPage.qml",
+                                      { "reader": rs, "viewport": scroller, "width": width })
+                        else if (kind === "verse")
+                            setSource("quran_reader/VerseCard.qml",
+                                      { "objectName": "verse" + index, "reader": rs, "arabic": arabic,
+                                        "translation": translation, "translationRtl": translationRtl,
+                                        "versePill": versePill, "width": width })
+                        else if (kind === "next")
+                            setSource("quran_reader/NextSurahCard.qml",
+                                      { "reader": rs, "hasPrevious": hasPrevious, "hasNext": hasNext,
+                                        "previousLabel": previousLabel, "nextLabel": nextLabel,
+                                        "width": width })
+                        else
+                            setSource("quran_reader/ReaderGap.qml", { "width": width })
                     }
-                    Component {
-                        id: basmalaPart
-                        BasmalaBlock {
-                            width: row.width
-                            reader: rs
-                            glyphSize: row.basmalaSize
-                        }
-                    }
-                    Component {
-                        id: pagePart
-                        ReaderCard {
-                            objectName: "arabicPage"
-                            width: row.width
-                            padding: 18
-                            QuranArabicText {
-                                objectName: "arabicPageText"
-                                readonly property var metrics: rs.pageMetrics(width)
-                                width: parent.width
-                                height: implicitHeight
-                                justify: true
-                                content: rs.pageText
-                                families: rs.arabicFamilies
-                                pixelSize: metrics.size
-                                lineHeight: metrics.lineHeight
-                                color: screen.colors.text
-                                markerColor: screen.colors.gold
-                                viewport: scroller
-                            }
-                        }
-                    }
-                    Component {
-                        id: versePart
-                        VerseCard {
-                            objectName: "verse" + row.index
-                            width: row.width
-                            reader: rs
-                            arabic: row.arabic
-                            translation: row.translation
-                            translationRtl: row.translationRtl
-                            versePill: row.versePill
-                        }
-                    }
-                    Component {
-                        id: nextPart
-                        NextSurahCard {
-                            width: row.width
-                            reader: rs
-                            hasPrevious: row.hasPrevious && !rs.busy
-                            hasNext: row.hasNext && !rs.busy
-                            previousLabel: row.previousLabel
-                            nextLabel: row.nextLabel
-                        }
-                    }
-                    Component {
-                        id: gapPart
-                        Item {
-                            width: row.width
-                            height: 32
-                        }
-                    }
+                    onWidthChanged: if (item) item.width = width
                 }
             }
         }

@@ -37,7 +37,7 @@ ReaderCard {
             width: (parent.width - parent.spacing) / 2
             iconName: "arrowLeft"
             text: card.previousLabel
-            enabled: card.hasPrevious
+            enabled: card.hasPrevious && !card.reader.busy
             onClicked: card.reader.goToPrevious()
         }
         MiniActionButton {
@@ -45,7 +45,7 @@ ReaderCard {
             width: (parent.width - parent.spacing) / 2
             iconName: "arrowRight"
             text: card.nextLabel
-            enabled: card.hasNext
+            enabled: card.hasNext && !card.reader.busy
             onClicked: card.reader.goToNext()
         }
     }
