@@ -202,6 +202,7 @@ TEST_F(TajweedServiceTest, AnAnswerThatHangsOrNeverEndsIsGivenUpAndTheSurahRelea
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.reset();
+        QFile::remove(cacheFile(2));
         TajweedSettings bounded = settings();
         bounded.idleTimeout = c.idle;
         bounded.requestTimeout = c.whole;
