@@ -43,7 +43,9 @@ AppScope *AppScope::create(QQmlEngine *, QJSEngine *) {
     return scope;
 }
 
-void AppScope::resetInstanceForTests() { slot().reset(); }
+void AppScope::resetInstanceForTests() {
+    slot().reset();
+}
 
 ApiService &AppScope::apiServiceProvider() {
     if (!m_api)
@@ -51,20 +53,55 @@ ApiService &AppScope::apiServiceProvider() {
     return *m_api;
 }
 
+void AppScope::setApiServiceForTests(std::unique_ptr<ApiService> api) {
+    m_api = std::move(api);
+}
+
 AsyncValue<QList<Surah>> &AppScope::surahsProvider() {
     if (!m_surahs) {
-        m_surahs = std::make_unique<AsyncValue<QList<Surah>>>(
-            [this] { return apiServiceProvider().getSurahs(); },
-            [](const QList<Surah> &surahs) {
-                QVariantList out;
-                out.reserve(surahs.size());
-                for (const Surah &surah : surahs)
-                    out << QVariant::fromValue(surah);
-                return QVariant(out);
-            });
+        m_surahs =
+            std::make_unique<AsyncValue<QList<Surah>>>([this] { return apiServiceProvider().getSurahs(); },
+                                                       [](const QList<Surah> &surahs) {
+                                                           QVariantList out;
+                                                           out.reserve(surahs.size());
+                                                           for (const Surah &surah : surahs)
+                                                               out << QVariant::fromValue(surah);
+                                                           return QVariant(out);
+                                                       });
         m_surahs->ensureStarted();
     }
     return *m_surahs;
+}
+
+AsyncValueFamily<QuranReadingRequest, QuranReading> &AppScope::quranReadingProvider() {
+    if (!m_quranReadings) {
+        m_quranReadings = std::make_unique<AsyncValueFamily<QuranReadingRequest, QuranReading>>(
+            [this](const QuranReadingRequest &request) {
+                return apiServiceProvider().getQuranReading(request.surah, request.edition, request.verse);
+            },
+            AsyncValueFamily<QuranReadingRequest, QuranReading>::Keep::Always);
+    }
+    return *m_quranReadings;
+}
+
+AsyncValue<QList<QuranEdition>> &AppScope::quranEditionsProvider() {
+    if (!m_quranEditions) {
+        m_quranEditions = std::make_unique<AsyncValue<QList<QuranEdition>>>(
+            [this] { return apiServiceProvider().getQuranEditions(); },
+            [](const QList<QuranEdition> &editions) { return QVariant(qsizetype(editions.size())); });
+        m_quranEditions->ensureStarted();
+    }
+    return *m_quranEditions;
+}
+
+AsyncValue<QList<Surah>> &AppScope::quranReaderSurahsProvider() {
+    if (!m_quranReaderSurahs) {
+        m_quranReaderSurahs = std::make_unique<AsyncValue<QList<Surah>>>(
+            [this] { return apiServiceProvider().getSurahs(); },
+            [](const QList<Surah> &surahs) { return QVariant(qsizetype(surahs.size())); });
+        m_quranReaderSurahs->ensureStarted();
+    }
+    return *m_quranReaderSurahs;
 }
 
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {
@@ -85,9 +122,13 @@ PlayerNotifier *AppScope::playerProvider() {
     return m_player.get();
 }
 
-void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) { m_player = std::move(player); }
+void AppScope::setPlayerForTests(std::unique_ptr<PlayerNotifier> player) {
+    m_player = std::move(player);
+}
 
-AppRouter *AppScope::router() const { return &AppRouter::instance(); }
+AppRouter *AppScope::router() const {
+    return &AppRouter::instance();
+}
 
 void AppScope::startNonCriticalServices(QQuickWindow *window) {
     static bool started = false; // once per process

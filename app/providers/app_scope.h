@@ -2,10 +2,13 @@
 
 #include "app/app_router.h"
 #include "app/core/async_value.h"
+#include "app/core/async_value_family.h"
 #include "app/l10n/locale_controller.h"
+#include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
 #include "app/providers/player_provider.h"
+#include "app/screens/quran_reader/quran_reading_request.h"
 #include "app/theme_mode.h"
 
 #include <QObject>
@@ -45,6 +48,8 @@ public:
 
     // The one backend client the screens share.
     ApiService &apiServiceProvider();
+    // Tests point the shared client at their own server before anything reads it.
+    void setApiServiceForTests(std::unique_ptr<ApiService> api);
     ThemeModeController *themeModeProvider() const { return m_themeMode.get(); }
     LocaleController *localeProvider() const { return m_locale.get(); }
     AppRouter *router() const;
@@ -55,6 +60,12 @@ public:
 
     AsyncValue<QList<Surah>> &surahsProvider();
     AsyncValueBase *surahsValue() { return &surahsProvider(); }
+
+    // The Quran reader's: a reading per request, the editions and the surahs. Each keeps its
+    // outcome, data or failure, for the app's life; only the reader's refresh asks again.
+    AsyncValueFamily<QuranReadingRequest, QuranReading> &quranReadingProvider();
+    AsyncValue<QList<QuranEdition>> &quranEditionsProvider();
+    AsyncValue<QList<Surah>> &quranReaderSurahsProvider();
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -77,6 +88,9 @@ private:
     std::unique_ptr<ApiService> m_api;
     std::optional<Reciter> m_selectedReciter;
     std::unique_ptr<AsyncValue<QList<Surah>>> m_surahs;
+    std::unique_ptr<AsyncValueFamily<QuranReadingRequest, QuranReading>> m_quranReadings;
+    std::unique_ptr<AsyncValue<QList<QuranEdition>>> m_quranEditions;
+    std::unique_ptr<AsyncValue<QList<Surah>>> m_quranReaderSurahs;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

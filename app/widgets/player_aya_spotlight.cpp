@@ -2,18 +2,14 @@
 
 #include "app/app_fonts.h"
 #include "app/providers/player_provider.h"
-
-#include <QFontDatabase>
+#include "app/screens/quran_reader/quran_fonts.h"
+#include "app/screens/quran_reader/quran_reader_rules.h"
 
 namespace vorlan {
 
 QString spotlightFontFamily() {
-    static const QString family = [] {
-        const QString wanted = QStringLiteral("ArabQuranIslamic");
-        return QFontDatabase::families().contains(wanted) ? wanted
-                                                          : QString::fromLatin1(kScheherazadeFontFamily);
-    }();
-    return family;
+    return QuranFonts::instance().familyFor(
+        QString::fromLatin1(quranFontInfo(QuranFont::arabQuranIslamic).familyKey));
 }
 
 PlayerAyaSpotlightState::PlayerAyaSpotlightState(QObject *parent) : QObject(parent) {}

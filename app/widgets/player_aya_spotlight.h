@@ -15,8 +15,7 @@ namespace vorlan {
 
 class PlayerNotifier;
 
-// The Arabic family of the spotlight: "ArabQuranIslamic" where it is installed, else the bundled
-// "ScheherazadeNew".
+// The Arabic family of the spotlight: the reader's "ArabQuranIslamic" (quran_fonts.h maps it).
 QString spotlightFontFamily();
 
 // What the verse card shows: it follows the player and the loaded data of the current surah,

@@ -1,0 +1,335 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Templates as T
+import Vorlan
+
+// The Quran reader at "/quran" and "/quran/:surah/:verse": every text and rule comes from its
+// state; this file lays it out.
+Item {
+    id: screen
+    objectName: "quranReaderScreen"
+
+    property var page
+    readonly property alias readerState: rs
+    readonly property alias scroller: scroller
+
+    readonly property real columnWidth: Math.min(780, width - 32)
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    QuranReaderScreenState {
+        id: rs
+        arguments: screen.page ? screen.page.arguments : ({})
+        flickable: scroller
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.colors.bg
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "readerScroller"
+        anchors.fill: parent
+        contentWidth: width
+        // Always scrollable, also when the content is shorter than the view.
+        contentHeight: Math.max(column.height + 24, height + 1)
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+
+        FocusReveal {
+            flickable: scroller
+        }
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            minimumSize: 0.04
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: screen.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+
+        Column {
+            id: column
+            objectName: "readerColumn"
+            x: (scroller.width - width) / 2
+            y: 12
+            width: screen.columnWidth
+            spacing: 14
+            // The Arabic reading language lays the top of the screen out right to left.
+            LayoutMirroring.enabled: rs.arabic
+            LayoutMirroring.childrenInherit: true
+
+            // ---- Header ----
+            Item {
+                id: header
+                objectName: "readerHeader"
+                readonly property bool oneRow: width >= 352
+                width: parent.width
+                height: oneRow ? Math.max(titles.implicitHeight, 56) : titles.implicitHeight + 12 + controls.height
+
+                Rectangle {
+                    id: tile
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    width: 52
+                    height: 52
+                    radius: 16
+                    color: screen.tokens.accentFaint
+                    border.width: 1
+                    border.color: screen.tokens.accentBorder
+                    VIcon {
+                        anchors.centerIn: parent
+                        name: "quran"
+                        size: 26
+                        color: screen.colors.gold
+                    }
+                }
+                Column {
+                    id: titles
+                    anchors.left: tile.right
+                    anchors.leftMargin: 12
+                    anchors.right: header.oneRow ? controls.left : parent.right
+                    anchors.rightMargin: header.oneRow ? 12 : 0
+                    anchors.top: parent.top
+                    spacing: 4
+                    Text {
+                        objectName: "readerTitle"
+                        width: parent.width
+                        text: rs.title
+                        horizontalAlignment: Text.AlignLeft
+                        color: screen.colors.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 26
+                        font.weight: Font.ExtraBold
+                    }
+                    Text {
+                        width: parent.width
+                        text: rs.subtitle
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        color: screen.colors.text2
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+                Row {
+                    id: controls
+                    objectName: "readerHeaderControls"
+                    anchors.right: parent.right
+                    anchors.top: header.oneRow ? parent.top : titles.bottom
+                    anchors.topMargin: header.oneRow ? 6 : 12
+                    spacing: 8
+                    VIconButton {
+                        id: scriptButton
+                        objectName: "scriptButton"
+                        width: 40
+                        height: 40
+                        iconName: "script"
+                        iconSize: 20
+                        label: rs.scriptTooltip
+                        C.ToolTip.visible: scriptButton.hovered
+                        C.ToolTip.text: rs.scriptTooltip
+                        C.ToolTip.delay: 500
+                    }
+                    LanguageSwitch {
+                        objectName: "languageSwitch"
+                        arabic: rs.arabic
+                        englishText: rs.texts.englishSegment
+                        arabicText: rs.texts.arabicSegment
+                        onChosen: language => rs.chooseLanguage(language)
+                    }
+                }
+            }
+
+            // ---- Selection cards ----
+            Column {
+                width: parent.width
+                spacing: 10
+                SelectionCard {
+                    objectName: "translationCard"
+                    width: parent.width
+                    iconName: "translate"
+                    emphasised: true
+                    accent: screen.colors.gold
+                    labelText: rs.translationLabel
+                    valueText: rs.translationValue
+                    hintText: rs.translationHint
+                }
+                SelectionCard {
+                    objectName: "surahCard"
+                    width: parent.width
+                    iconName: "quran"
+                    accent: screen.colors.green
+                    labelText: rs.surahLabel
+                    valueText: rs.surahValue
+                    hintText: rs.surahHint
+                }
+                SelectionCard {
+                    objectName: "verseCard"
+                    width: parent.width
+                    iconName: "verse"
+                    accent: screen.colors.medinan
+                    labelText: rs.verseLabel
+                    valueText: rs.verseValue
+                    hintText: rs.verseHint
+                }
+            }
+
+            // ---- Summary bar ----
+            ReaderCard {
+                objectName: "summaryBar"
+                width: parent.width
+                padding: 12
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    SummaryChip {
+                        objectName: "surahChip"
+                        iconName: "quran"
+                        text: rs.surahChip
+                    }
+                    SummaryChip {
+                        objectName: "verseChip"
+                        iconName: "verse"
+                        text: rs.verseChip
+                    }
+                    SummaryChip {
+                        objectName: "editionChip"
+                        visible: rs.editionChip.length > 0
+                        iconName: "translate"
+                        text: rs.editionChip
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    readonly property real third: (width - 2 * spacing) / 3
+                    MiniActionButton {
+                        objectName: "previousButton"
+                        width: parent.third
+                        iconName: rs.previousIcon
+                        text: rs.previousText
+                        enabled: rs.canGoPrevious && !rs.busy
+                        onClicked: rs.goToPrevious()
+                    }
+                    MiniActionButton {
+                        objectName: "fullSurahButton"
+                        width: parent.third
+                        iconName: "quran"
+                        text: rs.fullSurahText
+                        enabled: rs.canShowFullSurah
+                        onClicked: rs.showFullSurah()
+                    }
+                    MiniActionButton {
+                        objectName: "nextButton"
+                        width: parent.third
+                        iconName: rs.nextIcon
+                        text: rs.nextText
+                        enabled: rs.canGoNext && !rs.busy
+                        onClicked: rs.goToNext()
+                    }
+                }
+            }
+
+            // ---- Loading and error ----
+            Item {
+                objectName: "readerLoading"
+                visible: rs.loading
+                width: parent.width
+                height: 300
+                PlayerSpinner {
+                    anchors.centerIn: parent
+                    size: 40
+                    color: screen.colors.gold
+                }
+            }
+            Rectangle {
+                objectName: "readerError"
+                visible: rs.hasError
+                width: parent.width
+                height: errorLabel.implicitHeight + 32
+                radius: 18
+                color: screen.tokens.errorFill
+                border.width: 1
+                border.color: screen.tokens.errorBorder
+                Text {
+                    id: errorLabel
+                    objectName: "readerErrorText"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    text: rs.errorText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: screen.tokens.errorText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                }
+            }
+
+            // ---- The reading ----
+            Repeater {
+                model: rs.hasReading ? rs.content : null
+                // Each row loads its own part with the row's values; the rows are made anew
+                // whenever the content changes.
+                delegate: Loader {
+                    id: row
+                    required property int index
+                    required property string kind
+                    required property var arabic
+                    required property string translation
+                    required property bool translationRtl
+                    required property int basmalaSize
+                    required property bool hasPrevious
+                    required property bool hasNext
+                    required property string previousLabel
+                    required property string nextLabel
+                    required property string versePill
+                    width: column.width
+                    LayoutMirroring.enabled: false
+
+                    Component.onCompleted: {
+                        if (kind === "hero")
+                            setSource("quran_reader/SurahHeroCard.qml", { "reader": rs, "width": width })
+                        else if (kind === "basmala")
+                            setSource("quran_reader/BasmalaBlock.qml",
+                                      { "reader": rs, "glyphSize": basmalaSize, "width": width })
+                        else if (kind === "page")
+                            setSource("quran_reader/ArabicPage.qml",
+                                      { "reader": rs, "viewport": scroller, "width": width })
+                        else if (kind === "verse")
+                            setSource("quran_reader/VerseCard.qml",
+                                      { "objectName": "verse" + index, "reader": rs, "arabic": arabic,
+                                        "translation": translation, "translationRtl": translationRtl,
+                                        "versePill": versePill, "width": width })
+                        else if (kind === "next")
+                            setSource("quran_reader/NextSurahCard.qml",
+                                      { "reader": rs, "hasPrevious": hasPrevious, "hasNext": hasNext,
+                                        "previousLabel": previousLabel, "nextLabel": nextLabel,
+                                        "width": width })
+                        else
+                            setSource("quran_reader/ReaderGap.qml", { "width": width })
+                    }
+                    onWidthChanged: if (item) item.width = width
+                }
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: scroller
+        refreshing: rs.refreshing
+        onRefresh: rs.startRefresh()
+    }
+}

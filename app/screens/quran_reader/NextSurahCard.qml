@@ -1,0 +1,52 @@
+import QtQuick
+import Vorlan
+
+// The card at the end: the pull note and the previous and next surah buttons.
+ReaderCard {
+    id: card
+    objectName: "nextSurahCard"
+
+    required property QuranReaderScreenState reader
+    required property bool hasPrevious
+    required property bool hasNext
+    required property string previousLabel
+    required property string nextLabel
+
+    spacing: 10
+
+    Text {
+        text: card.reader.texts.continueTitle
+        color: Theme.current.palette.text
+        font.family: Theme.fontFamily
+        font.pixelSize: 17
+        font.weight: Font.Bold
+    }
+    Text {
+        width: parent.width
+        text: card.reader.texts.continueNote
+        wrapMode: Text.Wrap
+        color: Theme.current.palette.text3
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+    }
+    Row {
+        width: parent.width
+        spacing: 10
+        MiniActionButton {
+            objectName: "previousSurahButton"
+            width: (parent.width - parent.spacing) / 2
+            iconName: "arrowLeft"
+            text: card.previousLabel
+            enabled: card.hasPrevious && !card.reader.busy
+            onClicked: card.reader.goToPrevious()
+        }
+        MiniActionButton {
+            objectName: "nextSurahButton"
+            width: (parent.width - parent.spacing) / 2
+            iconName: "arrowRight"
+            text: card.nextLabel
+            enabled: card.hasNext && !card.reader.busy
+            onClicked: card.reader.goToNext()
+        }
+    }
+}

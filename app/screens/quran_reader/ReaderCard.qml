@@ -1,0 +1,25 @@
+import QtQuick
+import Vorlan
+
+// The reader's rounded card: a column with padding on a raised surface.
+Rectangle {
+    id: card
+
+    default property alias content: column.data
+    property real padding: 16
+    property alias spacing: column.spacing
+
+    implicitHeight: column.implicitHeight + 2 * padding
+    radius: 20
+    color: Theme.current.tokens.cardFill
+    border.width: 1
+    border.color: Theme.current.palette.border
+
+    Column {
+        id: column
+        x: card.padding
+        y: card.padding
+        width: card.width - 2 * card.padding
+        spacing: 10
+    }
+}

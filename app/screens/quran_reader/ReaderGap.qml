@@ -1,0 +1,6 @@
+import QtQuick
+
+// The space below the reading.
+Item {
+    implicitHeight: 32
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Vorlan
+
+// The loaded reading's surah card: meta chips, the Arabic name and, in English, the names.
+ReaderCard {
+    id: hero
+    objectName: "surahHeroCard"
+
+    required property QuranReaderScreenState reader
+
+    spacing: 8
+
+    Flow {
+        width: parent.width
+        spacing: 8
+        SummaryChip {
+            iconName: hero.reader.heroMeccan ? "sun" : "flag"
+            text: hero.reader.heroRevelation
+        }
+        SummaryChip {
+            iconName: "verse"
+            text: hero.reader.heroVerseCount
+        }
+        SummaryChip {
+            visible: !hero.reader.arabic
+            iconName: "translate"
+            text: hero.reader.heroLanguage
+        }
+        SummaryChip {
+            visible: !hero.reader.arabic
+            iconName: "person"
+            text: hero.reader.heroAuthor
+        }
+    }
+    Text {
+        objectName: "heroArabicName"
+        width: parent.width
+        text: hero.reader.heroArabicName
+        horizontalAlignment: Text.AlignRight
+        LayoutMirroring.enabled: false
+        color: Theme.current.palette.text
+        font: hero.reader.heroNameFont
+    }
+    Text {
+        visible: !hero.reader.arabic
+        width: parent.width
+        text: hero.reader.heroNameEn
+        color: Theme.current.palette.text
+        font.family: Theme.fontFamily
+        font.pixelSize: 24
+        font.weight: Font.ExtraBold
+    }
+    Text {
+        visible: !hero.reader.arabic
+        width: parent.width
+        text: hero.reader.heroNameTr
+        color: Theme.current.palette.text2
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+}

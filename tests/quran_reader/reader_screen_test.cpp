@@ -1,0 +1,194 @@
+#include "app/screens/quran_reader_screen.h"
+#include "qml_harness.h"
+#include "reader_rig.h"
+#include "task_runner.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real reader screen, offscreen, on the app's scope with its built-in readings.
+class ReaderScreenTest : public ::testing::Test {
+protected:
+    void open(int surah = 1, int width = 900) {
+        harness = std::make_unique<test::QmlHarness>(QSize(width, 800));
+        const QByteArray qml = QStringLiteral("import QtQuick\nimport Vorlan\n"
+                                              "QuranReaderScreen { width: %1; height: 800;"
+                                              " page: ({ \"arguments\": { \"surah\": %2 } }) }\n")
+                                   .arg(width)
+                                   .arg(surah)
+                                   .toUtf8();
+        ASSERT_NE(harness->loadInline(qml), nullptr) << harness->errors().toStdString();
+        ASSERT_TRUE(harness->showAndWaitForFrame());
+        state = harness->root()->property("readerState").value<QuranReaderScreenState *>();
+        ASSERT_NE(state, nullptr);
+        scroller = harness->find("readerScroller");
+        ASSERT_TRUE(test::waitUntil([&] { return state->hasReading(); }, 5s));
+        test::spinFor(50ms);
+    }
+    void click(const QString &name) {
+        QQuickItem *item = harness->find(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    void waitForSurah(int surah) {
+        ASSERT_TRUE(test::waitUntil([&] { return state->currentSurah() == surah && !state->busy(); }, 3s))
+            << "at " << state->currentSurah();
+        ASSERT_TRUE(test::waitUntil([&] { return state->hasReading(); }, 5s));
+        test::spinFor(30ms);
+    }
+    void toTheEnd() {
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max<qreal>(0, end));
+        test::spinFor(20ms);
+    }
+    QPointF middle() const {
+        return scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    }
+    void wheel(QPoint angle, QPoint pixels, Qt::ScrollPhase phase) {
+        QWheelEvent event(middle(), harness->view().mapToGlobal(middle()), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+        QCoreApplication::sendEvent(&harness->view(), &event);
+        QCoreApplication::processEvents();
+    }
+
+    test::ReaderRig rig;
+    std::unique_ptr<test::QmlHarness> harness;
+    QuranReaderScreenState *state = nullptr;
+    QQuickItem *scroller = nullptr;
+};
+
+TEST_F(ReaderScreenTest, SurahOneReadsOfflineInBothReadingLanguages) {
+    open(1);
+    EXPECT_EQ(state->content()->count(), 1 + 7 + 2)
+        << "the surah card, seven verses, the next card and the gap";
+    EXPECT_NE(harness->find("verse1"), nullptr);
+    EXPECT_EQ(harness->find("arabicPage"), nullptr);
+    click("languageArabic");
+    ASSERT_TRUE(test::waitUntil([&] { return harness->find("arabicPage") != nullptr; }));
+    EXPECT_TRUE(state->isArabic());
+    EXPECT_EQ(harness->find("readerTitle")->property("text").toString(), QStringLiteral(u"القرآن"));
+    QQuickItem *page = harness->find("arabicPageText");
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->height(), 100);
+    EXPECT_TRUE(state->pageText().text.contains(QStringLiteral(u" ۝٧ ")));
+    click("languageEnglish");
+    ASSERT_TRUE(test::waitUntil([&] { return harness->find("verse1") != nullptr; }));
+}
+
+TEST_F(ReaderScreenTest, PreviousAndNextChangeTheSurah) {
+    open(1);
+    EXPECT_FALSE(harness->find("previousButton")->isEnabled());
+    click("nextButton");
+    waitForSurah(2);
+    click("previousButton");
+    waitForSurah(1);
+}
+
+// Three wheel notches at the end open the next surah; a pause in between starts again.
+TEST_F(ReaderScreenTest, WheelNotchesAtTheEndOpenTheNextSurah) {
+    open(1);
+    toTheEnd();
+    wheel({0, -120}, {}, Qt::NoScrollPhase);
+    wheel({0, -120}, {}, Qt::NoScrollPhase);
+    test::spinFor(450ms);
+    EXPECT_EQ(state->overscrollSum(), 0) << "the pause ended the scroll";
+    for (int notch = 0; notch < 3; ++notch)
+        wheel({0, -120}, {}, Qt::NoScrollPhase);
+    waitForSurah(2);
+}
+
+TEST_F(ReaderScreenTest, ATouchpadPullAtTheEndOpensTheNextSurahAndItsEndStartsAgain) {
+    open(1);
+    toTheEnd();
+    wheel({}, {}, Qt::ScrollBegin);
+    wheel({0, -60}, {0, -50}, Qt::ScrollUpdate);
+    wheel({}, {}, Qt::ScrollEnd);
+    EXPECT_EQ(state->overscrollSum(), 0);
+    wheel({}, {}, Qt::ScrollBegin);
+    wheel({0, -60}, {0, -50}, Qt::ScrollUpdate);
+    // Turning round starts again too.
+    wheel({0, 24}, {0, 20}, Qt::ScrollUpdate);
+    EXPECT_EQ(state->overscrollSum(), 0);
+    toTheEnd();
+    wheel({0, -60}, {0, -50}, Qt::ScrollUpdate);
+    wheel({0, -60}, {0, -50}, Qt::ScrollUpdate);
+    waitForSurah(2);
+}
+
+TEST_F(ReaderScreenTest, ADragPastTheEndOpensTheNextSurah) {
+    open(114);
+    // An-Nas is short: its page ends within the window, and the view still pulls.
+    state->chooseLanguage(1);
+    test::spinFor(50ms);
+    click("previousButton");
+    waitForSurah(113);
+    toTheEnd();
+    QPoint at = middle().toPoint();
+    QTest::mousePress(&harness->view(), Qt::LeftButton, Qt::NoModifier, at);
+    for (int step = 0; step < 24; ++step) {
+        at.ry() -= 12;
+        QTest::mouseMove(&harness->view(), at, 8);
+    }
+    QTest::mouseRelease(&harness->view(), Qt::LeftButton, Qt::NoModifier, at, 8);
+    waitForSurah(114);
+}
+
+// The tajweed script colours the verse from the one shaping: the inked pixels of Al-Fatihah's
+// first verses are those of the plain Hafs text, only their colours differ.
+TEST_F(ReaderScreenTest, TajweedFromTheServerKeepsTheLettersJoined) {
+    open(1);
+    const auto verseImage = [&](const QString &name) {
+        QQuickItem *text = nullptr;
+        for (QQuickItem *item : harness->find(name)->findChildren<QQuickItem *>()) {
+            if (item->objectName() == QLatin1String("verseArabic"))
+                text = item;
+        }
+        EXPECT_NE(text, nullptr);
+        const QImage shot = harness->grab();
+        return shot.copy(text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect());
+    };
+    const QImage plain = verseImage("verse1");
+    state->chooseQuranFont("tajweed");
+    ASSERT_TRUE(test::waitUntil([&] { return state->tajweedSurah() == 1; }, 5s));
+    EXPECT_EQ(rig.server.count("/v1/surah/1/quran-tajweed"), 1);
+    test::spinFor(50ms);
+    const QImage tinted = verseImage("verse1");
+    ASSERT_EQ(plain.size(), tinted.size());
+    const QRgb background = plain.pixel(0, 0);
+    qsizetype inked = 0, differing = 0, coloured = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool a = plain.pixel(x, y) != background;
+            const bool b = tinted.pixel(x, y) != background;
+            inked += a;
+            differing += a != b;
+            coloured += b && plain.pixel(x, y) != tinted.pixel(x, y);
+        }
+    }
+    EXPECT_GT(inked, 500);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, 20);
+}
+
+TEST_F(ReaderScreenTest, BelowAWidthOf352TheHeaderControlsTakeASecondLine) {
+    for (const int width : {900, 340}) {
+        open(1, width);
+        QQuickItem *controls = harness->find("readerHeaderControls");
+        QQuickItem *title = harness->find("readerTitle");
+        const qreal controlsTop = controls->mapToScene({0, 0}).y();
+        const qreal titleBottom = title->mapToScene({0, title->height()}).y();
+        EXPECT_EQ(controlsTop >= titleBottom, width < 352) << width;
+        EXPECT_LE(controls->mapToScene({controls->width(), 0}).x(), width) << width;
+    }
+}
+
+} // namespace
+} // namespace vorlan
