@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vorlan {
 
 namespace {
@@ -62,6 +66,26 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes) {
         throw fileError(path, reason);
     }
     file.commit();
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes)
+        return std::nullopt;
+    // One byte more than its size tells a file that grows while it is read.
+    QByteArray bytes = file.read(qint64(status.st_size) + 1);
+    if (bytes.size() != qint64(status.st_size))
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace vorlan

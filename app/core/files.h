@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <optional>
+
 namespace vorlan {
 
 // A directory under the app's own data directory, made when missing: `support` when given (tests
@@ -38,5 +40,11 @@ private:
 
 // The whole contents at once, as AtomicFile writes them.
 void writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+// The bytes of a regular file of at most `maxBytes`, or none. Links are not followed and nothing
+// else is read: a FIFO would block the caller and a device may never end. The check is made on the
+// opened file itself, so the name cannot be swapped between the check and the read, and a file that
+// changes size while it is read gives none.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace vorlan

@@ -11,10 +11,6 @@
 #include <QFileInfo>
 #include <QResource>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -43,29 +39,6 @@ bool readsAsReadingOf(const Json &reading, int surah) {
     } catch (const FormatError &) {
         return false;
     }
-}
-
-// The bytes of a plain file at `path`, or none. Links are not followed and nothing but a regular
-// file is read: a FIFO would block the caller and a device may never end. The check is made on the
-// opened file itself, so the name cannot be swapped between the check and the read.
-std::optional<QByteArray> readPlainFile(const QString &path, qint64 maxBytes) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes)
-        return std::nullopt;
-    // One byte more than its size tells a file that changes while it is read: not a saved reading.
-    QByteArray bytes = file.read(qint64(status.st_size) + 1);
-    if (bytes.size() != qint64(status.st_size))
-        return std::nullopt;
-    return bytes;
 }
 
 // A file that will be read back as the whole surah: anything else is refused before it is written.
@@ -505,7 +478,7 @@ std::optional<Json> OfflineReadingStore::_readDownloadedReading(int surah, const
     const std::optional<QString> path = _existingReadingFile(surah, edition);
     if (!path)
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readPlainFile(*path, kMaxReadingFileBytes);
+    const std::optional<QByteArray> bytes = readRegularFile(*path, kMaxReadingFileBytes);
     if (!bytes)
         return std::nullopt;
     std::optional<Json> reading;

@@ -11,10 +11,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <limits>
 #include <string>
 
@@ -29,29 +25,6 @@ constexpr qint64 kMaxCacheFileBytes = 8 * 1024 * 1024;
 
 QString surahLabel(int surah) {
     return QStringLiteral("surah ") + QString::number(surah);
-}
-
-// The bytes of a plain file at `path`, or none. Links are not followed and nothing but a regular
-// file is read: a FIFO would block the UI loop and a device may never end. The check is made on the
-// opened file itself, so the name cannot be swapped between the check and the read.
-std::optional<QByteArray> readPlainFile(const QString &path, qint64 maxBytes) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes)
-        return std::nullopt;
-    // One byte more than its size tells a file that changes while it is read.
-    QByteArray bytes = file.read(qint64(status.st_size) + 1);
-    if (bytes.size() != qint64(status.st_size))
-        return std::nullopt;
-    return bytes;
 }
 
 QCoro::Task<void> writeCacheFile(QString path, std::string text) {
@@ -116,7 +89,7 @@ std::optional<QMap<int, QString>> TajweedService::_readCacheBytes(QByteArrayView
 std::optional<QMap<int, QString>> TajweedService::readCacheFile(const QString &file) const {
     if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readPlainFile(file, kMaxCacheFileBytes);
+    const std::optional<QByteArray> bytes = readRegularFile(file, kMaxCacheFileBytes);
     std::optional<QMap<int, QString>> verses;
     if (bytes)
         verses = _readCacheBytes(*bytes);
