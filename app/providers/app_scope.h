@@ -5,6 +5,8 @@
 #include "app/core/async_value.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
+#include "app/models/ummah_prayer_times.h"
+#include "app/models/ummah_tafsir.h"
 #include "app/providers/player_provider.h"
 
 #include <QObject>
@@ -20,6 +22,7 @@ class QJSEngine;
 namespace vorlan {
 
 class ApiService;
+class UmmahApiService;
 
 // The app-wide state that several screens read and write, created once for the process.
 class AppScope : public QObject {
@@ -35,6 +38,10 @@ class AppScope : public QObject {
     Q_PROPERTY(vorlan::AsyncValueBase *surahs READ surahsValue CONSTANT)
     // The active reciter, or null before one is chosen.
     Q_PROPERTY(QVariant selectedReciter READ selectedReciterValue NOTIFY selectedReciterChanged)
+    // Today's prayer times for the user's place, recomputed when a screen refreshes it.
+    Q_PROPERTY(vorlan::AsyncValueBase *prayerTimes READ prayerTimesValue CONSTANT)
+    // The home screen's daily reflection.
+    Q_PROPERTY(vorlan::AsyncValueBase *dailyTafsir READ dailyTafsirValue CONSTANT)
 public:
     static AppScope &instance();
     static AppScope *create(QQmlEngine *, QJSEngine *);
@@ -54,6 +61,13 @@ public:
 
     AsyncValue<QList<Surah>> &surahsProvider();
     AsyncValueBase *surahsValue() { return &surahsProvider(); }
+
+    // The one prayer and tafsir client the screens share, made at first use.
+    UmmahApiService &ummahApiServiceProvider();
+    AsyncValue<UmmahPrayerTimesSnapshot> &prayerTimesProvider();
+    AsyncValueBase *prayerTimesValue() { return &prayerTimesProvider(); }
+    AsyncValue<UmmahTafsirSnippet> &dailyTafsirProvider();
+    AsyncValueBase *dailyTafsirValue() { return &dailyTafsirProvider(); }
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -76,6 +90,9 @@ private:
     std::unique_ptr<ApiService> m_api;
     std::optional<Reciter> m_selectedReciter;
     std::unique_ptr<AsyncValue<QList<Surah>>> m_surahs;
+    std::unique_ptr<UmmahApiService> m_ummah;
+    std::unique_ptr<AsyncValue<UmmahPrayerTimesSnapshot>> m_prayerTimes;
+    std::unique_ptr<AsyncValue<UmmahTafsirSnippet>> m_dailyTafsir;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };
