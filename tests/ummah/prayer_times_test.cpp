@@ -282,6 +282,7 @@ TEST_F(PrayerTimesTest, ThePrewarmOfDecemberAsksForJanuaryOfTheNextYear) {
     QStringList months;
     for (const FakeRequest &r : requestsTo("/aladhan/"))
         months << r.path;
+    months.removeDuplicates(); // Qt sends a GET again once when the connection closes unanswered
     EXPECT_EQ(months, (QStringList{"/aladhan/v1/calendar/2026/12", "/aladhan/v1/calendar/2027/1"}));
 }
 
@@ -398,7 +399,7 @@ TEST_F(PrayerTimesTest, NearbyFixesShareOneEntryAndOldMonthsOfAnyPlaceGo) {
 
     // A fix 20 m away finds the stored day while offline; the request still names it to six decimals.
     placeIn("UTC", 51.50731, -0.12761);
-    server.on("GET", "/aladhan/v1/timings/10-03-2026", FakeResponse::closeBeforeReply());
+    server.on("GET", "/aladhan/v1/timings/10-03-2026", FakeResponse::json(503, "{}"));
     UmmahApiService api = service(settings);
     EXPECT_EQ(runTask(api.getPrayerTimesSnapshot()).fajr, "05:00");
     ASSERT_TRUE(waitUntil([&] { return server.count("/aladhan/v1/timings/10-03-2026") == 1; }));

@@ -65,8 +65,8 @@ TEST(TafsirText, TheDailyVerseFollowsTheUtcDayOfTheYear) {
         {QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()), "1:1"},
         {QDateTime(QDate(2026, 1, 3), QTime(23, 59), QTimeZone::utc()), "2:255"},
         {QDateTime(QDate(2026, 1, 7), QTime(12, 0), QTimeZone::utc()), "1:1"},
-        // Still 31 December in UTC.
-        {QDateTime(QDate(2027, 1, 1), QTime(1, 0), QTimeZone("Europe/Berlin")), "1:2"},
+        // Still 31 December, day 364, in UTC.
+        {QDateTime(QDate(2027, 1, 1), QTime(0, 30), QTimeZone("Europe/Berlin")), "67:1"},
     };
     for (const auto &[now, verse] : cases) {
         const ummah::TafsirVerseRef ref = ummah::dailyVerse(ummah::dayIndex(now));
@@ -268,7 +268,7 @@ TEST_F(TafsirTest, WarmingPrimesTheVerseAndItsNeighbours) {
         server.reset();
         sourcesAre(ummahList({{{"key", "k"}}}), Json::array());
         server.setFallback([](const FakeRequest &r) {
-            return r.path.endsWith("/ayah/6") ? FakeResponse::closeBeforeReply()
+            return r.path.endsWith("/ayah/6") ? FakeResponse::json(503, "{}")
                                               : jsonAnswer(ummahVerse("", "t"));
         });
         runTask(service(settings).preloadTafsirContext(c.surah, c.ayah, "k", c.previous, c.next));
