@@ -74,6 +74,10 @@ UmmahApiService &AppScope::ummahApiServiceProvider() {
     return *m_ummah;
 }
 
+void AppScope::setUmmahApiServiceForTests(std::unique_ptr<UmmahApiService> service) {
+    m_ummah = std::move(service);
+}
+
 AsyncValue<UmmahPrayerTimesSnapshot> &AppScope::prayerTimesProvider() {
     if (!m_prayerTimes) {
         m_prayerTimes = std::make_unique<AsyncValue<UmmahPrayerTimesSnapshot>>(

@@ -64,6 +64,8 @@ public:
 
     // The one prayer and tafsir client the screens share, made at first use.
     UmmahApiService &ummahApiServiceProvider();
+    // Tests point the shared client at their fakes before a holder first reads it.
+    void setUmmahApiServiceForTests(std::unique_ptr<UmmahApiService> service);
     AsyncValue<UmmahPrayerTimesSnapshot> &prayerTimesProvider();
     AsyncValueBase *prayerTimesValue() { return &prayerTimesProvider(); }
     AsyncValue<UmmahTafsirSnippet> &dailyTafsirProvider();
