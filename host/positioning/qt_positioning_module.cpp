@@ -33,6 +33,8 @@ public:
         m_source = QGeoPositionInfoSource::createSource(QStringLiteral("geoclue2"), parameters, this);
         if (!m_source)
             return;
+        // The most exact fix the system can give.
+        m_source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
         connect(m_source, &QGeoPositionInfoSource::positionUpdated, this,
                 [this](const QGeoPositionInfo &info) {
                     const QGeoCoordinate c = info.coordinate();
