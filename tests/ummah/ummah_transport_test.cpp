@@ -171,6 +171,8 @@ TEST_F(UmmahTransportTest, ACachedGetAnswersLiveOrFromItsEntryByTheKindOfFailure
         {"server error, nothing stored", jsonAnswer(Json::object(), 500), false, 500,
          "UmmahAPI request failed (500).", false},
         {"html 500", FakeResponse::text(500, "<html/>", "text/html"), true, 0, "stored text", false},
+        // Not JSON is an invalid answer whatever the status, and the entry covers it.
+        {"html 404", FakeResponse::text(404, "<html/>", "text/html"), true, 0, "stored text", false},
         {"html 500, nothing stored", FakeResponse::text(500, "<html/>", "text/html"), false, 502, kInvalid,
          false},
         {"a list", FakeResponse::json(200, "[]"), true, 0, "stored text", false},
