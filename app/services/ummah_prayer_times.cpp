@@ -6,6 +6,7 @@
 #include "platform/preference_store.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -160,11 +161,14 @@ PrayerCalculationPreferences readCalculationPreferences() {
 }
 
 QCoro::Task<void> saveCalculationPreferences(PrayerCalculationPreferences preferences) {
-    platform::PreferenceStore *store = preferenceStore();
+    // Held across the wait: a store that goes meanwhile takes no second write.
+    const QPointer<platform::PreferenceStore> store = preferenceStore();
     if (!store)
         co_return;
     QCoro::Task<bool> method = store->setString(UmmahApiService::kMethodKey, preferences.method);
     co_await std::move(method);
+    if (!store)
+        co_return;
     QCoro::Task<bool> school = store->setString(UmmahApiService::kSchoolKey, preferences.school);
     co_await std::move(school);
 }
@@ -272,7 +276,7 @@ QCoro::Task<void> prewarmPrayerCalendarCache(Ctx ctx) {
 }
 
 QCoro::Task<void> prunePrayerCache(QDate today) {
-    platform::PreferenceStore *store = preferenceStore();
+    const QPointer<platform::PreferenceStore> store = preferenceStore();
     if (!store || !today.isValid())
         co_return;
     const QDate previous = QDate(today.year(), today.month(), 1).addMonths(-1);
@@ -288,6 +292,8 @@ QCoro::Task<void> prunePrayerCache(QDate today) {
             stale << key;
     }
     for (const QString &key : std::as_const(stale)) {
+        if (!store)
+            co_return;
         QCoro::Task<bool> removing = store->remove(key);
         co_await std::move(removing);
     }
