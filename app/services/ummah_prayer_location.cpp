@@ -197,7 +197,8 @@ QCoro::Task<UmmahPrayerLocation> resolvePrayerLocation(Ctx ctx) {
     auto &runs = runsInFlight();
     auto running = runs.find(key);
     if (running == runs.end() || running->isDone()) {
-        runs.remove(key);
+        // Only runs in flight are kept.
+        runs.removeIf([](const auto &entry) { return entry.value().isDone(); });
         running = runs.insert(key, SharedTask<UmmahPrayerLocation>(resolveOnce(ctx)));
     }
     const SharedTask<UmmahPrayerLocation> run = *running;
