@@ -1,14 +1,9 @@
 #include "app/models/library_reciter.h"
 
 #include "app/core/json_reader.h"
+#include "app/models/qml_values.h"
 
 namespace vorlan {
-
-namespace {
-QVariant orNull(const std::optional<QString> &text) {
-    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
-}
-} // namespace
 
 LibraryReciter::LibraryReciter(QString id, QString name, std::optional<QString> country,
                                std::optional<QString> countryFlag, std::optional<QString> photoUrl,

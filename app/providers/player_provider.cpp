@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace vorlan {
@@ -34,18 +33,10 @@ const QString kCompletionFailure = QStringLiteral(
 const QString kInvalidAudioUrl = QStringLiteral("Invalid audio URL for this track.");
 const QString kNoAudioPlayer = QStringLiteral("Audio playback is not available on this system.");
 
-constexpr qint64 kLastSurah = 114;
+constexpr qint64 kLastSurah = PlayerState::kLastSurah;
 
 bool isBlank(const QString &text) {
     return text.trimmed().isEmpty();
-}
-
-template <typename T> QVariantList toVariantList(const QList<T> &values) {
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
 }
 
 void logFailure(const QString &what, std::exception_ptr error) {
@@ -63,178 +54,6 @@ QString surahKeyPrefix(const NowPlaying &item) {
 }
 
 } // namespace
-
-// ---- NowPlaying ----
-
-NowPlaying::NowPlaying(Surah surah, Reciter reciter, QList<Verse> verses, int currentVerseIndex,
-                       bool isFullSurahMode, QString audioUrl, bool isExternalSource,
-                       std::optional<QString> externalSourceLabel)
-    : m_surah(std::move(surah)), m_reciter(std::move(reciter)), m_verses(std::move(verses)),
-      m_currentVerseIndex(currentVerseIndex), m_isFullSurahMode(isFullSurahMode),
-      m_audioUrl(std::move(audioUrl)), m_isExternalSource(isExternalSource),
-      m_externalSourceLabel(std::move(externalSourceLabel)) {}
-
-NowPlaying NowPlaying::copyWith(QString audioUrl, int currentVerseIndex) const {
-    NowPlaying copy = *this;
-    copy.m_audioUrl = std::move(audioUrl);
-    copy.m_currentVerseIndex = currentVerseIndex;
-    return copy;
-}
-
-bool NowPlaying::sameAs(const NowPlaying &other) const {
-    const auto sameSurah = [](const Surah &a, const Surah &b) {
-        return a.id() == b.id() && a.name() == b.name() && a.nameEn() == b.nameEn() &&
-               a.nameTr() == b.nameTr() && a.verses() == b.verses() && a.juz() == b.juz() &&
-               a.revelation() == b.revelation();
-    };
-    const auto sameReciter = [](const Reciter &a, const Reciter &b) {
-        return a.id() == b.id() && a.name() == b.name() && a.nameAr() == b.nameAr() &&
-               a.supportsVersePlayback() == b.supportsVersePlayback();
-    };
-    const auto sameVerses = [](const QList<Verse> &a, const QList<Verse> &b) {
-        // A copy of the item shares its list, which settles it at once.
-        if (a.size() != b.size() || a.constData() == b.constData())
-            return a.size() == b.size();
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (a[i].verseNumber() != b[i].verseNumber() || a[i].audioUrl() != b[i].audioUrl() ||
-                a[i].surahNumber() != b[i].surahNumber())
-                return false;
-        }
-        return true;
-    };
-    return m_currentVerseIndex == other.m_currentVerseIndex && m_isFullSurahMode == other.m_isFullSurahMode &&
-           m_isExternalSource == other.m_isExternalSource && m_audioUrl == other.m_audioUrl &&
-           m_externalSourceLabel == other.m_externalSourceLabel && sameSurah(m_surah, other.m_surah) &&
-           sameReciter(m_reciter, other.m_reciter) && sameVerses(m_verses, other.m_verses);
-}
-
-std::optional<Verse> NowPlaying::currentVerse() const {
-    if (m_isFullSurahMode || m_currentVerseIndex < 0 || m_currentVerseIndex >= m_verses.size())
-        return std::nullopt;
-    return m_verses.at(m_currentVerseIndex);
-}
-
-qint64 NowPlaying::verseNumber() const {
-    const std::optional<Verse> verse = currentVerse();
-    return verse ? verse->verseNumber() : 0;
-}
-
-bool NowPlaying::hasNextVerse() const {
-    return !m_isFullSurahMode && m_currentVerseIndex < m_verses.size() - 1;
-}
-
-QVariantList NowPlaying::qmlVerses() const {
-    return toVariantList(m_verses);
-}
-
-QVariant NowPlaying::qmlExternalSourceLabel() const {
-    return m_externalSourceLabel ? QVariant(*m_externalSourceLabel) : QVariant::fromValue(nullptr);
-}
-
-QVariant NowPlaying::qmlCurrentVerse() const {
-    const std::optional<Verse> verse = currentVerse();
-    return verse ? QVariant::fromValue(*verse) : QVariant::fromValue(nullptr);
-}
-
-// ---- PlayerState ----
-
-PlayerState PlayerState::copyWith(PlayerStateChange change) const {
-    PlayerState next = *this;
-    if (change.nowPlaying.given())
-        next.m_nowPlaying = change.nowPlaying.item();
-    if (change.externalQueue)
-        next.m_externalQueue = std::move(*change.externalQueue);
-    if (change.externalQueueIndex)
-        next.m_externalQueueIndex = *change.externalQueueIndex;
-    if (change.isPlaying)
-        next.m_isPlaying = *change.isPlaying;
-    if (change.isLoading)
-        next.m_isLoading = *change.isLoading;
-    if (change.isBuffering)
-        next.m_isBuffering = *change.isBuffering;
-    if (change.position)
-        next.m_position = *change.position;
-    if (change.duration)
-        next.m_duration = *change.duration;
-    if (change.bufferedPosition)
-        next.m_bufferedPosition = *change.bufferedPosition;
-    if (change.speed)
-        next.m_speed = *change.speed;
-    if (change.loopMode)
-        next.m_loopMode = *change.loopMode;
-    if (change.repeatVerse)
-        next.m_repeatVerse = *change.repeatVerse;
-    next.m_error = std::move(change.error);
-    return next;
-}
-
-QString PlayerState::loopModeName() const {
-    switch (m_loopMode) {
-    case PlayerLoopMode::All:
-        return QStringLiteral("all");
-    case PlayerLoopMode::One:
-        return QStringLiteral("one");
-    case PlayerLoopMode::Off:
-        break;
-    }
-    return QStringLiteral("off");
-}
-
-double PlayerState::progress() const {
-    if (m_duration.count() == 0)
-        return 0.0;
-    return std::clamp(double(m_position.count()) / double(m_duration.count()), 0.0, 1.0);
-}
-
-QString PlayerState::formatTime(milliseconds time) {
-    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(std::abs(seconds % 60), 2, 10, QLatin1Char('0'));
-}
-
-QString PlayerState::positionStr() const {
-    return formatTime(m_position);
-}
-QString PlayerState::durationStr() const {
-    return formatTime(m_duration);
-}
-
-bool PlayerState::isStarted() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(m_position).count() > 3;
-}
-
-bool PlayerState::canSkipForward() const {
-    if (!m_nowPlaying)
-        return false;
-    const NowPlaying &item = *m_nowPlaying;
-    if (item.isExternalSource())
-        return m_externalQueueIndex < m_externalQueue.size() - 1;
-    return item.hasNextVerse() || item.surah().id() < kLastSurah || m_loopMode == PlayerLoopMode::All;
-}
-
-bool PlayerState::canSkipBackward() const {
-    if (!m_nowPlaying)
-        return false;
-    const NowPlaying &item = *m_nowPlaying;
-    if (isStarted())
-        return true;
-    if (item.isExternalSource())
-        return m_externalQueueIndex > 0;
-    if (!item.isFullSurahMode() && item.currentVerseIndex() > 0)
-        return true;
-    return item.surah().id() > 1 || m_loopMode == PlayerLoopMode::All;
-}
-
-QVariant PlayerState::qmlNowPlaying() const {
-    return m_nowPlaying ? QVariant::fromValue(*m_nowPlaying) : QVariant::fromValue(nullptr);
-}
-
-QVariantList PlayerState::qmlExternalQueue() const {
-    return toVariantList(m_externalQueue);
-}
-
-QVariant PlayerState::qmlError() const {
-    return m_error ? QVariant(*m_error) : QVariant::fromValue(nullptr);
-}
 
 // ---- PlayerServices ----
 

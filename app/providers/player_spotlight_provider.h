@@ -2,7 +2,8 @@
 
 #include "app/core/async_value.h"
 #include "app/core/async_value_family.h"
-#include "app/services/api_records.h"
+#include "app/models/ayah_timing.h"
+#include "app/models/quran_reading.h"
 
 #include <QHash>
 #include <QList>

@@ -1,41 +1,34 @@
 #pragma once
 
-#include "app/build_settings.h"
 #include "app/core/errors.h"
 #include "app/core/http_client.h"
+#include "app/models/app_contact_config.h"
+#include "app/models/app_donation.h"
+#include "app/models/app_notification.h"
+#include "app/models/ayah_timing.h"
 #include "app/models/library_country.h"
 #include "app/models/library_reciter.h"
+#include "app/models/library_track_page.h"
+#include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
-#include "app/services/api_records.h"
+#include "app/models/surah_playlist.h"
+#include "app/services/api_error_text.h"
+#include "app/services/api_response_cache.h"
+#include "app/services/api_transport.h"
 
 #include <QList>
-#include <QPair>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace vorlan {
-
-// Where requests go and how long each may wait. The defaults are the app's; tests narrow them.
-struct ApiTransportSettings {
-    // The backend base URL build setting.
-    QString configuredBaseUrl = QString::fromUtf8(build::kBackendBaseUrl);
-    // Tried in order when the build setting is empty.
-    QStringList developmentBaseUrls = {QStringLiteral("http://127.0.0.1:3000"),
-                                       QStringLiteral("http://localhost:3000"),
-                                       QStringLiteral("http://127.0.0.1:4100")};
-    // One attempt at one base, body included.
-    std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
-};
 
 // What the reciter request form sends. The token is the one the form already holds, if any.
 struct ReciterRequest {
@@ -49,92 +42,79 @@ struct ReciterRequest {
 };
 
 // The client of the app's own backend: JSON below "/api/v1/", one failure type with a sentence for
-// the user, and a response cache for answering while offline. Instances are independent; each
-// remembers the base that last answered. Keep an instance alive while its requests run.
+// the user, and a response cache for answering while offline. The requests go through ApiTransport,
+// the kept answers through ApiResponseCache, the sentences come from api_error_text.h; the endpoints
+// live in api_service_<area>.cpp. Instances are independent; each remembers the base that last
+// answered. Keep an instance alive while its requests run.
 class ApiService {
 public:
-    using Json = nlohmann::ordered_json;
-    // Query parameters in the order they are sent.
-    using QueryParams = QList<QPair<QString, QString>>;
+    using Json = ApiTransport::Json;
+    using QueryParams = ApiTransport::QueryParams;
 
-    static inline const QString kCachePrefix = QStringLiteral("vorlan.cache.");
-    static inline const QString kNotConfigured = QStringLiteral("Not configured");
+    static inline const QString &kCachePrefix = ApiResponseCache::kPrefix;
+    static inline const QString &kNotConfigured = ApiTransport::kNotConfigured;
 
     explicit ApiService(std::optional<QString> baseUrl = std::nullopt, HttpClient *client = nullptr,
                         ApiTransportSettings settings = {});
     ApiService(const ApiService &) = delete;
     ApiService &operator=(const ApiService &) = delete;
 
-    // ---- Transport ----
+    // The parts' operations below keep the names the client's callers and tests use.
 
-    // None becomes ""; trimmed; one trailing "/" removed.
-    static QString _sanitizeBaseUrl(const std::optional<QString> &value);
-    // The bases a request starting now tries, in order.
-    QStringList _candidateBaseUrls() const;
-    // The base that last answered, else the first candidate, else "Not configured".
-    QString currentBaseUrl() const;
-    const QString &baseUrl() const { return m_baseUrl; }
-    const std::optional<QString> &lastAnsweringBaseUrl() const { return m_lastAnsweringBase; }
+    // ---- Transport (ApiTransport) ----
 
-    // The decoded answer object. A path that dot segments would turn into another one is not sent:
-    // ApiException 400. A status of 400 or more raises ApiException at once; a base that
-    // does not answer (time-out, socket or client failure) hands over to the next one, and when none
-    // answers the result is ApiException 503. A body that is not a JSON object fails with
-    // FormatError.
-    QCoro::Task<Json> _get(QString path, QueryParams query = {});
-    // As `_get`, sending the JSON text of `body` (null is sent as {}); an empty answer body gives {}.
-    QCoro::Task<Json> _post(QString path, Json body);
+    static QString _sanitizeBaseUrl(const std::optional<QString> &value) {
+        return ApiTransport::sanitizeBaseUrl(value);
+    }
+    QStringList _candidateBaseUrls() const { return m_transport.candidateBaseUrls(); }
+    QString currentBaseUrl() const { return m_transport.currentBaseUrl(); }
+    const QString &baseUrl() const { return m_transport.baseUrl(); }
+    const std::optional<QString> &lastAnsweringBaseUrl() const { return m_transport.lastAnsweringBaseUrl(); }
+    QCoro::Task<Json> _get(QString path, QueryParams query = {}) {
+        return m_transport.get(std::move(path), std::move(query));
+    }
+    QCoro::Task<Json> _post(QString path, Json body) {
+        return m_transport.post(std::move(path), std::move(body));
+    }
 
-    // ---- Response cache (preference store, "vorlan.cache." + key) ----
+    // ---- Response cache (ApiResponseCache) ----
 
-    static QString cacheKey(const QString &key) { return kCachePrefix + key; }
-    // The stored object, or none when there is no entry, no store, or the entry is not an object.
-    static std::optional<Json> _readCache(const QString &key);
-    // Stores the JSON text of the object; answers whether it was stored. Never throws, so it may be
-    // started without awaiting it.
-    static QCoro::Task<bool> _writeCache(QString key, Json object);
-    // Starts `_writeCache` without waiting for it. An answer can be large: hand it over, do not copy.
-    static void _startCacheWrite(const QString &key, Json object);
-
-    // Cached GET. The live answer goes through `read`; only when `read` succeeds (and `storable`,
-    // when given, accepts the answer) is the answer stored, so a malformed answer never replaces a
-    // good copy. The failures of `read` on a live answer propagate unchanged. When the request
-    // itself fails with a connectivity failure or an ApiException of 500 or more, the cached copy
-    // is read the same way and returned; a copy that `read` or `storable` refuses counts as none,
-    // and the request's failure propagates.
+    static QString cacheKey(const QString &key) { return ApiResponseCache::preferenceKey(key); }
+    static std::optional<Json> _readCache(const QString &key) { return ApiResponseCache::get(key); }
+    static QCoro::Task<bool> _writeCache(QString key, Json object) {
+        return ApiResponseCache::put(std::move(key), std::move(object));
+    }
+    static void _startCacheWrite(const QString &key, Json object) {
+        ApiResponseCache::putInBackground(key, std::move(object));
+    }
+    // The cached GET of `path`, as ApiResponseCache::readThrough.
     template <typename T>
     QCoro::Task<T> _getCached(QString path, QString key, QueryParams query,
                               std::function<T(const Json &)> read,
-                              std::function<bool(const Json &)> storable = {});
+                              std::function<bool(const Json &)> storable = {}) {
+        return ApiResponseCache::readThrough<T>(_get(std::move(path), std::move(query)), std::move(key),
+                                                std::move(read), std::move(storable));
+    }
 
-    // ---- Errors ----
+    // ---- Errors (api_error_text.h) ----
 
-    // The sentence for an answer of `status` whose server error text is `serverText`; `cause` is the
-    // failure behind a status the client chose.
     static QString _friendlyMessageFromStatus(int status, const std::optional<QString> &serverText,
-                                              std::exception_ptr cause = nullptr);
-    // Whether the failure means that no answer came from the backend.
-    static bool _looksLikeConnectivityError(std::exception_ptr error);
+                                              std::exception_ptr cause = nullptr) {
+        return friendlyMessageFromStatus(status, serverText, std::move(cause));
+    }
+    static bool _looksLikeConnectivityError(std::exception_ptr error) {
+        return looksLikeConnectivityError(std::move(error));
+    }
 
-    // ---- Addresses ----
+    // ---- Addresses and request building (ApiTransport) ----
 
-    // Makes an address from the network usable: only http and https are kept, "//host/..." gets
-    // https, a relative address is resolved against `currentBaseUrl`; anything else gives "".
-    QString toAbsoluteUrl(const std::optional<QString> &address) const;
-    // The address through the backend's image proxy; an address with a scheme other than http or
-    // https gives "".
-    QString toImageProxyUrl(const QString &address) const;
-
-    // ---- Request building helpers ----
-
-    // One path segment, percent-encoded where a segment does not allow the character; "." and ".."
-    // are encoded whole, as a name and not a step. (QUrl decodes them again, so such a path is
-    // refused when sent.)
-    static QString pathSegment(const QString &value);
-    // ASCII decimal digits whatever the app language.
-    static QString decimal(qint64 number);
-    // A form query: UTF-8 percent-encoding, a space as "+", pairs kept in order.
-    static QByteArray formEncode(const QueryParams &query);
+    QString toAbsoluteUrl(const std::optional<QString> &address) const {
+        return m_transport.toAbsoluteUrl(address);
+    }
+    QString toImageProxyUrl(const QString &address) const { return m_transport.toImageProxyUrl(address); }
+    static QString pathSegment(const QString &value) { return ApiTransport::pathSegment(value); }
+    static QString decimal(qint64 number) { return ApiTransport::decimal(number); }
+    static QByteArray formEncode(const QueryParams &query) { return ApiTransport::formEncode(query); }
 
     // ---- Backend endpoints ----
     // Cached operations answer from their last accepted answer when the backend cannot be reached
@@ -195,61 +175,12 @@ public:
     QCoro::Task<QString> submitReciterRequest(ReciterRequest request);
 
 private:
-    QCoro::Task<Json> send(QByteArray method, QString path, QueryParams query, QByteArray body);
+    // A copy of the element with its address key made usable.
+    Json withAbsoluteAddress(const Json &element, const char *key, std::string_view record) const;
     SurahPlaylist readPlaylist(const Json &answer, int surahNumber) const;
     QCoro::Task<std::optional<QString>> solveCaptchaIfAsked();
-    HttpClient &client() const;
 
-    QPointer<HttpClient> m_client;
-    QString m_baseUrl;
-    ApiTransportSettings m_settings;
-    std::optional<QString> m_lastAnsweringBase;
+    ApiTransport m_transport;
 };
-
-inline const QString kDefaultErrorSentence = QStringLiteral("Something went wrong. Please try again.");
-
-// The sentence a screen shows for any failure; `fallback` is the screen's own for failures that
-// carry none.
-QString userMessageForError(std::exception_ptr error, const QString &fallback = kDefaultErrorSentence);
-
-template <typename T>
-QCoro::Task<T> ApiService::_getCached(QString path, QString key, QueryParams query,
-                                      std::function<T(const Json &)> read,
-                                      std::function<bool(const Json &)> storable) {
-    std::optional<Json> live;
-    std::exception_ptr failure;
-    try {
-        live = co_await _get(path, query);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (live) {
-        T value = read(*live);
-        if (!storable || storable(*live))
-            _startCacheWrite(key, std::move(*live));
-        co_return value;
-    }
-
-    bool serverFailure = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &e) {
-        serverFailure = e.statusCode() >= 500;
-    } catch (...) {
-    }
-    if (serverFailure || _looksLikeConnectivityError(failure)) {
-        if (std::optional<Json> cached = _readCache(key); cached && (!storable || storable(*cached))) {
-            std::optional<T> value;
-            try {
-                value.emplace(read(*cached));
-            } catch (...) {
-                // An unreadable copy is no copy.
-            }
-            if (value)
-                co_return std::move(*value);
-        }
-    }
-    std::rethrow_exception(failure);
-}
 
 } // namespace vorlan

@@ -1,9 +1,13 @@
-// The operations of ApiService that go through the offline reading store.
+// The operations of ApiService about reading: the surahs, the editions, and the readings that go
+// through the offline reading store.
 
 #include "app/services/api_service.h"
 
 #include "app/core/async_helpers.h"
+#include "app/core/json_reader.h"
 #include "app/core/log.h"
+#include "app/services/api_fallback.h"
+#include "app/services/local_fallback_data.h"
 #include "app/services/offline_reading_store.h"
 
 #include <QRandomGenerator>
@@ -49,6 +53,39 @@ QCoro::Task<QList<Surah>> ApiService::getSurahs() {
     co_return co_await std::move(surahs);
 }
 
+QCoro::Task<Surah> ApiService::getSurah(int surahNumber) {
+    const QString number = decimal(surahNumber);
+    auto task = _getCached<Surah>(QStringLiteral("/api/v1/surahs/") + number,
+                                  QStringLiteral("surah:") + number, {}, [](const Json &answer) {
+                                      const JsonReader in(answer, "SurahAnswer");
+                                      return LocalFallbackData::canonicalizeSurah(
+                                          Surah::fromJson(in.requiredObject("surah")));
+                                  });
+    auto builtin = [surahNumber] { return LocalFallbackData::surahById(surahNumber); };
+    auto guarded = orWhenUnreachable(std::move(task), builtin);
+    co_return co_await std::move(guarded);
+}
+
+QCoro::Task<QList<QuranEdition>> ApiService::getQuranEditions() {
+    const QString limit = decimal(400);
+    auto task = _getCached<QList<QuranEdition>>(
+        QStringLiteral("/api/v1/quran/editions"), QStringLiteral("quran_editions::") + limit,
+        {{QStringLiteral("limit"), limit}},
+        [](const Json &answer) {
+            QList<QuranEdition> editions;
+            for (const Json *element : JsonReader(answer, "QuranEditions").objectsOfAnyList("editions")) {
+                QuranEdition edition = QuranEdition::fromJson(*element);
+                if (!edition.slug().trimmed().isEmpty())
+                    editions.append(std::move(edition));
+            }
+            return editions;
+        },
+        [](const Json &answer) { return ApiResponseCache::holdsList(answer, "editions"); });
+    auto builtin = [] { return std::optional<QList<QuranEdition>>(QuranEdition::builtinEditions()); };
+    auto guarded = orWhenUnreachable(std::move(task), builtin);
+    co_return co_await std::move(guarded);
+}
+
 QCoro::Task<QuranReading> ApiService::getQuranReading(int surahNumber, QString edition,
                                                       std::optional<int> verse) {
     const QString slug = normalizedEdition(edition);
@@ -70,25 +107,18 @@ QCoro::Task<QuranReading> ApiService::getQuranReading(int surahNumber, QString e
     auto task = _getCached<Accepted>(
         QStringLiteral("/api/v1/quran/read/") + number, key, query,
         [](const Json &answer) { return Accepted(QuranReading::fromJson(answer), answer); });
-    std::optional<Accepted> accepted;
-    std::exception_ptr failure;
-    try {
-        accepted = co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (accepted) {
-        // A reading file stands for the whole surah, so an answer cut to one verse is not kept.
-        if (!wanted) {
-            runDetached(saveReadingInBackground(std::move(accepted->second), slug, surahNumber),
-                        QStringLiteral("[reading] saving for offline use"));
-        }
-        co_return std::move(accepted->first);
-    }
-    if (_looksLikeConnectivityError(failure))
+    auto notSaved = [slug]() -> Accepted {
         throw ApiException(
             slug == kDefaultEditionSlug ? kBundledReadingUnavailable : kTranslationNotDownloaded, 503);
-    std::rethrow_exception(failure);
+    };
+    auto guarded = orWhenUnreachable(std::move(task), notSaved);
+    Accepted accepted = co_await std::move(guarded);
+    // A reading file stands for the whole surah, so an answer cut to one verse is not kept.
+    if (!wanted) {
+        runDetached(saveReadingInBackground(std::move(accepted.second), slug, surahNumber),
+                    QStringLiteral("[reading] saving for offline use"));
+    }
+    co_return std::move(accepted.first);
 }
 
 QCoro::Task<QString> ApiService::downloadQuranReading(QString edition, int surahNumber) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/models/quran_reading.h"
 #include "app/models/surah.h"
-#include "app/services/api_records.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "app/core/files.h"
 #include "app/core/json_reader.h"
 #include "app/core/log.h"
-#include "app/services/api_service.h"
+#include "app/services/api_transport.h"
 #include "app/services/ummah_internal.h"
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
@@ -137,12 +137,12 @@ Headers ummahHeaders(const Context &ctx) {
 QUrl withQuery(const QString &address, const QList<QPair<QString, QString>> &query) {
     QUrl url(address);
     if (!query.isEmpty())
-        url.setQuery(QString::fromLatin1(ApiService::formEncode(query)), QUrl::StrictMode);
+        url.setQuery(QString::fromLatin1(ApiTransport::formEncode(query)), QUrl::StrictMode);
     return url;
 }
 
 QString segment(const QString &value) {
-    return ApiService::pathSegment(value);
+    return ApiTransport::pathSegment(value);
 }
 
 QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBeforeStatus) {

@@ -1,5 +1,5 @@
 #include "app/core/errors.h"
-#include "app/services/api_records.h"
+#include "app/models/quran_reading.h"
 #include "app/services/api_service.h"
 #include "app/services/ummah_internal.h"
 

@@ -2,7 +2,7 @@
 // a verse. What the store accepts must read as a reading of the surah asked for.
 
 #include "app/core/errors.h"
-#include "app/services/api_records.h"
+#include "app/models/quran_reading.h"
 #include "app/services/offline_reading_store.h"
 
 #include "task_runner.h"

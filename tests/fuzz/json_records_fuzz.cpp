@@ -4,16 +4,20 @@
 
 #include "app/core/errors.h"
 #include "app/core/json_reader.h"
+#include "app/models/app_contact_config.h"
+#include "app/models/app_donation.h"
+#include "app/models/app_notification.h"
+#include "app/models/ayah_timing.h"
 #include "app/models/library_country.h"
 #include "app/models/library_reciter.h"
 #include "app/models/library_track.h"
+#include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
 #include "app/models/ummah_prayer_location.h"
 #include "app/models/ummah_prayer_times.h"
 #include "app/models/ummah_tafsir.h"
 #include "app/models/verse.h"
-#include "app/services/api_records.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,10 @@
 #include "app/core/errors.h"
+#include "app/models/app_contact_config.h"
+#include "app/models/app_donation.h"
+#include "app/models/app_notification.h"
+#include "app/models/ayah_timing.h"
+#include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
-#include "app/services/api_records.h"
 
 #include "qml_harness.h"
 

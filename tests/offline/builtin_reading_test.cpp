@@ -1,4 +1,4 @@
-#include "app/services/api_records.h"
+#include "app/models/quran_reading.h"
 #include "app/services/local_fallback_data.h"
 #include "app/services/offline_reading_store.h"
 
