@@ -3,6 +3,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/main.h"
 #include "app/services/api_service.h"
+#include "app/services/ummah_api_service.h"
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
 
@@ -102,6 +103,34 @@ AsyncValue<QList<Surah>> &AppScope::quranReaderSurahsProvider() {
         m_quranReaderSurahs->ensureStarted();
     }
     return *m_quranReaderSurahs;
+}
+
+UmmahApiService &AppScope::ummahApiServiceProvider() {
+    if (!m_ummah)
+        m_ummah = std::make_unique<UmmahApiService>();
+    return *m_ummah;
+}
+
+void AppScope::setUmmahApiServiceForTests(std::unique_ptr<UmmahApiService> service) {
+    m_ummah = std::move(service);
+}
+
+AsyncValue<UmmahPrayerTimesSnapshot> &AppScope::prayerTimesProvider() {
+    if (!m_prayerTimes) {
+        m_prayerTimes = std::make_unique<AsyncValue<UmmahPrayerTimesSnapshot>>(
+            [this] { return ummahApiServiceProvider().getPrayerTimesSnapshot(); });
+        m_prayerTimes->ensureStarted();
+    }
+    return *m_prayerTimes;
+}
+
+AsyncValue<UmmahTafsirSnippet> &AppScope::dailyTafsirProvider() {
+    if (!m_dailyTafsir) {
+        m_dailyTafsir = std::make_unique<AsyncValue<UmmahTafsirSnippet>>(
+            [this] { return ummahApiServiceProvider().getDailyTafsirSnippet(); });
+        m_dailyTafsir->ensureStarted();
+    }
+    return *m_dailyTafsir;
 }
 
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {

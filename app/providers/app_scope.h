@@ -7,6 +7,8 @@
 #include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
+#include "app/models/ummah_prayer_times.h"
+#include "app/models/ummah_tafsir.h"
 #include "app/providers/player_provider.h"
 #include "app/screens/quran_reader/quran_reading_request.h"
 #include "app/theme_mode.h"
@@ -24,6 +26,7 @@ class QJSEngine;
 namespace vorlan {
 
 class ApiService;
+class UmmahApiService;
 
 // The app-wide state that several screens read and write, created once for the process.
 class AppScope : public QObject {
@@ -39,6 +42,10 @@ class AppScope : public QObject {
     Q_PROPERTY(vorlan::AsyncValueBase *surahs READ surahsValue CONSTANT)
     // The active reciter, or null before one is chosen.
     Q_PROPERTY(QVariant selectedReciter READ selectedReciterValue NOTIFY selectedReciterChanged)
+    // Today's prayer times for the user's place, recomputed when a screen refreshes it.
+    Q_PROPERTY(vorlan::AsyncValueBase *prayerTimes READ prayerTimesValue CONSTANT)
+    // The home screen's daily reflection.
+    Q_PROPERTY(vorlan::AsyncValueBase *dailyTafsir READ dailyTafsirValue CONSTANT)
 public:
     static AppScope &instance();
     static AppScope *create(QQmlEngine *, QJSEngine *);
@@ -66,6 +73,14 @@ public:
     AsyncValueFamily<QuranReadingRequest, QuranReading> &quranReadingProvider();
     AsyncValue<QList<QuranEdition>> &quranEditionsProvider();
     AsyncValue<QList<Surah>> &quranReaderSurahsProvider();
+    // The one prayer and tafsir client the screens share, made at first use.
+    UmmahApiService &ummahApiServiceProvider();
+    // Tests point the shared client at their fakes before a holder first reads it.
+    void setUmmahApiServiceForTests(std::unique_ptr<UmmahApiService> service);
+    AsyncValue<UmmahPrayerTimesSnapshot> &prayerTimesProvider();
+    AsyncValueBase *prayerTimesValue() { return &prayerTimesProvider(); }
+    AsyncValue<UmmahTafsirSnippet> &dailyTafsirProvider();
+    AsyncValueBase *dailyTafsirValue() { return &dailyTafsirProvider(); }
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -91,6 +106,9 @@ private:
     std::unique_ptr<AsyncValueFamily<QuranReadingRequest, QuranReading>> m_quranReadings;
     std::unique_ptr<AsyncValue<QList<QuranEdition>>> m_quranEditions;
     std::unique_ptr<AsyncValue<QList<Surah>>> m_quranReaderSurahs;
+    std::unique_ptr<UmmahApiService> m_ummah;
+    std::unique_ptr<AsyncValue<UmmahPrayerTimesSnapshot>> m_prayerTimes;
+    std::unique_ptr<AsyncValue<UmmahTafsirSnippet>> m_dailyTafsir;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

@@ -3,6 +3,7 @@
 #include "app/core/log.h"
 #include "host/plugins/desktop_link_opener.h"
 #include "host/plugins/freedesktop_notifications.h"
+#include "host/plugins/geoclue_device_location.h"
 #include "host/plugins/linux_audio_session.h"
 #include "host/plugins/mpris_media_session.h"
 #include "host/plugins/qt_audio_player.h"
@@ -26,6 +27,7 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
     implement(kMediaSession, [] { return std::make_unique<MprisMediaSession>(); });
     implement(kAudioSession, [] { return std::make_unique<LinuxAudioSession>(); });
     implement(kLocalNotifications, [] { return std::make_unique<FreedesktopNotifications>(); });
+    implement(kDeviceLocation, [] { return std::make_unique<GeoClueDeviceLocation>(); });
     implement(kAudioPlayer, [] { return std::make_unique<QtAudioPlayer>(); });
     implement(kPreferenceStore, [file = paths.preferenceFile]() -> std::unique_ptr<QObject> {
         QString error;

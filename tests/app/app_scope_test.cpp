@@ -64,3 +64,65 @@ TEST_F(AppScopeTest, TheSurahListComesFromTheBuiltInReading) {
 
 } // namespace
 } // namespace vorlan
+
+#include "app/services/ummah_api_service.h"
+#include "fake_http_server.h"
+#include "manual_clock.h"
+
+namespace vorlan {
+namespace {
+
+// The two prayer and tafsir holders compute through the one shared client and keep their value
+// until a screen refreshes them.
+TEST_F(AppScopeTest, ThePrayerAndReflectionHoldersServeFromTheSharedClient) {
+    test::FakeHttpServer server;
+    test::ManualClock clock;
+    clock.setCurrentTime(QDateTime(QDate(2026, 1, 1), QTime(10, 0), QTimeZone::utc()));
+    const QString base = server.baseUrl().toString();
+    UmmahServiceSettings settings;
+    settings.prayerBaseUrl = base + "/aladhan";
+    settings.ipWhoBaseUrl = settings.ipInfoBaseUrl = settings.ipApiBaseUrl = base + "/ip";
+    settings.ummahApiBaseUrl = base + "/ummah";
+    settings.requestTimeout = std::chrono::milliseconds(300);
+    auto day = [](const char *fajr) {
+        return test::FakeResponse::json(
+            200, QByteArray(R"({"data":{"timings":{"Fajr":")") + fajr +
+                     R"(","Dhuhr":"12:00"},"date":{"readable":"01 Jan 2026"},"meta":{"timezone":"UTC"}}})");
+    };
+    server.on("GET", "/aladhan/timings/01-01-2026", day("05:00"));
+    server.on(
+        "GET", "/ummah/api/tafsir/ibn_vessor/surah/1/ayah/1",
+        test::FakeResponse::json(200, R"({"data":{"verse_key":"1:1","tafsir":{"text":"In the name"}}})"));
+
+    AppScope &scope = AppScope::instance();
+    auto service = std::make_unique<UmmahApiService>(nullptr, settings, clock);
+    UmmahApiService *shared = service.get();
+    scope.setUmmahApiServiceForTests(std::move(service));
+    EXPECT_EQ(&scope.ummahApiServiceProvider(), shared);
+
+    auto &prayerTimes = scope.prayerTimesProvider();
+    EXPECT_EQ(scope.prayerTimesValue(), &prayerTimes);
+    ASSERT_TRUE(test::waitUntil([&] { return prayerTimes.hasValue() || prayerTimes.hasError(); }));
+    ASSERT_TRUE(prayerTimes.hasValue());
+    EXPECT_EQ(prayerTimes.value()->nextPrayer, "Dhuhr");
+    EXPECT_EQ(prayerTimes.value()->locationSource, "default");
+    EXPECT_EQ(prayerTimes.variantValue().value<UmmahPrayerTimesSnapshot>().fajr, "05:00");
+
+    auto &reflection = scope.dailyTafsirProvider();
+    ASSERT_TRUE(test::waitUntil([&] { return reflection.hasValue() || reflection.hasError(); }));
+    ASSERT_TRUE(reflection.hasValue());
+    EXPECT_EQ(reflection.value()->text, "In the name");
+
+    // A refresh keeps the shown times until the new ones are in.
+    server.on("GET", "/aladhan/timings/01-01-2026", day("05:05"));
+    test::runTask(prayerTimes.refreshAndWait());
+    // The day was kept: it answers at once and is renewed behind the caller's back.
+    EXPECT_EQ(prayerTimes.value()->fajr, "05:00");
+    ASSERT_TRUE(test::waitUntil([&] { return server.count("/aladhan/timings/01-01-2026") == 2; }));
+    test::spinFor(std::chrono::milliseconds(50));
+    test::runTask(prayerTimes.refreshAndWait());
+    EXPECT_EQ(prayerTimes.value()->fajr, "05:05");
+}
+
+} // namespace
+} // namespace vorlan

@@ -14,6 +14,9 @@
 #include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
+#include "app/models/ummah_prayer_location.h"
+#include "app/models/ummah_prayer_times.h"
+#include "app/models/ummah_tafsir.h"
 #include "app/models/verse.h"
 
 #include <cstdint>
@@ -43,6 +46,56 @@ void checkReadingRoundTrip(const Json &value) {
         std::fprintf(stderr, "a reading does not read back as written: %s\n", written.dump().c_str());
         std::abort();
     }
+}
+
+// A saved place that reads writes itself out in a form that reads back to the same place.
+void checkPlaceRoundTrip(const Json &value) {
+    if (!value.is_object())
+        return;
+    const UmmahPrayerLocation place = UmmahPrayerLocation::fromJson(value);
+    if (!(UmmahPrayerLocation::fromJson(place.toJson()) == place)) {
+        std::fprintf(stderr, "a place does not read back as written: %s\n", place.toJson().dump().c_str());
+        std::abort();
+    }
+}
+
+// The prayer, location and tafsir readers, on the value as an answer of each service.
+void readAsPrayerAndTafsirAnswers(const Json &value) {
+    const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(9, 0), QTimeZone::utc());
+    const QTimeZone device = QTimeZone::utc();
+    checkPlaceRoundTrip(value);
+    readOrRefuse([&] { ummah::readIpWhoLocation(value, now); });
+    readOrRefuse([&] { ummah::readIpInfoLocation(value, now); });
+    readOrRefuse([&] { ummah::readIpApiLocation(value, now); });
+    ummah::parseDouble(&value);
+    ummah::normalizePrayerTimeString(&value);
+    const QString text = JsonReader::textFormOf(value);
+    ummah::parsePrayerDateTime(now.date(), text, text, device);
+    ummah::labelForPrayer(text);
+    ummah::normalizeTafsirLanguage(text);
+    ummah::normalizeTafsirSourceKey(text);
+    ummah::clip(ummah::compactText(text), 280);
+    ummah::prayerCacheKeyMonth(text);
+    for (const char *listKey : {"data", "items"}) {
+        const std::vector<const Json *> days = ummah::calendarDays(value, listKey);
+        ummah::findCalendarDay(days, now.date());
+        for (const Json *day : days) {
+            readOrRefuse([&] {
+                const ummah::ResolvedPrayerTimes resolved =
+                    ummah::buildResolvedPrayerTimesFromAladhanDay(*day, text, now.date(), now, device);
+                ummah::resolveUpcomingPrayer(resolved.prayerTimes, resolved.timezone, now, device);
+            });
+        }
+    }
+    readOrRefuse(
+        [&] { ummah::buildResolvedPrayerTimesFromAladhanDay(value, text, now.date(), now, device); });
+    readOrRefuse([&] { ummah::readUmmahTafsirSources(value); });
+    readOrRefuse([&] { ummah::mergeTafsirSources(ummah::readQelTafsirEditions(value)); });
+    readOrRefuse([&] { ummah::readUmmahTafsirText(value, 1, 1); });
+    readOrRefuse([&] { ummah::findQelAyahText(value, 1); });
+    readOrRefuse([&] { ummah::readQelVerseText(value); });
+    readOrRefuse([&] { UmmahTafsirSource::fromUmmahApiJson(value); });
+    readOrRefuse([&] { UmmahTafsirSource::fromQelTafsirJson(value); });
 }
 
 // Every key rule of the reader on every key of the object.
@@ -88,6 +141,7 @@ void readAsEveryRecord(const Json &value) {
     readOrRefuse([&] { AppDonationConfig::fromJson(value); });
     readOrRefuse([&] { AppNotification::fromJson(value); });
     checkReadingRoundTrip(value);
+    readAsPrayerAndTafsirAnswers(value);
     if (value.is_object())
         readEveryKey(value);
 }

@@ -56,8 +56,8 @@ TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
 
     const QStringList keys = registry.keys();
     EXPECT_EQ(keys, (QStringList{"MediaSessionPlugin", "AudioSessionPlugin", "LocalNotificationsPlugin",
-                                 "AudioPlayerPlugin", "PreferenceStorePlugin", "SqlitePlugin",
-                                 "LinkOpenerPlugin"}));
+                                 "DeviceLocationPlugin", "AudioPlayerPlugin", "PreferenceStorePlugin",
+                                 "SqlitePlugin", "LinkOpenerPlugin"}));
     // Whatever is registered follows the order of the full table.
     qsizetype last = -1;
     for (const QString &key : keys) {

@@ -10,11 +10,20 @@
 
 namespace vorlan::test {
 
-// Time that moves only when the test says so; sleepers wake in deadline order.
+// Time that moves only when the test says so; sleepers wake in deadline order. The instant is
+// `start` plus `now`, so advancing the clock moves it too.
 class ManualClock : public QObject, public Clock {
     Q_OBJECT
 public:
     std::chrono::milliseconds now{0};
+    QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QTimeZone zone = QTimeZone::utc();
+
+    QDateTime currentTime() const override { return start.addMSecs(now.count()).toUTC(); }
+    QTimeZone deviceTimeZone() const override { return zone; }
+
+    // Puts the instant at `instant` from now on; sleepers keep their remaining time.
+    void setCurrentTime(const QDateTime &instant) { start = instant.addMSecs(-now.count()); }
 
     QCoro::Task<void> sleep(std::chrono::milliseconds duration) override {
         const auto deadline = now + duration;
