@@ -72,11 +72,12 @@ QVariantMap argumentsFor(const QString &pattern, const QVariantMap &params) {
     if (pattern == QLatin1String("/quran")) {
         args.insert(QStringLiteral("surah"), 1);
     } else if (pattern == QLatin1String("/quran/:surah/:verse")) {
-        args.insert(QStringLiteral("surah"), wholeNumber(params.value("surah").toString()).value_or(1));
-        if (const auto verse = wholeNumber(params.value("verse").toString()))
+        args.insert(QStringLiteral("surah"),
+                    wholeNumber(params.value(QStringLiteral("surah")).toString()).value_or(1));
+        if (const auto verse = wholeNumber(params.value(QStringLiteral("verse")).toString()))
             args.insert(QStringLiteral("verse"), *verse);
     } else if (pattern == QLatin1String("/surah/:id")) {
-        if (const auto id = wholeNumber(params.value("id").toString()))
+        if (const auto id = wholeNumber(params.value(QStringLiteral("id")).toString()))
             args.insert(QStringLiteral("id"), *id);
     }
     return args;

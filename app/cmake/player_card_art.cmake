@@ -3,6 +3,7 @@
 qt_add_executable(vorlan_player_card_art ${PROJECT_SOURCE_DIR}/tools/player_card_art/main.cpp)
 target_link_libraries(vorlan_player_card_art PRIVATE Qt6::Gui)
 target_compile_options(vorlan_player_card_art PRIVATE ${VORLAN_WARNINGS})
+target_compile_definitions(vorlan_player_card_art PRIVATE ${VORLAN_QT_DEFINES})
 set_target_properties(vorlan_player_card_art PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 set(vorlan_card_art_out ${CMAKE_CURRENT_BINARY_DIR}/generated/branding)

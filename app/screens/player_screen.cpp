@@ -516,9 +516,9 @@ void PlayerScreenState::rebuildSpeedChips() {
     const double speed = state() ? state()->speed() : 1.0;
     QList<QVariantMap> chips;
     for (double choice : kPlayerSpeedChoices)
-        chips.append({{"label", playerSpeedLabel(choice)},
-                      {"value", choice},
-                      {"selected", playerSpeedSelected(speed, choice)}});
+        chips.append({{QStringLiteral("label"), playerSpeedLabel(choice)},
+                      {QStringLiteral("value"), choice},
+                      {QStringLiteral("selected"), playerSpeedSelected(speed, choice)}});
     m_speedChips->setRows(std::move(chips));
 }
 

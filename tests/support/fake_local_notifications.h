@@ -41,7 +41,7 @@ public:
     }
     QCoro::Task<std::optional<platform::NotificationResponse>> launchDetails() override {
         if (launchFails)
-            throw platform::PlatformError("launch", "launch lookup failed");
+            throw platform::PlatformError(QStringLiteral("launch"), QStringLiteral("launch lookup failed"));
         co_return launch;
     }
     QCoro::Task<bool> requestPermission() override {
@@ -49,16 +49,19 @@ public:
         if (permissionDelay.count() > 0)
             co_await QCoro::sleepFor(permissionDelay);
         if (permissionRequestFails)
-            throw platform::PlatformError("denied", "permission request failed");
+            throw platform::PlatformError(QStringLiteral("denied"),
+                                          QStringLiteral("permission request failed"));
         co_return permission.value_or(false);
     }
     QCoro::Task<std::optional<bool>> checkPermission() override {
         if (permissionCheckFails)
-            throw platform::PlatformError("check", "permission check failed");
+            throw platform::PlatformError(QStringLiteral("check"), QStringLiteral("permission check failed"));
         co_return permission;
     }
 
-    void tap(const QString &payload, int id = 1) { Q_EMIT tapped(platform::NotificationResponse{id, payload}); }
+    void tap(const QString &payload, int id = 1) {
+        Q_EMIT tapped(platform::NotificationResponse{id, payload});
+    }
 };
 
 } // namespace vorlan::test
