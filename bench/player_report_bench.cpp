@@ -2,7 +2,7 @@
 #include "app/screens/player_screen.h"
 #include "app/widgets/now_playing_bar.h"
 #include "fake_audio_player.h"
-#include "tests/player/fake_player_backend.h"
+#include "tests/support/fake_player_backend.h"
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>

@@ -130,8 +130,12 @@ std::optional<UpcomingPrayerResolution> resolveUpcomingPrayer(const QList<QPair<
 QString labelForPrayer(const QString &key) {
     const QString lower = key.toLower();
     static const QList<QPair<QString, QString>> labels = {
-        {"fajr", "Fajr"},       {"dhuhr", "Dhuhr"}, {"asr", "Asr"},
-        {"maghrib", "Maghrib"}, {"isha", "Isha"},   {"sunrise", "Sunrise"},
+        {QStringLiteral("fajr"), QStringLiteral("Fajr")},
+        {QStringLiteral("dhuhr"), QStringLiteral("Dhuhr")},
+        {QStringLiteral("asr"), QStringLiteral("Asr")},
+        {QStringLiteral("maghrib"), QStringLiteral("Maghrib")},
+        {QStringLiteral("isha"), QStringLiteral("Isha")},
+        {QStringLiteral("sunrise"), QStringLiteral("Sunrise")},
     };
     for (const auto &[k, label] : labels) {
         if (k == lower)

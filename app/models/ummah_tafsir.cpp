@@ -87,9 +87,17 @@ QString normalizeTafsirLanguage(const std::optional<QString> &language) {
     if (trimmed.isEmpty())
         return QStringLiteral("english");
     static const QHash<QString, QString> words = {
-        {"ar", "arabic"}, {"arabic", "arabic"}, {"en", "english"},      {"english", "english"},
-        {"nl", "dutch"},  {"bn", "bengali"},    {"bengali", "bengali"}, {"ur", "urdu"},
-        {"urdu", "urdu"}, {"hi", "hindi"},      {"hindi", "hindi"},
+        {QStringLiteral("ar"), QStringLiteral("arabic")},
+        {QStringLiteral("arabic"), QStringLiteral("arabic")},
+        {QStringLiteral("en"), QStringLiteral("english")},
+        {QStringLiteral("english"), QStringLiteral("english")},
+        {QStringLiteral("nl"), QStringLiteral("dutch")},
+        {QStringLiteral("bn"), QStringLiteral("bengali")},
+        {QStringLiteral("bengali"), QStringLiteral("bengali")},
+        {QStringLiteral("ur"), QStringLiteral("urdu")},
+        {QStringLiteral("urdu"), QStringLiteral("urdu")},
+        {QStringLiteral("hi"), QStringLiteral("hindi")},
+        {QStringLiteral("hindi"), QStringLiteral("hindi")},
     };
     return words.value(trimmed.toLower(), trimmed);
 }

@@ -5,7 +5,7 @@
 #include "fake_audio_player.h"
 #include "task_runner.h"
 #include "test_gate.h"
-#include "tests/player/fake_player_backend.h"
+#include "tests/support/fake_player_backend.h"
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include "scoped_plugin.h"
 #include "task_runner.h"
 #include "temp_dir.h"
-#include "tests/player/fake_player_backend.h"
+#include "tests/support/fake_player_backend.h"
 
 #include <QDir>
 #include <QGuiApplication>
