@@ -52,7 +52,12 @@ public:
     template <typename T>
     static QCoro::Task<T> readThrough(QCoro::Task<Json> request, QString key,
                                       std::function<T(const Json &)> read,
-                                      std::function<bool(const Json &)> storable = {}, Policy policy = {});
+                                      std::function<bool(const Json &)> storable = {});
+    // The same under another client's policy.
+    template <typename T>
+    static QCoro::Task<T> readThrough(QCoro::Task<Json> request, QString key,
+                                      std::function<T(const Json &)> read,
+                                      std::function<bool(const Json &)> storable, Policy policy);
 
     // Whether the answer holds a list under `key`: the `storable` check of an answer whose list the
     // screen cannot do without.
@@ -61,6 +66,13 @@ public:
 private:
     static bool answersFromCopy(const std::exception_ptr &failure);
 };
+
+template <typename T>
+QCoro::Task<T> ApiResponseCache::readThrough(QCoro::Task<Json> request, QString key,
+                                             std::function<T(const Json &)> read,
+                                             std::function<bool(const Json &)> storable) {
+    return readThrough<T>(std::move(request), std::move(key), std::move(read), std::move(storable), Policy());
+}
 
 template <typename T>
 QCoro::Task<T> ApiResponseCache::readThrough(QCoro::Task<Json> request, QString key,
