@@ -15,11 +15,11 @@ platform::PreferenceStore *preferenceStore() {
 
 } // namespace
 
-std::optional<ApiResponseCache::Json> ApiResponseCache::get(const QString &key) {
+std::optional<ApiResponseCache::Json> ApiResponseCache::get(const QString &key, const QString &prefix) {
     platform::PreferenceStore *store = preferenceStore();
     if (!store)
         return std::nullopt;
-    const std::optional<QString> text = store->getString(preferenceKey(key));
+    const std::optional<QString> text = store->getString(prefix + key);
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     try {
@@ -31,11 +31,11 @@ std::optional<ApiResponseCache::Json> ApiResponseCache::get(const QString &key) 
     return std::nullopt;
 }
 
-QCoro::Task<bool> ApiResponseCache::put(QString key, Json object) {
+QCoro::Task<bool> ApiResponseCache::put(QString key, Json object, QString prefix) {
     platform::PreferenceStore *store = preferenceStore();
     if (!store)
         co_return false;
-    const QString storeKey = preferenceKey(key);
+    const QString storeKey = prefix + key;
     QString text;
     try {
         text = QString::fromStdString(object.dump());
@@ -53,9 +53,9 @@ QCoro::Task<bool> ApiResponseCache::put(QString key, Json object) {
     co_return stored;
 }
 
-void ApiResponseCache::putInBackground(const QString &key, Json object) {
+void ApiResponseCache::putInBackground(const QString &key, Json object, const QString &prefix) {
     // The task finishes on its own; put never throws, so nothing is lost by not awaiting.
-    runDetached(put(key, std::move(object)), QStringLiteral("[cache] write"));
+    runDetached(put(key, std::move(object), prefix), QStringLiteral("[cache] write"));
 }
 
 bool ApiResponseCache::holdsList(const Json &answer, const char *key) {

@@ -5,10 +5,9 @@
 #include "app/core/files.h"
 #include "app/core/json_reader.h"
 #include "app/core/log.h"
+#include "app/services/api_response_cache.h"
 #include "app/services/api_transport.h"
 #include "app/services/ummah_internal.h"
-#include "platform/plugin_registry.h"
-#include "platform/preference_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +24,6 @@ namespace {
 
 // A tafsir surah file is large but not this large; anything bigger is not ours.
 constexpr qint64 kMaxCachedFileBytes = 64 * 1024 * 1024;
-
-platform::PreferenceStore *preferenceStore() {
-    return platform::PluginRegistry::instance().get<platform::PreferenceStore>();
-}
 
 // The body as UTF-8: in its declared charset, else UTF-8 for JSON and Latin-1 for anything else.
 QByteArray bodyAsUtf8(const HttpResponse &response) {
@@ -100,28 +95,35 @@ void writeCachedFile(const Context &ctx, const QString &key, const Json &answer)
     }
 }
 
-QCoro::Task<void> writeSlot(Ctx ctx, CacheSlot slot, Json answer) {
-    switch (slot.form) {
-    case CacheForm::File:
-        writeCachedFile(*ctx, slot.key, answer);
-        co_return;
-    case CacheForm::WrappedList: {
-        Json wrapped = Json::object();
-        wrapped["items"] = std::move(answer);
-        QCoro::Task<void> writing = UmmahApiService::_writeCache(slot.key, std::move(wrapped));
-        co_await std::move(writing);
-        co_return;
-    }
-    case CacheForm::Object:
-        break;
-    }
-    const bool prayer = slot.key.startsWith(QLatin1String("prayer:aladhan:"));
-    QCoro::Task<void> writing = UmmahApiService::_writeCache(slot.key, std::move(answer));
+// Prayer entries are written, then the months gone by are swept.
+QCoro::Task<void> writePrayerEntry(Ctx ctx, QString key, Json answer) {
+    QCoro::Task<void> writing = UmmahApiService::_writeCache(key, std::move(answer));
     co_await std::move(writing);
-    if (prayer) {
-        QCoro::Task<void> pruning = prunePrayerCache(ctx->now().toUTC().date());
-        co_await std::move(pruning);
+    QCoro::Task<void> pruning = prunePrayerCache(ctx->now().toUTC().date());
+    co_await std::move(pruning);
+}
+
+// The stored form of a list answer is {"items": <list>}: only objects are kept.
+QCoro::Task<Json> wrapItems(QCoro::Task<Json> request) {
+    Json items = co_await std::move(request);
+    Json wrapped = Json::object();
+    wrapped["items"] = std::move(items);
+    co_return wrapped;
+}
+
+ApiResponseCache::Policy policyFor(const Ctx &ctx, const CacheSlot &slot) {
+    ApiResponseCache::Policy policy;
+    policy.prefix = UmmahApiService::kCachePrefix;
+    policy.answersFromCopy = isCacheCoverable;
+    if (slot.form == CacheForm::File) {
+        policy.load = [ctx](const QString &key) { return readCachedFile(*ctx, key); };
+        policy.store = [ctx](const QString &key, Json answer) { writeCachedFile(*ctx, key, answer); };
+    } else if (slot.key.startsWith(QLatin1String("prayer:aladhan:"))) {
+        policy.store = [ctx](const QString &key, Json answer) {
+            runDetached(writePrayerEntry(ctx, key, std::move(answer)), QStringLiteral("[ummah] cache write"));
+        };
     }
+    return policy;
 }
 
 } // namespace
@@ -220,63 +222,32 @@ bool isCacheCoverable(std::exception_ptr failure) {
     }
 }
 
-std::optional<Json> readSlot(const Context &ctx, const CacheSlot &slot) {
-    switch (slot.form) {
-    case CacheForm::File:
-        return readCachedFile(ctx, slot.key);
-    case CacheForm::WrappedList: {
-        std::optional<Json> wrapped = UmmahApiService::_readCache(slot.key);
-        if (!wrapped)
-            return std::nullopt;
-        const auto items = wrapped->find("items");
-        if (items == wrapped->end() || !items->is_array())
-            return std::nullopt;
-        return std::move(*items);
-    }
-    case CacheForm::Object:
-        break;
-    }
-    return UmmahApiService::_readCache(slot.key);
-}
-
-void startSlotWrite(Ctx ctx, CacheSlot slot, Json answer) {
-    runDetached(writeSlot(std::move(ctx), std::move(slot), std::move(answer)),
-                QStringLiteral("[ummah] cache write"));
-}
-
 QCoro::Task<Json> cachedGet(Ctx ctx, Fetch fetch, CacheSlot slot, Validate validate) {
-    std::optional<Json> live;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> request = fetch();
-        live = co_await std::move(request);
-        if (validate)
-            validate(*live);
-    } catch (const FormatError &) {
-        // Read as the operation reads it: an answer it cannot use is an invalid answer.
-        failure = std::make_exception_ptr(ApiException(kInvalidAnswer, 502));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        Json answer = *live;
-        startSlotWrite(ctx, slot, std::move(*live));
-        co_return answer;
-    }
-    if (isCacheCoverable(failure)) {
-        if (std::optional<Json> cached = readSlot(*ctx, slot)) {
-            bool readable = true;
-            try {
-                if (validate)
-                    validate(*cached);
-            } catch (...) {
-                readable = false; // an unreadable copy is no copy
-            }
-            if (readable)
-                co_return std::move(*cached);
+    const bool wrapped = slot.form == CacheForm::WrappedList;
+    QCoro::Task<Json> request = wrapped ? wrapItems(fetch()) : fetch();
+    std::function<Json(const Json &)> read = [validate, wrapped](const Json &answer) {
+        if (!wrapped) {
+            if (validate)
+                validate(answer);
+            return answer;
         }
+        const auto items = answer.find("items");
+        if (items == answer.end() || !items->is_array())
+            throw FormatError("a stored list has no items");
+        if (validate)
+            validate(*items);
+        return *items;
+    };
+    ApiResponseCache::Policy policy = policyFor(ctx, slot);
+    QCoro::Task<Json> through = ApiResponseCache::readThrough<Json>(std::move(request), slot.key,
+                                                                    std::move(read), {}, std::move(policy));
+    try {
+        co_return co_await std::move(through);
+    } catch (const FormatError &) {
+        // Read as the operation reads it: an answer it cannot use is an invalid answer, and it was
+        // not stored.
+        throw ApiException(kInvalidAnswer, 502);
     }
-    std::rethrow_exception(failure);
 }
 
 } // namespace ummah
@@ -365,35 +336,12 @@ UmmahApiService::Headers UmmahApiService::_headers() const {
 }
 
 std::optional<UmmahApiService::Json> UmmahApiService::_readCache(const QString &key) {
-    platform::PreferenceStore *store = ummah::preferenceStore();
-    if (!store)
-        return std::nullopt;
-    const std::optional<QString> text = store->getString(kCachePrefix + key);
-    if (!text || text->trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        Json decoded = JsonReader::decode(text->toUtf8(), "cached UmmahAPI answer");
-        if (decoded.is_object())
-            return decoded;
-    } catch (const FormatError &) {
-    }
-    return std::nullopt;
+    return ApiResponseCache::get(key, kCachePrefix);
 }
 
 QCoro::Task<void> UmmahApiService::_writeCache(QString key, Json object) {
-    platform::PreferenceStore *store = ummah::preferenceStore();
-    if (!store)
-        co_return;
-    bool stored = false;
-    try {
-        QCoro::Task<bool> writing =
-            store->setString(kCachePrefix + key, QString::fromStdString(object.dump()));
-        stored = co_await std::move(writing);
-    } catch (...) {
-        stored = false;
-    }
-    if (!stored)
-        logLine(QStringLiteral("[ummah] could not store ") + kCachePrefix + key);
+    QCoro::Task<bool> writing = ApiResponseCache::put(std::move(key), std::move(object), kCachePrefix);
+    co_await std::move(writing);
 }
 
 } // namespace vorlan

@@ -64,12 +64,11 @@ using Fetch = std::function<QCoro::Task<Json>()>;
 // Reads an answer as its operation will, throwing FormatError when it cannot.
 using Validate = std::function<void(const Json &)>;
 
-// The live answer when `validate` accepts it, stored afterwards in the background; otherwise, for a
-// failure the cache may cover, the stored answer when `validate` accepts that. A live answer that
-// `validate` refuses is a 502 and never replaces the stored one.
+// The response cache's read-through GET under "vorlan.ummah.cache.": the live answer when `validate`
+// accepts it, stored afterwards in the background; for a failure the cache may cover, the stored
+// answer when `validate` accepts that. A live answer that `validate` refuses is a 502 and is not
+// stored.
 QCoro::Task<Json> cachedGet(Ctx ctx, Fetch fetch, CacheSlot slot, Validate validate);
-std::optional<Json> readSlot(const Context &ctx, const CacheSlot &slot);
-void startSlotWrite(Ctx ctx, CacheSlot slot, Json answer);
 
 // ---- Prayer location ----
 

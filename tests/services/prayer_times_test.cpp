@@ -379,6 +379,7 @@ TEST_F(PrayerTimesTest, AMonthThatCannotBeHadFailsTheScheduleAndAMalformedOneIsN
     EXPECT_FALSE(cacheEntry(key));
 
     putCache(key, monthAnswer(2026, 4, "UTC"));
+    server.on("GET", "/aladhan/v1/calendar/2026/4", FakeResponse::json(500, "{}"));
     EXPECT_EQ(runTask(api.getPrayerNotificationSchedule()).size(), 4 + 29 * 5);
     server.on("GET", "/aladhan/v1/calendar/2026/4", jsonAnswer({{"message", "no"}}, 400));
     EXPECT_EQ(apiFailure(failureOf(api.getPrayerNotificationSchedule())),

@@ -176,7 +176,8 @@ TEST_F(UmmahTransportTest, ACachedGetAnswersLiveOrFromItsEntryByTheKindOfFailure
         {"html 500, nothing stored", FakeResponse::text(500, "<html/>", "text/html"), false, 502, kInvalid,
          false},
         {"a list", FakeResponse::json(200, "[]"), true, 0, "stored text", false},
-        {"a malformed 200", jsonAnswer({{"data", "oops"}}), true, 0, "stored text", false},
+        // An answer that does not read fails, and the copy it would have replaced stays.
+        {"a malformed 200", jsonAnswer({{"data", "oops"}}), true, 502, kInvalid, false},
         {"a malformed 200, nothing stored", jsonAnswer({{"data", {{"tafsir", 3}}}}), false, 502, kInvalid,
          false},
         {"unavailable", jsonAnswer(Json::object(), 503), true, 0, "stored text", false},
