@@ -1,12 +1,13 @@
 #include "host/plugins/geoclue_device_location.h"
 
+#include "app/core/files.h"
+#include "app/core/log.h"
+
 #include "platform/platform_error.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <qcoro/qcorosignal.h>
 
@@ -62,7 +63,7 @@ PositionBackend *GeoClueDeviceLocation::backend() {
         if (auto *module = qobject_cast<PositioningModule *>(m_loader.instance()))
             m_backend = module->createBackend(m_options.desktopId);
         else
-            qDebug().noquote() << "[location] positioning module unavailable:" << m_loader.errorString();
+            logLine(QStringLiteral("[location] positioning module unavailable: ") + m_loader.errorString());
     }
     return m_backend && m_backend->available() ? m_backend.get() : nullptr;
 }
@@ -135,9 +136,12 @@ void GeoClueDeviceLocation::rememberGrant(bool granted) {
         return;
     }
     QDir().mkpath(m_options.grantDirectory);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("granted\n") < 0 || !file.commit())
-        qDebug().noquote() << "[location] could not remember the location grant:" << file.errorString();
+    try {
+        writeFileAtomically(path, QByteArrayView("granted\n"));
+    } catch (const std::exception &error) {
+        logLine(QStringLiteral("[location] could not remember the location grant: ") +
+                QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace vorlan::plugins
