@@ -11,8 +11,6 @@
 #include <functional>
 #include <optional>
 
-
-
 namespace vorlan {
 
 class ApiService;

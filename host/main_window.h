@@ -20,7 +20,8 @@ public:
 
     // Minimum size, first frame from the given screen (none: keep the current frame), then the
     // plug-ins, in that order; runs once before the window is first shown.
-    void prepare(const QScreen *screen, platform::PluginRegistry &registry, const RegisterPlugins &registerPlugins);
+    void prepare(const QScreen *screen, platform::PluginRegistry &registry,
+                 const RegisterPlugins &registerPlugins);
 
     // Another start asked for the window: un-minimised, raised and active once the app shows it.
     void bringToFront();

@@ -22,9 +22,9 @@ inline constexpr const char *kLinkOpener = "LinkOpenerPlugin";
 } // namespace keys
 
 inline constexpr std::array<const char *, 13> kRegistrationOrder = {
-    keys::kMediaSession,   keys::kAudioSession,   keys::kPushCore,      keys::kPushMessaging,
-    keys::kWebView,        keys::kLocalNotifications, keys::kPhotoLibrary, keys::kDeviceLocation,
-    keys::kAudioPlayer,    keys::kShareSheet,     keys::kPreferenceStore, keys::kSqlite,
+    keys::kMediaSession, keys::kAudioSession,       keys::kPushCore,        keys::kPushMessaging,
+    keys::kWebView,      keys::kLocalNotifications, keys::kPhotoLibrary,    keys::kDeviceLocation,
+    keys::kAudioPlayer,  keys::kShareSheet,         keys::kPreferenceStore, keys::kSqlite,
     keys::kLinkOpener,
 };
 

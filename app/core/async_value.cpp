@@ -12,7 +12,9 @@ void AsyncValueBase::refresh() {
     start(!m_started || (m_showLoading && !hasValue()));
 }
 
-void AsyncValueBase::dependencyChanged() { start(true); }
+void AsyncValueBase::dependencyChanged() {
+    start(true);
+}
 
 QCoro::Task<void> AsyncValueBase::refreshAndWait() {
     const int generation = start(!m_started || (m_showLoading && !hasValue()));
@@ -35,7 +37,9 @@ int AsyncValueBase::start(bool showLoading) {
     return generation;
 }
 
-bool AsyncValueBase::accept(int generation) { return generation == m_generation; }
+bool AsyncValueBase::accept(int generation) {
+    return generation == m_generation;
+}
 
 void AsyncValueBase::settle(int generation, std::exception_ptr error) {
     m_running = false;

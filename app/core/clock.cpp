@@ -7,7 +7,9 @@ namespace {
 
 class SystemClock final : public Clock {
 public:
-    QCoro::Task<void> sleep(std::chrono::milliseconds duration) override { co_await QCoro::sleepFor(duration); }
+    QCoro::Task<void> sleep(std::chrono::milliseconds duration) override {
+        co_await QCoro::sleepFor(duration);
+    }
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/core/async_value.h"
+#include "app/models/quran_reading.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
 #include "app/screens/quran_reader/quran_reading_request.h"
 #include "app/screens/quran_reader/reader_pull_tracker.h"
-#include "app/models/quran_reading.h"
 #include "app/widgets/scroll_pull_input.h"
 
 #include <QAbstractListModel>

@@ -18,6 +18,8 @@ void FirebasePushService::dispose() {
     m_initialized = false;
 }
 
-QCoro::Task<void> firebaseMessagingBackgroundHandler() { co_return; }
+QCoro::Task<void> firebaseMessagingBackgroundHandler() {
+    co_return;
+}
 
 } // namespace vorlan

@@ -19,13 +19,14 @@ FreedesktopNotifications::FreedesktopNotifications(QString service, QDBusConnect
 
 QCoro::Task<void> FreedesktopNotifications::initialize(platform::NotificationInitSettings) {
     if (!m_bus.isConnected())
-        throw platform::PlatformError(QStringLiteral("no_bus"), QStringLiteral("no session bus to show notifications on"));
+        throw platform::PlatformError(QStringLiteral("no_bus"),
+                                      QStringLiteral("no session bus to show notifications on"));
     if (!m_connected) {
-        m_connected = m_bus.connect(m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                                    QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString))) &&
-                      m_bus.connect(m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                                    QStringLiteral("NotificationClosed"), this,
-                                    SLOT(onNotificationClosed(uint, uint)));
+        m_connected =
+            m_bus.connect(m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+                          QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString))) &&
+            m_bus.connect(m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+                          QStringLiteral("NotificationClosed"), this, SLOT(onNotificationClosed(uint, uint)));
         if (!m_connected)
             throw platform::PlatformError(QStringLiteral("no_signals"), m_bus.lastError().message());
     }
@@ -37,8 +38,8 @@ QCoro::Task<void> FreedesktopNotifications::show(platform::NotificationRequest r
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorlan"));
     if (!request.imagePath.isEmpty())
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(request.imagePath).toString());
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, QString::fromLatin1(kPath),
-                                                       QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("Notify"));
     // The "default" action is what a click on the notification's body invokes.
     call << QStringLiteral("Vorlan") << uint(0) << QString() << request.title << request.body
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
@@ -65,7 +66,9 @@ void FreedesktopNotifications::openFromLauncher(const QString &payload) {
     Q_EMIT tapped(response);
 }
 
-QCoro::Task<bool> FreedesktopNotifications::requestPermission() { co_return true; }
+QCoro::Task<bool> FreedesktopNotifications::requestPermission() {
+    co_return true;
+}
 
 QCoro::Task<std::optional<bool>> FreedesktopNotifications::checkPermission() {
     // There is no permission to ask for; notifications show when a server owns the name.
@@ -80,6 +83,8 @@ void FreedesktopNotifications::onActionInvoked(uint serverId, const QString &act
     Q_EMIT tapped(response);
 }
 
-void FreedesktopNotifications::onNotificationClosed(uint serverId, uint) { m_shown.remove(serverId); }
+void FreedesktopNotifications::onNotificationClosed(uint serverId, uint) {
+    m_shown.remove(serverId);
+}
 
 } // namespace vorlan::plugins

@@ -42,8 +42,10 @@ TEST_F(AppScopeTest, ThePaletteFollowsTheThemeMode) {
 }
 
 TEST_F(AppScopeTest, ScreensNotBuiltYetUseTheStandInPage) {
-    EXPECT_EQ(AppScope::screenUrl("NoSuchScreen").toString(), "qrc:/qt/qml/Vorlan/screens/ScreenPlaceholder.qml");
-    EXPECT_EQ(AppScope::screenUrl("RouteErrorScreen").toString(), "qrc:/qt/qml/Vorlan/screens/RouteErrorScreen.qml");
+    EXPECT_EQ(AppScope::screenUrl("NoSuchScreen").toString(),
+              "qrc:/qt/qml/Vorlan/screens/ScreenPlaceholder.qml");
+    EXPECT_EQ(AppScope::screenUrl("RouteErrorScreen").toString(),
+              "qrc:/qt/qml/Vorlan/screens/RouteErrorScreen.qml");
 }
 
 } // namespace
@@ -54,7 +56,8 @@ namespace {
 
 TEST_F(AppScopeTest, TheSurahListComesFromTheBuiltInReading) {
     auto &surahs = AppScope::instance().surahsProvider();
-    ASSERT_TRUE(test::waitUntil([&] { return surahs.hasValue() || surahs.hasError(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return surahs.hasValue() || surahs.hasError(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(surahs.hasValue());
     ASSERT_EQ(surahs.value()->size(), 114);
     EXPECT_EQ(surahs.value()->first().id(), 1);

@@ -17,7 +17,8 @@ ChapterAyahTimings timingsOf(std::initializer_list<std::array<qint64, 3>> rows, 
 QuranReading readingOf(qint64 surah, const QStringList &arabic) {
     ordered_json verses = ordered_json::array();
     for (qsizetype i = 0; i < arabic.size(); ++i)
-        verses.push_back({{"verseNumber", i + 1}, {"arabicText", arabic[i].toStdString()}, {"translationText", ""}});
+        verses.push_back(
+            {{"verseNumber", i + 1}, {"arabicText", arabic[i].toStdString()}, {"translationText", ""}});
     return QuranReading::fromJson({{"surah",
                                     {{"id", surah},
                                      {"name", ""},
@@ -32,7 +33,8 @@ const QString kBismillah = QStringLiteral(u"بِسْمِ ٱللَّهِ ٱلرَ
 
 TEST(VerseAtTime, GapsBelongToTheNextVerse) {
     const auto timings = timingsOf({{1, 0, 4000}, {2, 5000, 9000}, {3, 9500, 12000}}).verses();
-    const std::pair<qint64, qint64> cases[] = {{4500, 2}, {12500, 3}, {-10, 1}, {0, 1}, {4000, 1}, {9000, 2}, {9200, 3}};
+    const std::pair<qint64, qint64> cases[] = {{4500, 2}, {12500, 3}, {-10, 1}, {0, 1},
+                                               {4000, 1}, {9000, 2},  {9200, 3}};
     for (const auto &[time, verse] : cases)
         EXPECT_EQ(verseAtTimeMs(time, timings), verse) << time;
     EXPECT_EQ(verseAtTimeMs(500, {}), 1);
@@ -40,7 +42,8 @@ TEST(VerseAtTime, GapsBelongToTheNextVerse) {
 
 TEST(VerseAtProgress, WalksTheWeights) {
     const QList<qint64> weights{32, 64, 32};
-    const std::pair<double, qint64> cases[] = {{0.25, 2}, {0.0, 1}, {1.0, 3}, {-1.0, 1}, {7.0, 3}, {0.74, 2}, {0.76, 3}};
+    const std::pair<double, qint64> cases[] = {{0.25, 2}, {0.0, 1},  {1.0, 3}, {-1.0, 1},
+                                               {7.0, 3},  {0.74, 2}, {0.76, 3}};
     for (const auto &[fraction, verse] : cases)
         EXPECT_EQ(verseAtProgressWeighted(weights, fraction), verse) << fraction;
     EXPECT_EQ(verseAtProgressWeighted({}, 0.5), 1);
@@ -65,21 +68,23 @@ TEST(Bismillah, StripsOnlyWhereTheRecordingCarriesItApart) {
         bool strip;
     };
     const Case cases[] = {
-        {true, "alderun", 2, true}, {true, " SOVIK ", 2, false}, {true, "alderun", 1, false},
+        {true, "alderun", 2, true},  {true, " SOVIK ", 2, false},  {true, "alderun", 1, false},
         {true, "alderun", 9, false}, {false, "alderun", 2, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(shouldStripOpeningBismillah(c.fullSurah, c.reciter, c.surah), c.strip) << c.reciter << c.surah;
+        EXPECT_EQ(shouldStripOpeningBismillah(c.fullSurah, c.reciter, c.surah), c.strip)
+            << c.reciter << c.surah;
 
     EXPECT_TRUE(_startsWithBismillah(kBismillah + QStringLiteral(u" الٓمٓ")));
-    EXPECT_EQ(_stripOpeningBismillah(QStringLiteral("  ") + kBismillah + QStringLiteral(u"  الٓمٓ ")), QStringLiteral(u"الٓمٓ"));
+    EXPECT_EQ(_stripOpeningBismillah(QStringLiteral("  ") + kBismillah + QStringLiteral(u"  الٓمٓ ")),
+              QStringLiteral(u"الٓمٓ"));
     EXPECT_FALSE(_startsWithBismillah(QStringLiteral(u"بسم الله الرحمن")));
     EXPECT_EQ(_normalizeArabicWord(QStringLiteral(u"ٱلرَّحْمَٰنِ")), QStringLiteral(u"الرحمن"));
 }
 
 TEST(VerseWeights, CountLettersWithAFloorAndDropTheStrippedOpening) {
-    const QuranReading reading = readingOf(2, {kBismillah + QStringLiteral(u" الٓمٓ"), QString(40, QChar(0x0628)),
-                                               QStringLiteral(u"قصير")});
+    const QuranReading reading = readingOf(
+        2, {kBismillah + QStringLiteral(u" الٓمٓ"), QString(40, QChar(0x0628)), QStringLiteral(u"قصير")});
     const auto stripped = spotlightVerseWeights(reading, {2, "alderun", true});
     EXPECT_EQ(stripped, (QList<qint64>{32, 40, 32}));
     const auto kept = spotlightVerseWeights(reading, {2, "sovik", true});
@@ -93,7 +98,8 @@ TEST(WordWindow, ShowsTheCurrentWordWithItsNeighbours) {
         int start, end, current;
     };
     const Case cases[] = {
-        {5, 0.99, 3, 5, 4}, {7, 0.0, 0, 3, 0}, {7, 0.5, 2, 5, 3}, {7, 1.0, 4, 7, 6}, {4, 0.3, 0, 2, 1}, {6, 0.4, 1, 4, 2},
+        {5, 0.99, 3, 5, 4}, {7, 0.0, 0, 3, 0}, {7, 0.5, 2, 5, 3},
+        {7, 1.0, 4, 7, 6},  {4, 0.3, 0, 2, 1}, {6, 0.4, 1, 4, 2},
     };
     for (const Case &c : cases) {
         QStringList words;
@@ -112,7 +118,8 @@ TEST(WordWindow, ShowsTheCurrentWordWithItsNeighbours) {
 
 TEST(SpotlightView, PicksTheVerseFromTimingsOrWeights) {
     PlayerSpotlightData data;
-    data.reading = readingOf(2, {kBismillah + QStringLiteral(u" الٓمٓ"), QStringLiteral(u"ذَٰلِكَ ٱلْكِتَٰبُ"), QStringLiteral(u"ثالث")});
+    data.reading = readingOf(
+        2, {kBismillah + QStringLiteral(u" الٓمٓ"), QStringLiteral(u"ذَٰلِكَ ٱلْكِتَٰبُ"), QStringLiteral(u"ثالث")});
     data.verseWeights = {32, 64, 32};
     data.timings = timingsOf({{1, 7000, 9000}, {2, 9000, 12000}, {3, 12000, 15000}});
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/app_fonts.h"
-#include "app/theme_mode.h"
 #include "app/l10n/app_localizations.h"
 #include "app/providers/app_scope.h"
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 #include "app/services/tajweed_service.h"
+#include "app/theme_mode.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
 #include "scoped_plugin.h"

@@ -19,10 +19,10 @@ namespace {
 
 using test::base;
 using test::deadBase;
-using test::fastSettings;
 using test::FakeHttpServer;
 using test::FakePreferenceStore;
 using test::FakeResponse;
+using test::fastSettings;
 using test::runTask;
 using Json = ApiService::Json;
 using namespace std::chrono_literals;

@@ -1,5 +1,5 @@
-#include "app/services/notification_artwork_generator.h"
 #include "app/player_palette.h"
+#include "app/services/notification_artwork_generator.h"
 
 #include <QCryptographicHash>
 #include <QDir>

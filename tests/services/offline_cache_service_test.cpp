@@ -17,11 +17,11 @@
 namespace vorlan {
 namespace {
 
-using test::readFile;
-using test::writeFile;
 using test::FakeHttpServer;
 using test::FakeResponse;
+using test::readFile;
 using test::runTask;
+using test::writeFile;
 using namespace std::chrono_literals;
 
 const QByteArray kAudio = QByteArray("ID3\x03 fake mp3 frames ").repeated(50);

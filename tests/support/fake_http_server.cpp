@@ -9,22 +9,38 @@ namespace {
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 408:
+        return "Request Timeout";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -107,11 +123,17 @@ FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent) {
         qFatal("fake HTTP server could not listen: %s", qPrintable(m_server.errorString()));
 }
 
-FakeHttpServer::~FakeHttpServer() { close(); }
+FakeHttpServer::~FakeHttpServer() {
+    close();
+}
 
-quint16 FakeHttpServer::port() const { return m_server.serverPort(); }
+quint16 FakeHttpServer::port() const {
+    return m_server.serverPort();
+}
 
-QUrl FakeHttpServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port())); }
+QUrl FakeHttpServer::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+}
 
 QUrl FakeHttpServer::url(const QString &pathAndQuery) const {
     return QUrl(baseUrl().toString() + pathAndQuery);
@@ -134,7 +156,9 @@ void FakeHttpServer::enqueue(const QByteArray &method, const QString &path, Fake
     routeFor(method, path).queue.append(std::move(response));
 }
 
-void FakeHttpServer::setFallback(Handler handler) { m_fallback = std::move(handler); }
+void FakeHttpServer::setFallback(Handler handler) {
+    m_fallback = std::move(handler);
+}
 
 void FakeHttpServer::reset() {
     m_routes.clear();
@@ -204,7 +228,8 @@ void FakeHttpServer::respond(QTcpSocket *socket, FakeResponse response) {
             break;
         }
         const bool chunked = !response.chunks.isEmpty();
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+        QByteArray head =
+            "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
         for (const auto &[name, value] : response.headers)
             head += name + ": " + value + "\r\n";
         if (chunked)

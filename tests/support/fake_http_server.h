@@ -19,9 +19,9 @@ namespace vorlan::test {
 
 struct FakeRequest {
     QByteArray method;
-    QString path;     // decoded path without the query
+    QString path; // decoded path without the query
     QUrlQuery query;
-    QString target;   // the request target as sent
+    QString target;                       // the request target as sent
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
@@ -46,12 +46,13 @@ struct FakeResponse {
     QByteArray body;
     int delayMs = 0; // waited before the status line
     Fault fault = Fault::None;
-    int bytesBeforeClose = 0;   // for CloseMidBody
-    QList<FakeChunk> chunks;    // non-empty: a chunked body made of these, after `body` if any
+    int bytesBeforeClose = 0;    // for CloseMidBody
+    QList<FakeChunk> chunks;     // non-empty: a chunked body made of these, after `body` if any
     bool keepStreamOpen = false; // chunked: stay open after the chunks for writeToStreams()
 
     static FakeResponse json(int status, const QByteArray &body);
-    static FakeResponse text(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
+    static FakeResponse text(int status, const QByteArray &body,
+                             const QByteArray &contentType = "text/plain");
     static FakeResponse hang();
     static FakeResponse closeBeforeReply();
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value);

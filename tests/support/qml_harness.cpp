@@ -19,7 +19,9 @@ QmlHarness::QmlHarness(QSize size) : m_view(std::make_unique<QQuickView>()) {
 
 QmlHarness::~QmlHarness() = default;
 
-QQmlEngine &QmlHarness::engine() { return *m_view->engine(); }
+QQmlEngine &QmlHarness::engine() {
+    return *m_view->engine();
+}
 
 QQuickItem *QmlHarness::load(const QUrl &url) {
     m_view->setSource(url);
@@ -28,7 +30,8 @@ QQuickItem *QmlHarness::load(const QUrl &url) {
 
 QQuickItem *QmlHarness::loadInline(const QByteArray &qml) {
     // A file keeps relative imports and error line numbers meaningful.
-    const QString dir = QDir::temp().filePath(QStringLiteral("vorlan-qml-") + QUuid::createUuid().toString(QUuid::Id128));
+    const QString dir =
+        QDir::temp().filePath(QStringLiteral("vorlan-qml-") + QUuid::createUuid().toString(QUuid::Id128));
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/Inline.qml");
     QFile file(path);
@@ -47,7 +50,9 @@ QString QmlHarness::errors() const {
     return out.join(QLatin1Char('\n'));
 }
 
-QQuickItem *QmlHarness::root() const { return m_view->rootObject(); }
+QQuickItem *QmlHarness::root() const {
+    return m_view->rootObject();
+}
 
 static QQuickItem *findInItems(QQuickItem *item, const QString &objectName) {
     if (item->objectName() == objectName)
@@ -78,6 +83,8 @@ bool QmlHarness::showAndWaitForFrame(std::chrono::milliseconds bound) {
     return ok;
 }
 
-QImage QmlHarness::grab() { return m_view->grabWindow(); }
+QImage QmlHarness::grab() {
+    return m_view->grabWindow();
+}
 
 } // namespace vorlan::test

@@ -7,9 +7,10 @@ namespace {
 
 TEST(QmlHarness, LoadsAppComponentsOffscreenAndFindsItems) {
     QmlHarness harness({900, 700});
-    ASSERT_NE(harness.loadInline("import QtQuick\nimport Vorlan\nRectangle { color: AppPalette.kBg\n"
-                                 "  Repeater { model: 3; Text { objectName: 'row' + index; text: 'VORLAN' } } }"),
-              nullptr)
+    ASSERT_NE(
+        harness.loadInline("import QtQuick\nimport Vorlan\nRectangle { color: AppPalette.kBg\n"
+                           "  Repeater { model: 3; Text { objectName: 'row' + index; text: 'VORLAN' } } }"),
+        nullptr)
         << harness.errors().toStdString();
     ASSERT_TRUE(harness.showAndWaitForFrame());
     QQuickItem *title = harness.find("row2");
@@ -21,7 +22,8 @@ TEST(QmlHarness, LoadsAppComponentsOffscreenAndFindsItems) {
 
 TEST(QmlHarness, ReportsErrorsOfBrokenQml) {
     QmlHarness harness;
-    EXPECT_EQ(harness.loadInline("import QtQuick\nItem { width: missingThing.width; notAProperty: 1 }"), nullptr);
+    EXPECT_EQ(harness.loadInline("import QtQuick\nItem { width: missingThing.width; notAProperty: 1 }"),
+              nullptr);
     EXPECT_FALSE(harness.errors().isEmpty());
 }
 

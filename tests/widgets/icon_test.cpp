@@ -22,10 +22,11 @@ TEST(IconTest, EveryNameDrawsSomething) {
     for (const char *name : {"play", "pause", "downloadOffline", "checkCircle", "spinner"}) {
         SCOPED_TRACE(name);
         QmlHarness harness({64, 64});
-        const QByteArray qml = QByteArray("import QtQuick\nimport Vorlan\nRectangle {\n color: \"black\"\n"
-                                          " VIcon { objectName: \"icon\"; x: 8; y: 8; size: 48; color: \"white\";"
-                                          " name: \"") +
-                               name + "\" }\n}\n";
+        const QByteArray qml =
+            QByteArray("import QtQuick\nimport Vorlan\nRectangle {\n color: \"black\"\n"
+                       " VIcon { objectName: \"icon\"; x: 8; y: 8; size: 48; color: \"white\";"
+                       " name: \"") +
+            name + "\" }\n}\n";
         ASSERT_NE(harness.loadInline(qml), nullptr) << harness.errors().toStdString();
         ASSERT_TRUE(harness.showAndWaitForFrame());
         const QImage image = harness.grab().convertToFormat(QImage::Format_ARGB32);

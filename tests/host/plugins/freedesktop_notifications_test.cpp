@@ -48,7 +48,8 @@ protected:
         service = QStringLiteral("org.vorlan.test.Notifications.p%1").arg(QCoreApplication::applicationPid());
         auto bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.registerService(service));
-        ASSERT_TRUE(bus.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(
+            bus.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
     }
     void TearDown() override {
         auto bus = QDBusConnection::sessionBus();
