@@ -1,13 +1,16 @@
 import QtQuick
 
-// What any Qt Quick window draws first: a filled background and a line of text.
+// What any Qt Quick window draws first: a filled background and a line of text. Its colours come
+// from the platform's palette, so that the comparison loads nothing of the app.
 Rectangle {
-    color: "#10201c"
+    SystemPalette { id: system }
+
+    color: system.window
 
     Text {
         anchors.centerIn: parent
         text: "Vorlan"
-        color: "#f4ead5"
+        color: system.windowText
         font.pixelSize: 30
     }
 }
