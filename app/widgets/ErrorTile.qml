@@ -1,0 +1,42 @@
+import QtQuick
+import Vorlan
+
+// Stands in for content that failed to load: a red-tinted box with an error icon and the message.
+Rectangle {
+    id: tile
+
+    property string message: ""
+
+    implicitWidth: 320
+    implicitHeight: Math.max(52, messageText.implicitHeight + 28)
+    radius: 16
+    color: Theme.current.tokens.errorFill
+    border.width: 1
+    border.color: Theme.current.tokens.errorBorder
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: tile.message
+
+    VIcon {
+        id: icon
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        name: "errorOutline"
+        size: 20
+        color: Theme.current.tokens.errorText
+    }
+    Text {
+        id: messageText
+        anchors.left: icon.right
+        anchors.leftMargin: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        wrapMode: Text.WordWrap
+        text: tile.message
+        color: Theme.current.tokens.errorText
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+}

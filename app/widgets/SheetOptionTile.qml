@@ -1,0 +1,98 @@
+import QtQuick
+import Vorlan
+
+// One choice in a sheet's list: the title with an optional tag pill, the subtitle below and a
+// short trailing text, tinted with the accent when it is the current choice.
+VButton {
+    id: tile
+
+    property string title: ""
+    property string subtitle: ""
+    property string trailing: ""
+    property string tag: ""
+    property bool selected: false
+
+    label: subtitle === "" ? title : title + ", " + subtitle
+    toggles: true
+    active: selected
+    radius: 16
+    padding: 14
+    leftPadding: 16
+    rightPadding: 16
+    implicitHeight: Math.max(58, textColumn.implicitHeight + topPadding + bottomPadding)
+
+    background: Rectangle {
+        radius: tile.radius
+        color: tile.selected ? Theme.current.tokens.accentFaint
+                             : (tile.down ? Theme.current.palette.bg4
+                                          : (tile.hovered ? Theme.current.tokens.cardFill : Theme.current.palette.bg3))
+        border.width: 1
+        border.color: tile.selected ? Theme.current.tokens.accentBorder : Theme.current.palette.border
+    }
+
+    contentItem: Item {
+        implicitHeight: textColumn.implicitHeight
+
+        Column {
+            id: textColumn
+            anchors.left: parent.left
+            anchors.right: trailingText.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+
+            Row {
+                width: parent.width
+                spacing: 8
+                Text {
+                    id: titleText
+                    width: Math.min(implicitWidth, parent.width - (tagPill.visible ? tagPill.width + 8 : 0))
+                    elide: Text.ElideRight
+                    text: tile.title
+                    color: Theme.current.palette.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                }
+                Rectangle {
+                    id: tagPill
+                    visible: tile.tag !== ""
+                    anchors.verticalCenter: titleText.verticalCenter
+                    width: tagText.implicitWidth + 14
+                    height: tagText.implicitHeight + 4
+                    radius: height / 2
+                    color: Theme.current.tokens.accentSoft
+                    Text {
+                        id: tagText
+                        anchors.centerIn: parent
+                        text: tile.tag
+                        color: Theme.current.palette.gold
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                visible: text !== ""
+                elide: Text.ElideRight
+                text: tile.subtitle
+                color: Theme.current.palette.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+            }
+        }
+
+        Text {
+            id: trailingText
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: tile.trailing
+            color: tile.selected ? Theme.current.palette.gold : Theme.current.palette.text3
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            font.weight: Font.Bold
+        }
+    }
+}

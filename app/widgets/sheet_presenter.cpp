@@ -1,0 +1,42 @@
+#include "app/widgets/sheet_presenter.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace vorlan {
+
+SheetPresenter::SheetPresenter(QObject *parent) : QObject(parent) {}
+
+QCoro::Task<std::optional<QVariant>> SheetPresenter::show(QString sheet, QVariant arguments) {
+    if (isOpen())
+        close(std::nullopt);
+    const std::uint64_t ticket = ++m_ticket;
+    m_sheet = sheet.isEmpty() ? QStringLiteral("sheet") : std::move(sheet);
+    m_arguments = std::move(arguments);
+    Q_EMIT sheetChanged();
+    while (!m_results.contains(ticket)) {
+        auto closed = qCoro(this, &SheetPresenter::settled);
+        co_await closed;
+    }
+    auto result = std::move(m_results.extract(ticket).mapped());
+    co_return result;
+}
+
+void SheetPresenter::pick(const QVariant &result) {
+    if (isOpen())
+        close(result);
+}
+
+void SheetPresenter::dismiss() {
+    if (isOpen())
+        close(std::nullopt);
+}
+
+void SheetPresenter::close(std::optional<QVariant> result) {
+    m_results[m_ticket] = std::move(result);
+    m_sheet.clear();
+    m_arguments.clear();
+    Q_EMIT sheetChanged();
+    Q_EMIT settled();
+}
+
+} // namespace vorlan

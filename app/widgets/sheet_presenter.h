@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace vorlan {
+
+// The one way a screen's state shows a modal sheet: it asks for a sheet by name and awaits the
+// pick, or nothing when the sheet closed without one. The screen's QML opens the sheet whose
+// name is `sheet` and answers through `pick` or `dismiss`; tests answer the same way without a
+// window. One sheet at a time: asking for another closes the open one without a pick.
+class SheetPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by a screen's state")
+    // The name of the open sheet; empty while none is open.
+    Q_PROPERTY(QString sheet READ sheet NOTIFY sheetChanged)
+    // What the state hands the open sheet (its list, its current choice).
+    Q_PROPERTY(QVariant arguments READ arguments NOTIFY sheetChanged)
+public:
+    explicit SheetPresenter(QObject *parent = nullptr);
+
+    QString sheet() const { return m_sheet; }
+    QVariant arguments() const { return m_arguments; }
+    bool isOpen() const { return !m_sheet.isEmpty(); }
+
+    // Never resumes once this presenter is gone: its owner, whose coroutine awaits, is gone too.
+    QCoro::Task<std::optional<QVariant>> show(QString sheet, QVariant arguments = {});
+
+    // Closes the open sheet with `result`; nothing when no sheet is open.
+    Q_INVOKABLE void pick(const QVariant &result);
+    Q_INVOKABLE void dismiss();
+
+Q_SIGNALS:
+    void sheetChanged();
+    void settled();
+
+private:
+    void close(std::optional<QVariant> result);
+
+    QString m_sheet;
+    QVariant m_arguments;
+    std::uint64_t m_ticket = 0;
+    std::map<std::uint64_t, std::optional<QVariant>> m_results;
+};
+
+} // namespace vorlan

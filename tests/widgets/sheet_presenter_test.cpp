@@ -1,0 +1,79 @@
+#include "app/widgets/sheet_presenter.h"
+#include "tests/support/task_runner.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+struct Outcome {
+    bool done = false;
+    std::optional<QVariant> result;
+};
+
+QCoro::Task<void> await(SheetPresenter &presenter, QString sheet, QVariant arguments, Outcome &out) {
+    auto shown = presenter.show(std::move(sheet), std::move(arguments));
+    out.result = co_await shown;
+    out.done = true;
+}
+
+TEST(SheetPresenterTest, PickAndDismissAnswerTheOpenSheetOnce) {
+    struct Case {
+        const char *name;
+        std::function<void(SheetPresenter &)> answer;
+        std::optional<QVariant> expected;
+    };
+    const Case cases[] = {
+        {"pick", [](SheetPresenter &p) { p.pick(7); }, QVariant(7)},
+        {"pick of nothing is a pick", [](SheetPresenter &p) { p.pick(QVariant()); }, QVariant()},
+        {"dismiss", [](SheetPresenter &p) { p.dismiss(); }, std::nullopt},
+        {"a second answer is ignored",
+         [](SheetPresenter &p) {
+             p.dismiss();
+             p.pick(3);
+         },
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetPresenter presenter;
+        Outcome out;
+        auto running = await(presenter, QStringLiteral("verse"), QVariantList{1, 2}, out);
+        ASSERT_FALSE(out.done);
+        EXPECT_EQ(presenter.sheet(), QStringLiteral("verse"));
+        EXPECT_EQ(presenter.arguments(), QVariant(QVariantList{1, 2}));
+        c.answer(presenter);
+        ASSERT_TRUE(test::waitUntil([&] { return out.done; }));
+        EXPECT_EQ(out.result, c.expected);
+        EXPECT_FALSE(presenter.isOpen());
+        EXPECT_FALSE(presenter.arguments().isValid());
+    }
+}
+
+TEST(SheetPresenterTest, AskingForAnotherSheetClosesTheOpenOneWithoutAPick) {
+    SheetPresenter presenter;
+    QSignalSpy changes(&presenter, &SheetPresenter::sheetChanged);
+    Outcome first, second;
+    auto a = await(presenter, QStringLiteral("surah"), {}, first);
+    auto b = await(presenter, QStringLiteral("edition"), {}, second);
+    ASSERT_TRUE(test::waitUntil([&] { return first.done; }));
+    EXPECT_EQ(first.result, std::nullopt);
+    EXPECT_FALSE(second.done);
+    EXPECT_EQ(presenter.sheet(), QStringLiteral("edition"));
+    presenter.pick(QStringLiteral("eng-x"));
+    ASSERT_TRUE(test::waitUntil([&] { return second.done; }));
+    EXPECT_EQ(second.result, QVariant(QStringLiteral("eng-x")));
+    EXPECT_EQ(changes.count(), 4);
+}
+
+TEST(SheetPresenterTest, AnswersWithoutAnOpenSheetDoNothing) {
+    SheetPresenter presenter;
+    QSignalSpy changes(&presenter, &SheetPresenter::sheetChanged);
+    presenter.pick(1);
+    presenter.dismiss();
+    EXPECT_EQ(changes.count(), 0);
+}
+
+} // namespace
+} // namespace vorlan
