@@ -78,10 +78,8 @@ T.Popup {
         }
     }
 
-    contentItem: FocusScope {
-        Accessible.role: Accessible.Dialog
-        Accessible.name: shell.title
-
+    // Declared as a list: the default property is the caller's content.
+    contentData: [
         Item {
             id: header
             width: parent.width
@@ -141,8 +139,7 @@ T.Popup {
                     font.pixelSize: 12
                 }
             }
-        }
-
+        },
         Item {
             id: body
             anchors.top: header.bottom
@@ -153,5 +150,5 @@ T.Popup {
             anchors.rightMargin: 16
             anchors.bottomMargin: 16
         }
-    }
+    ]
 }

@@ -19,7 +19,7 @@ VButton {
     padding: 14
     leftPadding: 16
     rightPadding: 16
-    implicitHeight: Math.max(58, textColumn.implicitHeight + topPadding + bottomPadding)
+    implicitHeight: Math.max(58, implicitContentHeight + topPadding + bottomPadding)
 
     background: Rectangle {
         radius: tile.radius
@@ -30,6 +30,7 @@ VButton {
         border.color: tile.selected ? Theme.current.tokens.accentBorder : Theme.current.palette.border
     }
 
+    // qmllint disable deferred-property-id
     contentItem: Item {
         implicitHeight: textColumn.implicitHeight
 

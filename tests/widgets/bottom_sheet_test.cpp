@@ -85,7 +85,9 @@ TEST_F(BottomSheetTest, OpensFromThePresenterAndAnswersByKeyboardPointerOrDrag) 
     } cases[] = {
         {"Escape closes without a pick", [](BottomSheetTest &t) { t.key(Qt::Key_Escape); }, std::nullopt},
         {"a click outside closes without a pick",
-         [](BottomSheetTest &t) { QTest::mouseClick(&t.harness.view(), Qt::LeftButton, {}, QPoint(400, 40)); },
+         [](BottomSheetTest &t) {
+             QTest::mouseClick(&t.harness.view(), Qt::LeftButton, {}, QPoint(400, 40));
+         },
          std::nullopt},
         {"a downward drag of the top closes without a pick",
          [](BottomSheetTest &t) {
