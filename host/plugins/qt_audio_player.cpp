@@ -2,10 +2,11 @@
 
 #include "platform/platform_error.h"
 
-#include <QAudioOutput>
+#include "app/core/log.h"
+
 #include <QCoreApplication>
-#include <QMediaPlayer>
-#include <QMediaTimeRange>
+#include <QDir>
+#include <QFileInfo>
 
 #include <coroutine>
 
@@ -33,24 +34,27 @@ struct LoadOutcome {
     void await_resume() const noexcept {}
 };
 
-QString codeFor(QMediaPlayer::Error error) {
+const QString kModuleFile = QStringLiteral("libvorlan_audio.so");
+
+QString codeFor(PipelineError error) {
     switch (error) {
-    case QMediaPlayer::NetworkError:
+    case PipelineError::Network:
         return QStringLiteral("network");
-    case QMediaPlayer::ResourceError:
+    case PipelineError::Resource:
         return QStringLiteral("resource");
-    case QMediaPlayer::FormatError:
+    case PipelineError::Format:
         return QStringLiteral("format");
-    case QMediaPlayer::AccessDeniedError:
+    case PipelineError::AccessDenied:
         return QStringLiteral("access_denied");
-    case QMediaPlayer::NoError:
+    case PipelineError::None:
+    case PipelineError::Other:
         break;
     }
     return QStringLiteral("playback");
 }
 
-int qtLoops(platform::AudioPlayer::LoopMode mode) {
-    return mode == platform::AudioPlayer::LoopMode::Off ? 1 : int(QMediaPlayer::Infinite);
+bool loops(platform::AudioPlayer::LoopMode mode) {
+    return mode != platform::AudioPlayer::LoopMode::Off;
 }
 
 void requireSource(bool hasSource) {
@@ -60,52 +64,58 @@ void requireSource(bool hasSource) {
 
 } // namespace
 
-QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+QString QtAudioPlayer::defaultModulePath() {
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile);
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(VORLAN_AUDIO_MODULE);
+}
+
+QtAudioPlayer::QtAudioPlayer(QObject *parent) : QtAudioPlayer(defaultModulePath(), parent) {}
+
+QtAudioPlayer::QtAudioPlayer(QString modulePath, QObject *parent)
+    : AudioPlayer(parent), m_modulePath(std::move(modulePath)) {}
 
 QtAudioPlayer::~QtAudioPlayer() {
     settlePending(QStringLiteral("disposed"), QStringLiteral("the audio player was released"));
     releaseBackend();
 }
 
+// The module stays loaded once it is: Qt keeps plug-in libraries for the process.
+AudioModule *QtAudioPlayer::module() {
+    if (!m_module) {
+        m_loader.setFileName(m_modulePath);
+        m_module = qobject_cast<AudioModule *>(m_loader.instance());
+        if (!m_module)
+            logLine(QStringLiteral("[player] audio module unavailable: ") + m_loader.errorString());
+    }
+    return m_module;
+}
+
 // Each source gets a QMediaPlayer of its own. Qt 6.4 reuses a pipeline's reports across sources: it
 // reports "loaded" for the outgoing source inside setSource, delivers errors of an earlier source
 // after the next one was set, and plays a new source at 1.0 while still answering the old rate.
 // With one QMediaPlayer per source, every report comes from the source that raised it.
-void QtAudioPlayer::startPipeline() {
+void QtAudioPlayer::startPipeline(AudioModule &module) {
     retirePipeline();
-    if (!m_output)
-        m_output = std::make_unique<QAudioOutput>();
-    m_player = std::make_unique<QMediaPlayer>();
-    m_player->setAudioOutput(m_output.get());
-    m_player->setLoops(qtLoops(m_loopMode));
-    QMediaPlayer *player = m_player.get();
-    connect(player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) { onMediaStatus(int(status)); });
-    connect(player, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) { onPlaybackState(int(state)); });
-    connect(player, &QMediaPlayer::positionChanged, this, &QtAudioPlayer::onPosition);
-    connect(player, &QMediaPlayer::durationChanged, this, &QtAudioPlayer::onDuration);
-    connect(player, &QMediaPlayer::playbackRateChanged, this, &QtAudioPlayer::onRate);
-    connect(player, &QMediaPlayer::bufferProgressChanged, this, [this] { updateBuffered(); });
-    connect(player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error error, const QString &message) { onError(int(error), message); });
+    PipelineEvents events;
+    events.status = [this](PipelineStatus status) { onMediaStatus(status); };
+    events.playing = [this](bool playing) { onPlaybackState(playing); };
+    events.position = [this](qint64 ms) { onPosition(ms); };
+    events.duration = [this](qint64 ms) { onDuration(ms); };
+    events.rate = [this](qreal rate) { onRate(rate); };
+    events.buffer = [this] { updateBuffered(); };
+    events.error = [this](PipelineError error, const QString &message) { onError(error, message); };
+    m_player = module.createPipeline(std::move(events));
+    m_player->setLooping(loops(m_loopMode));
 }
 
-// Whatever the old pipeline still reports goes nowhere. Deleted later: this may run inside one of
-// its own signals.
+// Whatever the old pipeline still reports goes nowhere.
 void QtAudioPlayer::retirePipeline() {
-    if (!m_player)
-        return;
-    QMediaPlayer *old = m_player.release();
-    old->disconnect(this);
-    old->stop();
-    old->setAudioOutput(nullptr);
-    old->deleteLater();
+    if (MediaPipeline *old = std::exchange(m_player, nullptr))
+        old->retire();
 }
 
 void QtAudioPlayer::releaseBackend() {
     retirePipeline();
-    m_output.reset();
 }
 
 void QtAudioPlayer::settlePending(const QString &code, const QString &message) {
@@ -130,8 +140,13 @@ QCoro::Task<void> QtAudioPlayer::setSource(QUrl url, platform::MediaItem item) {
     if (url.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         throw platform::PlatformError(QStringLiteral("invalid_source"),
                                       QStringLiteral("not a playable address: \"%1\"").arg(url.toString()));
+    AudioModule *media = module();
+    if (!media)
+        throw platform::PlatformError(QStringLiteral("audio_unavailable"),
+                                      QStringLiteral("audio playback is not available: ") +
+                                          m_loader.errorString());
     settlePending(QStringLiteral("interrupted"), QStringLiteral("another source was set"));
-    startPipeline();
+    startPipeline(*media);
     auto load = std::make_shared<PendingLoad>();
     m_pending = load;
     m_failureSeen = false;
@@ -211,7 +226,7 @@ QCoro::Task<void> QtAudioPlayer::setSpeed(double speed) {
 QCoro::Task<void> QtAudioPlayer::setLoopMode(LoopMode mode) {
     m_loopMode = mode;
     if (m_player)
-        m_player->setLoops(qtLoops(mode));
+        m_player->setLooping(loops(mode));
     co_return;
 }
 
@@ -223,28 +238,28 @@ void QtAudioPlayer::dispose() {
     setSpeedValue(1.0);
 }
 
-void QtAudioPlayer::onMediaStatus(int status) {
-    switch (QMediaPlayer::MediaStatus(status)) {
-    case QMediaPlayer::NoMedia:
+void QtAudioPlayer::onMediaStatus(PipelineStatus status) {
+    switch (status) {
+    case PipelineStatus::NoMedia:
         setProcessingState(ProcessingState::Idle);
         break;
-    case QMediaPlayer::LoadingMedia:
+    case PipelineStatus::Loading:
         setProcessingState(ProcessingState::Loading);
         break;
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::StalledMedia:
+    case PipelineStatus::Buffering:
+    case PipelineStatus::Stalled:
         setProcessingState(ProcessingState::Buffering);
         break;
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferedMedia:
+    case PipelineStatus::Loaded:
+    case PipelineStatus::Buffered:
         setProcessingState(ProcessingState::Ready);
         settlePending({}, {});
         break;
-    case QMediaPlayer::EndOfMedia:
+    case PipelineStatus::End:
         setPlaying(false);
         setProcessingState(ProcessingState::Completed);
         break;
-    case QMediaPlayer::InvalidMedia: {
+    case PipelineStatus::Invalid: {
         const QString code = codeFor(m_player->error());
         const QString message = m_player->errorString().isEmpty()
                                     ? QStringLiteral("the source cannot be played")
@@ -264,11 +279,11 @@ void QtAudioPlayer::onMediaStatus(int status) {
     updateBuffered();
 }
 
-void QtAudioPlayer::onError(int error, const QString &message) {
-    if (QMediaPlayer::Error(error) == QMediaPlayer::NoError || m_failureSeen)
+void QtAudioPlayer::onError(PipelineError error, const QString &message) {
+    if (error == PipelineError::None || m_failureSeen)
         return;
     m_failureSeen = true;
-    const QString code = codeFor(QMediaPlayer::Error(error));
+    const QString code = codeFor(error);
     setPlaying(false);
     setProcessingState(ProcessingState::Idle);
     if (m_pending)
@@ -277,8 +292,8 @@ void QtAudioPlayer::onError(int error, const QString &message) {
         Q_EMIT errorOccurred(code, message);
 }
 
-void QtAudioPlayer::onPlaybackState(int state) {
-    setPlaying(QMediaPlayer::PlaybackState(state) == QMediaPlayer::PlayingState);
+void QtAudioPlayer::onPlaybackState(bool playing) {
+    setPlaying(playing);
 }
 
 void QtAudioPlayer::onPosition(qint64 position) {
@@ -300,9 +315,8 @@ void QtAudioPlayer::onRate(qreal rate) {
 void QtAudioPlayer::updateBuffered() {
     if (!m_player || !hasSource())
         return;
-    const QMediaTimeRange range = m_player->bufferedTimeRange();
-    if (!range.isEmpty())
-        setBufferedPosition(milliseconds(range.latestTime()));
+    if (const qint64 until = m_player->bufferedUntil(); until >= 0)
+        setBufferedPosition(milliseconds(until));
     else if (m_source.isLocalFile() && m_duration && m_processingState != ProcessingState::Loading)
         setBufferedPosition(*m_duration);
     else

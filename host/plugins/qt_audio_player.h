@@ -1,20 +1,24 @@
 #pragma once
 
+#include "host/plugins/audio_module.h"
 #include "platform/audio_player.h"
+
+#include <QPluginLoader>
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace vorlan::plugins {
 
-// The audio player on QMediaPlayer. A media pipeline is made for each source and released with it,
-// so an unused player costs nothing at start-up.
+// The audio player on QMediaPlayer, which lives in a module loaded at the first source. A media
+// pipeline is made for each source and released with it, so an unused player costs nothing at
+// start-up.
 class QtAudioPlayer final : public platform::AudioPlayer {
     Q_OBJECT
 public:
     explicit QtAudioPlayer(QObject *parent = nullptr);
+    // The module beside the executable, else the one in the build tree.
+    static QString defaultModulePath();
+    explicit QtAudioPlayer(QString modulePath, QObject *parent = nullptr);
     ~QtAudioPlayer() override;
 
     bool playing() const override { return m_playing; }
@@ -41,17 +45,18 @@ public:
     struct PendingLoad;
 
 private:
-    void startPipeline();
+    AudioModule *module();
+    void startPipeline(AudioModule &module);
     void retirePipeline();
     void releaseBackend();
     void forgetSource();
     void settlePending(const QString &code, const QString &message);
-    void onMediaStatus(int status);
-    void onPlaybackState(int state);
+    void onMediaStatus(PipelineStatus status);
+    void onPlaybackState(bool playing);
     void onPosition(qint64 position);
     void onDuration(qint64 duration);
     void onRate(qreal rate);
-    void onError(int error, const QString &message);
+    void onError(PipelineError error, const QString &message);
     void updateBuffered();
 
     void setPlaying(bool playing);
@@ -61,8 +66,10 @@ private:
     void setProcessingState(ProcessingState state);
     void setSpeedValue(double speed);
 
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    QString m_modulePath;
+    QPluginLoader m_loader;
+    AudioModule *m_module = nullptr;
+    MediaPipeline *m_player = nullptr;
     std::shared_ptr<PendingLoad> m_pending;
     QUrl m_source;
     platform::MediaItem m_item;

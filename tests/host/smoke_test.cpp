@@ -48,6 +48,14 @@ TEST_P(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
         << output;
 }
 
+// Sound and positioning come from modules loaded on first use: starting links neither.
+TEST(ExecutableLibraries, LinkNoMediaOrPositioningLibraryAtStart) {
+    const QString libraries = toolOutput(QStringLiteral("ldd"), {QStringLiteral(VORLAN_EXECUTABLE)});
+    ASSERT_TRUE(libraries.contains(QLatin1String("libQt6Quick"))) << libraries.toStdString();
+    for (const char *name : {"libQt6Multimedia", "libpulse", "libQt6Positioning", "libsndfile"})
+        EXPECT_FALSE(libraries.contains(QLatin1String(name))) << name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Buses, Executable,
                          ::testing::Values(SmokeCase{"private_bus", true, "smoke-main-window.png"},
                                            SmokeCase{"no_bus", false, "smoke-main-window-no-bus.png"}),

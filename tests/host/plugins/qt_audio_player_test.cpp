@@ -326,5 +326,20 @@ TEST_F(QtAudioPlayerTest, ControlsNeedASourceAndDisposeReturnsToAFreshPlayer) {
     EXPECT_THROW(test::runTask(player.play()), platform::PlatformError);
 }
 
+TEST_F(QtAudioPlayerTest, WithoutItsMediaModuleOnlyASourceFailsAndClearly) {
+    QtAudioPlayer alone(dir.file("no-such-module.so"));
+    test::runTask(alone.setSpeed(1.25));
+    test::runTask(alone.stop());
+    try {
+        test::runTask(alone.setSource(tone(), item("tone")));
+        ADD_FAILURE() << "a source loaded without the media module";
+    } catch (const platform::PlatformError &error) {
+        EXPECT_EQ(error.code(), QStringLiteral("audio_unavailable"));
+    }
+    EXPECT_FALSE(alone.hasSource());
+    EXPECT_EQ(alone.processingState(), State::Idle);
+    EXPECT_EQ(alone.speed(), 1.25);
+}
+
 } // namespace
 } // namespace vorlan::plugins
