@@ -13,6 +13,7 @@ Item {
     property bool showIntro: intro !== null && !intro.launched
 
     QuranPlayerAppState {
+        id: appState
         window: app.Window.window
     }
 
@@ -48,19 +49,25 @@ Item {
         active: false
         source: Qt.resolvedUrl("RouterView.qml")
     }
+    function showRoutedPages() {
+        if (routedPages.active)
+            return
+        appState.prepareRoutedPages()
+        routedPages.active = true
+    }
     Component.onCompleted: {
         if (!app.showIntro)
-            routedPages.active = true
+            app.showRoutedPages()
     }
     onShowIntroChanged: {
         if (!app.showIntro)
-            routedPages.active = true
+            app.showRoutedPages()
     }
     Connections {
         target: app.Window.window
         enabled: !routedPages.active
         function onFrameSwapped() {
-            routedPages.active = true
+            app.showRoutedPages()
         }
     }
 

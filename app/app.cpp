@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/app_fonts.h"
+
 #include "app/app_router.h"
 #include "app/core/async_helpers.h"
 #include "app/core/log.h"
@@ -47,6 +49,10 @@ void QuranPlayerAppState::setWindow(QQuickWindow *window) {
         return;
     m_window = window;
     Q_EMIT windowChanged();
+}
+
+void QuranPlayerAppState::prepareRoutedPages() {
+    registerAppFonts();
 }
 
 void QuranPlayerAppState::handleNotificationTap(const std::optional<QString> &payload) {

@@ -35,6 +35,8 @@ public:
     void setRouter(AppRouter *router) { m_router = router; }
 
     void handleNotificationTap(const std::optional<QString> &payload);
+    // Before the routed pages are made: the fonts the intro did not need.
+    Q_INVOKABLE void prepareRoutedPages();
 
 Q_SIGNALS:
     void windowChanged();

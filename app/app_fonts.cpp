@@ -6,44 +6,68 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QSet>
 
 namespace vorlan {
 
-bool registerAppFonts() {
-    static bool allLoaded = false;
-    static bool done = false;
-    if (done)
-        return allLoaded;
-    done = true;
-    allLoaded = true;
-    int count = 0;
+namespace {
+
+// The intro's title and tagline; tests/app/fonts_test.cpp holds the intro to them.
+const QStringList kIntroFaces = {QStringLiteral("DMSans-500.ttf"), QStringLiteral("DMSans-800.ttf")};
+
+bool registerFonts(bool introOnly) {
+    static QSet<QString> registered;
+    static bool substituted = false;
+    static bool anyFailed = false;
+    static bool allDone = false;
+    if (allDone)
+        return !anyFailed;
+    int found = 0;
     // Files are named "<alias>-<weight>.ttf"; the alias is the family name the app asks for.
     QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString alias = QFileInfo(path).baseName().section(u'-', 0, 0);
+        const QFileInfo file(path);
+        ++found;
+        if (registered.contains(path) || (introOnly && !kIntroFaces.contains(file.fileName())))
+            continue;
+        registered.insert(path);
+        const QString alias = file.baseName().section(u'-', 0, 0);
         const int id = QFontDatabase::addApplicationFont(path);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
             logLine(QStringLiteral("[theme] Could not load the bundled font ") + path);
-            allLoaded = false;
+            anyFailed = true;
             continue;
         }
-        ++count;
         if (families.first() != alias && !QFont::substitutes(alias).contains(families.first()))
             QFont::insertSubstitution(alias, families.first());
     }
-    if (count == 0) {
+    if (found == 0) {
         logLine(QStringLiteral("[theme] No bundled fonts were found"));
-        allLoaded = false;
+        anyFailed = true;
     }
-    // DM Sans has Latin letters only: Bengali and Hindi text takes the system's Noto faces (the
-    // setup installs them) before whatever the fallback search would find, or boxes.
-    QFont::insertSubstitutions(QString::fromLatin1(kAppFontFamily),
-                               {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
-                                QStringLiteral("Noto Sans Devanagari UI"),
-                                QStringLiteral("Noto Sans Devanagari")});
-    return allLoaded;
+    if (!substituted) {
+        substituted = true;
+        // DM Sans has Latin letters only: Bengali and Hindi text takes the system's Noto faces (the
+        // setup installs them) before whatever the fallback search would find, or boxes.
+        QFont::insertSubstitutions(
+            QString::fromLatin1(kAppFontFamily),
+            {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
+             QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Devanagari")});
+    }
+    allDone = !introOnly;
+    return !anyFailed;
+}
+
+} // namespace
+
+bool registerAppFonts() {
+    return registerFonts(false);
+}
+
+bool registerIntroFonts() {
+    return registerFonts(true);
 }
 
 } // namespace vorlan

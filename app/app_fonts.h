@@ -6,9 +6,13 @@ inline constexpr char kAppFontFamily[] = "DMSans";
 inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
 
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
-// Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once;
-// answers whether every bundled font loaded. The host calls it before it makes the window, so that
-// the first layout already uses them.
+// Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once (each
+// face is registered once); answers whether every bundled font loaded.
 bool registerAppFonts();
+
+// Registers only the faces the start-up intro draws with. The host calls it before it makes the
+// window, so that the first frame waits for two faces, not all; the app registers the rest before
+// it makes the pages behind the intro, so that no laid-out text is laid out again.
+bool registerIntroFonts();
 
 } // namespace vorlan

@@ -82,7 +82,7 @@ void prepareQmlEngine(QQmlEngine &engine) {
 }
 
 void appMain(QQuickView &window) {
-    registerAppFonts();
+    registerIntroFonts();
     AppLanguage::instance();
     // A push message in the background only wakes the push service; nothing to register here.
     prepareQmlEngine(*window.engine());

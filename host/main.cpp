@@ -49,8 +49,8 @@ int main(int argc, char *argv[]) {
     auto &registry = vorlan::platform::PluginRegistry::instance();
     // Declared after the application object, so it goes first on the normal way out.
     vorlan::host::PluginLifetime plugins(registry);
-    // Before the window: text laid out before the fonts are there is laid out again once they are.
-    vorlan::registerAppFonts();
+    // Before the window: text laid out before its fonts are there is laid out again once they are.
+    vorlan::registerIntroFonts();
     int status = 0;
     {
         vorlan::host::MainWindow window;

@@ -57,12 +57,15 @@ public:
                 [this](QMediaPlayer::MediaStatus s) { m_events.status(statusOf(s)); });
         connect(&m_player, &QMediaPlayer::playbackStateChanged, this,
                 [this](QMediaPlayer::PlaybackState s) { m_events.playing(s == QMediaPlayer::PlayingState); });
-        connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { m_events.position(ms); });
-        connect(&m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) { m_events.duration(ms); });
+        connect(&m_player, &QMediaPlayer::positionChanged, this,
+                [this](qint64 ms) { m_events.position(ms); });
+        connect(&m_player, &QMediaPlayer::durationChanged, this,
+                [this](qint64 ms) { m_events.duration(ms); });
         connect(&m_player, &QMediaPlayer::playbackRateChanged, this, [this](qreal r) { m_events.rate(r); });
         connect(&m_player, &QMediaPlayer::bufferProgressChanged, this, [this] { m_events.buffer(); });
-        connect(&m_player, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error e, const QString &message) { m_events.error(errorOf(e), message); });
+        connect(
+            &m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error e, const QString &message) { m_events.error(errorOf(e), message); });
     }
 
     void setSource(const QUrl &url) override { m_player.setSource(url); }
@@ -98,7 +101,9 @@ class QtAudioModule final : public QObject, public AudioModule {
     Q_PLUGIN_METADATA(IID VorlanAudioModule_iid)
     Q_INTERFACES(vorlan::plugins::AudioModule)
 public:
-    MediaPipeline *createPipeline(PipelineEvents events) override { return new QtMediaPipeline(std::move(events)); }
+    MediaPipeline *createPipeline(PipelineEvents events) override {
+        return new QtMediaPipeline(std::move(events));
+    }
 };
 
 } // namespace vorlan::plugins

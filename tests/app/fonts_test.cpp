@@ -1,4 +1,5 @@
 #include "app/app_fonts.h"
+#include "qml_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,32 @@ TEST(AppFonts, BundledFontsAnswerToTheFamilyNamesTheAppUses) {
         EXPECT_EQ(info.family(), QStringLiteral("Scheherazade New"));
         EXPECT_EQ(info.weight(), weight);
     }
+}
+
+// The host registers only the intro's faces before the window: they must be the ones its texts
+// ask for, or the first frame draws with another weight.
+TEST(AppFonts, TheIntroFacesServeTheIntroAloneAndTheRestFollow) {
+    ASSERT_TRUE(registerIntroFonts());
+    test::QmlHarness harness;
+    ASSERT_NE(harness.loadInline(
+                  "import QtQuick\nimport Vorlan\n"
+                  "StartupIntro { width: 800; height: 600; title: \"VORLAN\"; tagline: \"Listen.\" }"),
+              nullptr)
+        << harness.errors().toStdString();
+    for (const char *name : {"introTitle", "introTagline"}) {
+        QQuickItem *text = harness.find(QString::fromLatin1(name));
+        ASSERT_NE(text, nullptr) << name;
+        const QFont asked = text->property("font").value<QFont>();
+        const QFontInfo info(asked);
+        EXPECT_TRUE(info.family().startsWith(QStringLiteral("DM Sans"))) << name;
+        EXPECT_EQ(info.weight(), asked.weight()) << name;
+    }
+    EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Scheherazade New")))
+        << "only the intro's faces are there yet";
+
+    ASSERT_TRUE(registerAppFonts());
+    EXPECT_EQ(resolved(kAppFontFamily, 400).weight(), 400);
+    EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Scheherazade New")));
 }
 
 // A WOFF2 face is inflated again each time the font engine opens it; the bundled files are the
