@@ -130,7 +130,7 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.title
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
+                font.family: Theme.latinFontFamily
                 font.pixelSize: 30
                 font.weight: Font.ExtraBold
                 font.letterSpacing: 1.1
@@ -140,7 +140,7 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.tagline
                 color: intro.colors.tagline
-                font.family: Theme.fontFamily
+                font.family: Theme.latinFontFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium
             }

@@ -70,4 +70,9 @@ bool registerIntroFonts() {
     return registerFonts(true);
 }
 
+QString latinFontFamily() {
+    // The registration puts the files' own family first among the alias's substitutes.
+    return QFont::substitute(QString::fromLatin1(kAppFontFamily));
+}
+
 } // namespace vorlan

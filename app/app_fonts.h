@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QString>
+
 namespace vorlan {
 
 inline constexpr char kAppFontFamily[] = "DMSans";
 inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
+// The family the "DMSans" files register, the alias itself until they are. Fixed English texts,
+// which never need the Bengali and Devanagari faces behind the alias, name it directly and spare
+// the failed look-up of the alias.
+QString latinFontFamily();
 
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
 // Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once (each

@@ -438,6 +438,7 @@ class ThemeBinding : public QObject {
     Q_PROPERTY(bool isLight READ isLight NOTIFY changed)
     Q_PROPERTY(QColor adaptiveColor READ adaptiveColor NOTIFY changed)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QString latinFontFamily READ latinFontFamily CONSTANT)
 public:
     explicit ThemeBinding(QObject *parent = nullptr);
 
@@ -447,6 +448,7 @@ public:
     bool isLight() const { return isLightTheme(current()); }
     QColor adaptiveColor() const { return vorlan::adaptiveColor(current()); }
     QString fontFamily() const { return QString::fromLatin1(kAppFontFamily); }
+    QString latinFontFamily() const { return vorlan::latinFontFamily(); }
 
 Q_SIGNALS:
     void changed();

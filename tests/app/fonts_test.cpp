@@ -30,6 +30,7 @@ TEST(AppFonts, BundledFontsAnswerToTheFamilyNamesTheAppUses) {
             << weight << " " << info.family().toStdString();
         EXPECT_EQ(info.weight(), weight) << info.family().toStdString();
     }
+    EXPECT_EQ(QFontInfo(QFont(latinFontFamily())).family(), resolved(kAppFontFamily, 500).family());
     for (int weight : {400, 700}) {
         const QFontInfo info = resolved(kScheherazadeFontFamily, weight);
         EXPECT_EQ(info.family(), QStringLiteral("Scheherazade New"));
