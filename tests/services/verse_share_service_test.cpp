@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -74,8 +75,9 @@ TEST_F(VerseShareServiceTest, RendersA1080By1350PngInThePaletteOfTheVerse) {
         EXPECT_LE(distance(card.pixel(700, 1166), palette.highlight), 16);
         EXPECT_LE(distance(card.pixel(955, 1195), palette.accent), 16);
         for (int other = 0; other < 4; ++other) {
-            if (other != c.palette)
+            if (other != c.palette) {
                 EXPECT_GT(distance(card.pixel(700, 1166), Service::palettes()[other].highlight), 16) << other;
+            }
         }
     }
 }
@@ -126,8 +128,9 @@ TEST_F(VerseShareServiceTest, FitsLongAndBlankTextsAndCentresEveryBlock) {
     EXPECT_NEAR(shortCard.translationTopLeft.x() + shortCard.translation->width / 2, 540, 0.001);
     EXPECT_DOUBLE_EQ(shortCard.arabic.lineHeight, 56 * 1.52);
 
-    // A very long verse ends at the smallest sizes, cut after the line limits with "...", and the
-    // block starts at 410.
+    // A very long verse is cut after the line limits with "..."; the Arabic ends at its smallest
+    // size, the translation where its six lines first fit (6 x 24 x 1.42 <= 218). The block then
+    // starts at 410.
     const VerseCardLayout longCard =
         Service::layoutCard(readingOf(2, "X"), verseOf(30, longArabic, longTranslation), family);
     EXPECT_EQ(longCard.arabic.size, 38);
@@ -136,7 +139,7 @@ TEST_F(VerseShareServiceTest, FitsLongAndBlankTextsAndCentresEveryBlock) {
     EXPECT_TRUE(longCard.arabic.lines.last().endsWith("...")) << longCard.arabic.lines.last().toStdString();
     EXPECT_FALSE(longCard.arabic.lines.last().contains(QChar(0x2026)));
     ASSERT_TRUE(longCard.translation);
-    EXPECT_EQ(longCard.translation->size, 22);
+    EXPECT_EQ(longCard.translation->size, 24);
     EXPECT_EQ(longCard.translation->lines.size(), 6);
     EXPECT_TRUE(longCard.translation->lines.last().endsWith("..."));
     EXPECT_EQ(longCard.arabicTopLeft.y(), 410);

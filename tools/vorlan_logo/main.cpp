@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -51,18 +52,42 @@ int main(int argc, char **argv) {
     }
 
     QQuickWindow window;
-    window.setColor(Qt::transparent);
     window.resize(size, size);
     mark->setParentItem(window.contentItem());
     window.show();
-    bool drawn = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] { drawn = true; });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(10000);
-    while (!drawn && deadline.isActive())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QImage image = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    // An offscreen window has no alpha channel, so the mark is drawn over black and over white:
+    // how much the two differ is how transparent a pixel is.
+    auto drawOver = [&](const QColor &ground) {
+        window.setColor(ground);
+        bool drawn = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] { drawn = true; });
+        window.update();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(10000);
+        while (!drawn && deadline.isActive())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QObject::disconnect(watch);
+        return window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage overBlack = drawOver(Qt::black);
+    const QImage overWhite = drawOver(Qt::white);
+    if (overBlack.size() != overWhite.size()) {
+        std::fprintf(stderr, "vorlan_logo: the two drawings differ in size\n");
+        return 1;
+    }
+    QImage image(overBlack.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb b = overBlack.pixel(x, y);
+            const QRgb w = overWhite.pixel(x, y);
+            const int lift = ((qRed(w) - qRed(b)) + (qGreen(w) - qGreen(b)) + (qBlue(w) - qBlue(b))) / 3;
+            const int alpha = std::clamp(255 - lift, 0, 255);
+            auto channel = [&](int over) { return alpha == 0 ? 0 : std::clamp(over * 255 / alpha, 0, 255); };
+            image.setPixel(x, y, qRgba(channel(qRed(b)), channel(qGreen(b)), channel(qBlue(b)), alpha));
+        }
+    }
     if (image.size() != QSize(size, size)) {
         std::fprintf(stderr, "vorlan_logo: drew %dx%d instead of %dx%d\n", image.width(), image.height(),
                      size, size);
