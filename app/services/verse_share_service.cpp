@@ -2,7 +2,6 @@
 
 #include "app/app_fonts.h"
 #include "app/core/files.h"
-#include "app/screens/quran_reader/quran_fonts.h"
 #include "platform/photo_library.h"
 #include "platform/plugin_registry.h"
 
@@ -423,15 +422,13 @@ QImage VerseShareService::paintCard(const QuranReading &reading, const QuranVers
     return image;
 }
 
-QCoro::Task<QByteArray> VerseShareService::renderCard(QuranReading reading, QuranVerseReading verse) {
+QCoro::Task<QByteArray> VerseShareService::renderCard(QuranReading reading, QuranVerseReading verse,
+                                                      QString arabicFamily) {
     const QString asset = m_logoAsset.isEmpty() ? kLogoAsset : m_logoAsset;
     QFile file(asset);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(asset + QStringLiteral(": ") + file.errorString());
     const QByteArray logoBytes = file.readAll();
-    // Faces are registered here, on the event loop's thread, before the worker draws with them.
-    QuranFonts::instance().ensureRegistered();
-    const QString arabicFamily = QuranFonts::instance().familyFor(QStringLiteral("ArabQuranIslamic"));
 
     // Drawing and encoding take far more than a frame (see bench/): a worker does them.
     auto promise = std::make_shared<QPromise<RenderOutcome>>();

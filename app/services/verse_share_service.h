@@ -74,7 +74,9 @@ public:
 
     // The PNG bytes. Drawn and encoded on a worker thread, so the caller's event loop runs on
     // meanwhile. Throws when the logo cannot be read or decoded, or the encoder gives nothing.
-    QCoro::Task<QByteArray> renderCard(QuranReading reading, QuranVerseReading verse);
+    // `arabicFamily` is the registered family that stands for "ArabQuranIslamic".
+    QCoro::Task<QByteArray> renderCard(QuranReading reading, QuranVerseReading verse,
+                                       QString arabicFamily = QStringLiteral("ArabQuranIslamic"));
     // The same picture drawn where it is called; `logo` as decoded from the asset.
     static QImage paintCard(const QuranReading &reading, const QuranVerseReading &verse, const QImage &logo,
                             const QString &arabicFamily);

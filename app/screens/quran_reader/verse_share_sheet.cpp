@@ -2,6 +2,7 @@
 
 #include "app/core/async_helpers.h"
 #include "app/core/log.h"
+#include "app/screens/quran_reader/quran_fonts.h"
 #include "app/services/verse_share_service.h"
 #include "platform/plugin_registry.h"
 #include "platform/share_sheet.h"
@@ -19,7 +20,11 @@ QCoro::Task<void> VerseShareSheetState::render(QPointer<VerseShareSheetState> se
                                                QuranVerseReading verse) {
     std::optional<QByteArray> bytes;
     try {
-        auto rendering = VerseShareService::instance().renderCard(std::move(reading), std::move(verse));
+        // Faces are registered here, on the event loop's thread, before the worker draws with them.
+        QuranFonts::instance().ensureRegistered();
+        auto rendering = VerseShareService::instance().renderCard(
+            std::move(reading), std::move(verse),
+            QuranFonts::instance().familyFor(QStringLiteral("ArabQuranIslamic")));
         bytes = co_await std::move(rendering);
     } catch (...) {
         logLine(QStringLiteral("[share] verse picture failed: ") + errorText(std::current_exception()));
