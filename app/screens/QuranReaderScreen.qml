@@ -140,6 +140,7 @@ Item {
                         C.ToolTip.visible: scriptButton.hovered
                         C.ToolTip.text: rs.scriptTooltip
                         C.ToolTip.delay: 500
+                        onClicked: rs.openScriptSheet()
                     }
                     LanguageSwitch {
                         objectName: "languageSwitch"
@@ -164,6 +165,7 @@ Item {
                     labelText: rs.translationLabel
                     valueText: rs.translationValue
                     hintText: rs.translationHint
+                    onClicked: rs.openEditionSheet()
                 }
                 SelectionCard {
                     objectName: "surahCard"
@@ -173,6 +175,7 @@ Item {
                     labelText: rs.surahLabel
                     valueText: rs.surahValue
                     hintText: rs.surahHint
+                    onClicked: rs.openSurahSheet()
                 }
                 SelectionCard {
                     objectName: "verseCard"
@@ -182,6 +185,7 @@ Item {
                     labelText: rs.verseLabel
                     valueText: rs.verseValue
                     hintText: rs.verseHint
+                    onClicked: rs.openVerseSheet()
                 }
             }
 
@@ -287,6 +291,7 @@ Item {
                     id: row
                     required property int index
                     required property string kind
+                    required property int verseNumber
                     required property var arabic
                     required property string translation
                     required property bool translationRtl
@@ -310,7 +315,7 @@ Item {
                                       { "reader": rs, "viewport": scroller, "width": width })
                         else if (kind === "verse")
                             setSource("quran_reader/VerseCard.qml",
-                                      { "objectName": "verse" + index, "reader": rs, "arabic": arabic,
+                                      { "objectName": "verse" + index, "reader": rs, "verseNumber": verseNumber, "arabic": arabic,
                                         "translation": translation, "translationRtl": translationRtl,
                                         "versePill": versePill, "width": width })
                         else if (kind === "next")
@@ -331,5 +336,44 @@ Item {
         flickable: scroller
         refreshing: rs.refreshing
         onRefresh: rs.startRefresh()
+    }
+
+    // ---- Sheets and messages ----
+    ReaderListSheet {
+        objectName: "editionSheet"
+        sheets: rs.sheets
+        sheetName: "edition"
+        searchable: true
+    }
+    ReaderListSheet {
+        objectName: "surahSheet"
+        sheets: rs.sheets
+        sheetName: "surah"
+        searchable: true
+    }
+    ReaderListSheet {
+        objectName: "verseSheet"
+        sheets: rs.sheets
+        sheetName: "verse"
+    }
+    ReaderListSheet {
+        objectName: "scriptSheet"
+        sheets: rs.sheets
+        sheetName: "script"
+    }
+    VerseShareSheet {
+        objectName: "verseShareSheet"
+        reader: rs
+    }
+
+    TransientMessage {
+        id: toast
+        objectName: "readerMessage"
+    }
+    Connections {
+        target: rs
+        function onMessage(text: string, durationMs: int) {
+            toast.show(text, durationMs)
+        }
     }
 }

@@ -5,6 +5,8 @@
 #include "app/screens/quran_reader/quran_reader_rules.h"
 #include "app/screens/quran_reader/quran_reading_request.h"
 #include "app/screens/quran_reader/reader_pull_tracker.h"
+#include "app/screens/quran_reader/reader_sheets.h"
+#include "app/screens/quran_reader/verse_share_sheet.h"
 #include "app/widgets/scroll_pull_input.h"
 
 #include <QAbstractListModel>
@@ -197,9 +199,15 @@ class QuranReaderScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString basmalaGlyph READ basmalaGlyph CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(vorlan::QuranReaderTexts texts READ texts CONSTANT)
+    // The four pickers and the verse share sheet; one at a time.
+    Q_PROPERTY(vorlan::QuranReaderSheets *sheets READ sheets CONSTANT)
+    // The open verse share sheet's state, or null.
+    Q_PROPERTY(vorlan::VerseShareSheetState *shareSheet READ shareSheet NOTIFY shareSheetChanged)
 public:
     enum class ReaderLanguage { English, Arabic };
     static inline const QString kFontPreferenceKey = QStringLiteral("quran_reader_font_family");
+    static inline const QString kDownloadFallback = QStringLiteral("Could not download this translation.");
+    static constexpr int kDownloadingMessageMs = 2000;
     static inline const QString kReadingFallback = QStringLiteral(
         "Reading is unavailable right now. If you opened this surah before, try again once while offline.");
 
@@ -321,6 +329,24 @@ public:
     QCoro::Task<void> _setQuranFont(QuranFont font);
     QCoro::Task<void> _ensureTajweedLoaded(int surah);
     void _restoreQuranFont();
+
+    QuranReaderSheets *sheets() const { return m_sheets; }
+    VerseShareSheetState *shareSheet() const { return m_shareSheet; }
+    // The cards', the script button's and a verse card's taps: each opens its sheet and applies the
+    // pick when it closes.
+    Q_INVOKABLE void openEditionSheet();
+    Q_INVOKABLE void openSurahSheet();
+    Q_INVOKABLE void openVerseSheet();
+    Q_INVOKABLE void openScriptSheet();
+    Q_INVOKABLE void openVerseShareSheet(int verseNumber);
+    QCoro::Task<void> _openEditionSheet(QList<QuranEdition> editions);
+    // True when the edition can be read offline for the current surah now, after downloading it
+    // when it is not saved yet; tells the user of the download through `message`.
+    QCoro::Task<bool> _ensureEditionAvailable(QuranEdition edition);
+    QCoro::Task<void> _openSurahSheet(QList<Surah> surahs);
+    QCoro::Task<void> _openVerseSheet(QList<Surah> surahs);
+    QCoro::Task<void> _openQuranFontSheet();
+    QCoro::Task<void> _openVerseShareSheet(QuranReading reading, QuranVerseReading verse);
     // A scroll view's report; never handled, so it travels on.
     bool _handleReaderScroll(const ScrollNotice &notice);
 
@@ -335,6 +361,9 @@ Q_SIGNALS:
     void readingChanged();
     void contentChanged();
     void refreshingChanged();
+    void shareSheetChanged();
+    // A transient message; 0 ms: the standard time.
+    void message(const QString &text, int durationMs);
 
 private:
     void startAdjacent(int delta);
@@ -374,6 +403,8 @@ private:
     ScrollPullInput m_input;
     QuranReaderContentModel *m_content;
     ArabicText m_pageText;
+    QuranReaderSheets *m_sheets;
+    QPointer<VerseShareSheetState> m_shareSheet;
 };
 
 } // namespace vorlan

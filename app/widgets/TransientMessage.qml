@@ -5,10 +5,30 @@ import Vorlan
 Rectangle {
     id: toast
 
+    // The standard time a message stays.
     property int showMs: 3200
+    // The text shown now, and how many wait behind it.
+    readonly property alias text: label.text
+    readonly property int pending: queue.length
+    property var queue: []
 
-    function show(text) {
-        label.text = text
+    // Shows the text for `durationMs` (the standard time when left out or 0), after the messages
+    // before it; one message at a time, none replaced.
+    function show(text, durationMs) {
+        const ms = durationMs !== undefined && durationMs > 0 ? durationMs : toast.showMs
+        toast.queue = toast.queue.concat([{ "text": text, "ms": ms }])
+        if (!hideTimer.running)
+            toast.next()
+    }
+    function next() {
+        if (toast.queue.length === 0) {
+            toast.opacity = 0
+            return
+        }
+        const message = toast.queue[0]
+        toast.queue = toast.queue.slice(1)
+        label.text = message.text
+        hideTimer.interval = message.ms
         hideTimer.restart()
         toast.opacity = 1
     }
@@ -49,6 +69,6 @@ Rectangle {
     Timer {
         id: hideTimer
         interval: toast.showMs
-        onTriggered: toast.opacity = 0
+        onTriggered: toast.next()
     }
 }

@@ -2,10 +2,12 @@
 
 #include "app/core/log.h"
 #include "host/plugins/desktop_link_opener.h"
+#include "host/plugins/desktop_share_sheet.h"
 #include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/geoclue_device_location.h"
 #include "host/plugins/linux_audio_session.h"
 #include "host/plugins/mpris_media_session.h"
+#include "host/plugins/pictures_folder_photo_library.h"
 #include "host/plugins/qt_audio_player.h"
 #include "host/plugins/qt_sqlite_databases.h"
 #include "host/plugins/sqlite_preference_store.h"
@@ -38,6 +40,8 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
     });
     implement(kSqlite, [] { return std::make_unique<QtSqliteDatabases>(); });
     implement(kLinkOpener, [] { return std::make_unique<DesktopLinkOpener>(); });
+    implement(kPhotoLibrary, [] { return std::make_unique<PicturesFolderPhotoLibrary>(); });
+    implement(kShareSheet, [] { return std::make_unique<DesktopShareSheet>(); });
     return factories;
 }
 

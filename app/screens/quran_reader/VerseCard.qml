@@ -7,6 +7,7 @@ ReaderCard {
     id: card
 
     required property QuranReaderScreenState reader
+    required property int verseNumber
     required property var arabic
     required property string translation
     required property bool translationRtl
@@ -45,8 +46,12 @@ ReaderCard {
             radius: 12
             iconName: "share"
             iconSize: 18
+            objectName: "shareButton"
             label: card.reader.texts.shareVerse
-            onClicked: card.share()
+            onClicked: {
+                card.share()
+                card.reader.openVerseShareSheet(card.verseNumber)
+            }
         }
     }
     QuranArabicText {
