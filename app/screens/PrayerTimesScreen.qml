@@ -299,6 +299,7 @@ Item {
                                     border.width: 1
                                     border.color: ps.alarmsEnabled ? screen.tokens.accentChipBorder : screen.colors.border
                                 }
+                                // qmllint disable deferred-property-id
                                 contentItem: Item {
                                     Row {
                                         id: alarmRow
@@ -330,6 +331,8 @@ Item {
                                     }
                                 }
                             }
+
+                            // qmllint enable deferred-property-id
 
                             // The alarm preferences sheet.
                             VIconButton {
@@ -384,6 +387,7 @@ Item {
                                 opacity: ps.requestingLocation ? 0.8 : locationButton.hovered ? 0.92 : 1
                                 Behavior on opacity { NumberAnimation { duration: 180 } }
                             }
+                            // qmllint disable deferred-property-id
                             contentItem: Item {
                                 Row {
                                     id: locationRow
@@ -408,6 +412,8 @@ Item {
                         }
                     }
                 }
+
+                // qmllint enable deferred-property-id
 
                 // The date and the place.
                 Rectangle {

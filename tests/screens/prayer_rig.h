@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 #include <memory>
 
 namespace vorlan::test {

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
         registerAppFonts();
         rig = std::make_unique<test::PrayerRig>();
         server.setFallback(
-            [](const FakeRequest &) { return FakeResponse::json(503, R"({"error": "down"})"); });
+            [](const test::FakeRequest &) { return test::FakeResponse::json(503, R"({"error": "down"})"); });
         AppScope::instance().setApiServiceForTests(std::make_unique<ApiService>(server.baseUrl().toString()));
         PrayerScreenServices::setForTests(rig->services());
     }
@@ -128,7 +129,7 @@ protected:
     }
 
     std::unique_ptr<test::PrayerRig> rig;
-    FakeHttpServer server;
+    test::FakeHttpServer server;
     std::unique_ptr<test::QmlHarness> harness;
 };
 
