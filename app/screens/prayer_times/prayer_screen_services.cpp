@@ -7,8 +7,17 @@
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
 
+#include <QJSValue>
+
 namespace vorlan {
 namespace {
+
+// A sheet's answer may come back from QML as a script value.
+QVariantMap mapOf(const QVariant &value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant().toMap();
+    return value.toMap();
+}
 
 std::optional<PrayerScreenServices> &testServices() {
     static std::optional<PrayerScreenServices> services;
@@ -37,7 +46,7 @@ QVariantMap PrayerAlarmChoices::toVariant() const {
 }
 
 PrayerAlarmChoices PrayerAlarmChoices::fromVariant(const QVariant &value) {
-    const QVariantMap map = value.toMap();
+    const QVariantMap map = mapOf(value);
     PrayerAlarmChoices choices;
     if (map.contains(QStringLiteral("enabled")))
         choices.enabled = map.value(QStringLiteral("enabled")).toBool();
@@ -53,7 +62,7 @@ QVariantMap calculationToVariant(const PrayerCalculationPreferences &preferences
 }
 
 PrayerCalculationPreferences calculationFromVariant(const QVariant &value) {
-    const QVariantMap map = value.toMap();
+    const QVariantMap map = mapOf(value);
     PrayerCalculationPreferences preferences;
     if (map.contains(QStringLiteral("method")))
         preferences.method = map.value(QStringLiteral("method")).toString();

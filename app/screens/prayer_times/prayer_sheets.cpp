@@ -3,7 +3,17 @@
 #include "app/l10n/app_localizations.h"
 #include "app/screens/prayer_times/prayer_text_rules.h"
 
+#include <QJSValue>
+
 namespace vorlan {
+namespace {
+
+// What QML hands over may still be a script value.
+QVariant plain(const QVariant &value) {
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+}
+
+} // namespace
 
 // ---- Calculation sheet ----
 
@@ -18,8 +28,8 @@ PrayerCalculationSheetState::PrayerCalculationSheetState(QObject *parent)
 }
 
 void PrayerCalculationSheetState::setArguments(const QVariant &arguments) {
-    m_arguments = arguments;
-    const PrayerCalculationPreferences given = calculationFromVariant(arguments);
+    m_arguments = plain(arguments);
+    const PrayerCalculationPreferences given = calculationFromVariant(m_arguments);
     m_methodId = given.method;
     m_schoolId = given.school;
     Q_EMIT argumentsChanged();
@@ -91,8 +101,8 @@ void PrayerAlarmSheetState::setClock(Clock *clock) {
 }
 
 void PrayerAlarmSheetState::setArguments(const QVariant &arguments) {
-    m_arguments = arguments;
-    const QVariantMap map = arguments.toMap();
+    m_arguments = plain(arguments);
+    const QVariantMap map = m_arguments.toMap();
     const PrayerAlarmChoices given =
         PrayerAlarmChoices::fromVariant(map.value(QStringLiteral("preferences")));
     m_enabled = given.enabled;
