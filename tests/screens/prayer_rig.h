@@ -75,7 +75,9 @@ public:
             const QString sentence = *std::exchange(fetchFailure, std::nullopt);
             throw ApiException(sentence, 503);
         }
-        co_return snapshot;
+        // A copy: gcc 12 moves from a member named in co_return.
+        UmmahPrayerTimesSnapshot answer = snapshot;
+        co_return answer;
     }
     QCoro::Task<PrayerCalculationPreferences> getPrayerCalculationPreferences() override {
         log.calls << QStringLiteral("getCalculation");
@@ -83,7 +85,8 @@ public:
             auto wait = calculationReadGate->wait();
             co_await wait;
         }
-        co_return storedCalculation;
+        PrayerCalculationPreferences answer = storedCalculation;
+        co_return answer;
     }
     QCoro::Task<void> savePrayerCalculationPreferences(PrayerCalculationPreferences preferences) override {
         log.calls << QStringLiteral("saveCalculation %1/%2").arg(preferences.method, preferences.school);
@@ -144,7 +147,8 @@ public:
         log.calls << QStringLiteral("getPreferences");
         if (readFails)
             throw Error("the store cannot be read");
-        co_return stored;
+        PrayerAlarmChoices answer = stored;
+        co_return answer;
     }
     QCoro::Task<void> savePrayerPreferences(PrayerAlarmChoices choices) override {
         log.calls << QStringLiteral("savePreferences %1").arg(choices.enabled ? "on" : "off");

@@ -1,4 +1,5 @@
 #include "app/l10n/app_localizations.h"
+#include "app/models/ummah_prayer_times.h"
 #include "app/screens/prayer_times/prayer_text_rules.h"
 #include "manual_clock.h"
 
@@ -112,7 +113,7 @@ TEST_F(PrayerRulesTest, MethodAndSchoolLabelsFollowTheServiceIds) {
     for (const char *id : {"1", "2", ""})
         EXPECT_EQ(schoolLabel(QString::fromLatin1(id)), "Hanafi") << id;
     // What a first start shows, with nothing stored.
-    const PrayerCalculationPreferences defaults;
+    const vorlan::PrayerCalculationPreferences defaults;
     EXPECT_EQ(l10n().calculationSummary(methodLabel(defaults.method), schoolLabel(defaults.school)),
               "Muslim World League calculation \u2022 Hanafi Asr");
 }
@@ -135,8 +136,9 @@ TEST_F(PrayerRulesTest, LocationActionBySource) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(shouldShowLocationAction(QString::fromLatin1(c.source)), c.shown);
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(locationActionLabel(QString::fromLatin1(c.source)), QString::fromLatin1(c.label));
+        }
     }
 }
 

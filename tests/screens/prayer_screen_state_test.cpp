@@ -334,7 +334,7 @@ TEST_F(PrayerScreenStateTest, AlarmSheetGetsTheSnapshotAndHandsItsChoiceToTheSav
     ASSERT_EQ(screen->presenter()->sheet(), PrayerTimesScreenState::kAlarmSheet);
     EXPECT_EQ(shownMessages(), QStringList{l10n().alarmAccessStillOff()});
     const QVariantMap arguments = screen->presenter()->arguments().toMap();
-    EXPECT_EQ(arguments.value("snapshot").value<UmmahPrayerTimesSnapshot>(), rig.client->snapshot);
+    EXPECT_TRUE(arguments.value("snapshot").value<UmmahPrayerTimesSnapshot>() == rig.client->snapshot);
     EXPECT_FALSE(arguments.value("use24HourTime").toBool());
     EXPECT_TRUE(arguments.value("preferences").toMap().value("enabled").toBool());
 
