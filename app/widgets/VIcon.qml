@@ -60,7 +60,21 @@ Item {
         "verse": { "s": "M6 3.5 H18 V20.5 L12 16.5 L6 20.5 Z" },
         // the sheets' search field and the error box
         "search": { "s": "M10.5 4 A6.5 6.5 0 1 0 10.5 17 A6.5 6.5 0 1 0 10.5 4 Z M15.3 15.3 L20.5 20.5" },
-        "errorOutline": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7.5 V13" , "f": "M12 15.4 A1.2 1.2 0 1 0 12 17.8 A1.2 1.2 0 1 0 12 15.4 Z" }
+        "errorOutline": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7.5 V13" , "f": "M12 15.4 A1.2 1.2 0 1 0 12 17.8 A1.2 1.2 0 1 0 12 15.4 Z" },
+        // the library, reciters and contact screens: an envelope, a handset, a chat bubble, a
+        // paper plane, a map pin, two sheets (copy), an arrow out of a box, a left chevron, a
+        // check mark, an empty radio ring and a bubble with a question mark
+        "email": { "s": "M3.5 5.5 H20.5 V18.5 H3.5 Z M3.8 6 L12 12.8 L20.2 6" },
+        "call": { "s": "M6.6 3.5 L9.4 3.8 L10.6 8 L8.6 9.6 C9.7 11.9 12.1 14.3 14.4 15.4 L16 13.4 L20.2 14.6 L20.5 17.4 C20.5 18.9 19.3 20.5 17.6 20.4 C10.6 19.8 4.2 13.4 3.6 6.4 C3.5 4.7 5.1 3.5 6.6 3.5 Z" },
+        "chat": { "s": "M4 4.5 H20 V16 H10.5 L5.5 20 V16 H4 Z M8 9 H16 M8 12 H13" },
+        "send": { "s": "M3.5 11.2 L20.5 3.5 L15.8 20.5 L11.6 12.6 Z M11.6 12.6 L20.5 3.5" },
+        "locationPin": { "s": "M12 21 C12 21 5.5 14.8 5.5 9.6 A6.5 6.5 0 0 1 18.5 9.6 C18.5 14.8 12 21 12 21 Z M12 7.1 A2.5 2.5 0 1 0 12 12.1 A2.5 2.5 0 1 0 12 7.1 Z" },
+        "copy": { "s": "M8.5 8.5 H19.5 V20.5 H8.5 Z M15.5 8.5 V3.5 H4.5 V15.5 H8.5" },
+        "openInNew": { "s": "M13.5 4 H20 V10.5 M20 4 L11 13 M18 14 V19.5 H4.5 V6 H10" },
+        "chevronLeft": { "s": "M14.5 6 L8.5 12 L14.5 18" },
+        "check": { "s": "M5 12.5 L9.8 17.2 L19 7.5" },
+        "radioOff": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z" },
+        "contactSupport": { "s": "M12 3.5 C7.3 3.5 3.5 6.9 3.5 11.2 C3.5 15.5 7.3 19 12 19 H13 L17 21 V18 C19.1 16.6 20.5 14.1 20.5 11.2 C20.5 6.9 16.7 3.5 12 3.5 Z M9.9 9.2 C9.9 6.8 14.1 6.8 14.1 9.2 C14.1 10.9 12 11.1 12 12.8", "f": "M12 14.4 A1.1 1.1 0 1 0 12 16.6 A1.1 1.1 0 1 0 12 14.4 Z" }
     })
 
     readonly property var glyph: glyphs[name] || ({})
