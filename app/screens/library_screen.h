@@ -46,7 +46,7 @@ struct LibraryScreenTexts {
 public:
     QString title = QStringLiteral("Recitation Library");
     QString countryHint = QStringLiteral("Filter by country");
-    QString selectedCaption = QStringLiteral("SELECTED RECITER");
+    QString selectedCaption = QStringLiteral("Selected Reciter");
     QString backToReciters = QStringLiteral("Back to reciters");
     QString previous = QStringLiteral("Previous");
     QString next = QStringLiteral("Next");
