@@ -79,6 +79,16 @@ public:
 
     void setCompute(Compute compute) { m_compute = std::move(compute); }
 
+    // Replaces the shown value without a computation, for an operation of the holder's owner
+    // (a further page appended). Only while a value is shown; answers whether it was.
+    bool publish(T value) {
+        if (!hasValue())
+            return false;
+        m_value = std::move(value);
+        Q_EMIT changed();
+        return true;
+    }
+
     // The value shown (null while loading or failed).
     const T *value() const { return (!loading() && !hasError() && m_value) ? &*m_value : nullptr; }
     bool hasValue() const override { return value() != nullptr; }

@@ -2,6 +2,7 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/main.h"
+#include "app/screens/library/library_state.h"
 #include "app/services/api_service.h"
 #include "app/services/ummah_api_service.h"
 #include "platform/plugin_registry.h"
@@ -142,6 +143,27 @@ AsyncValue<bool> &AppScope::prayerTimeFormatProvider() {
         m_prayerTimeFormat->ensureStarted();
     }
     return *m_prayerTimeFormat;
+}
+
+LibraryState &AppScope::libraryProvider() {
+    if (!m_library)
+        m_library = std::make_unique<LibraryState>([this]() -> ApiService & { return apiServiceProvider(); });
+    return *m_library;
+}
+
+AsyncValue<QList<Reciter>> &AppScope::allRecitersProvider() {
+    if (!m_allReciters)
+        m_allReciters = std::make_unique<AsyncValue<QList<Reciter>>>(
+            [this] { return apiServiceProvider().getReciters(); },
+            [](const QList<Reciter> &reciters) { return QVariant(qsizetype(reciters.size())); });
+    return *m_allReciters;
+}
+
+AsyncValue<AppContactConfig> &AppScope::contactConfigProvider() {
+    if (!m_contactConfig)
+        m_contactConfig = std::make_unique<AsyncValue<AppContactConfig>>(
+            [this] { return apiServiceProvider().getAppContactConfig(); });
+    return *m_contactConfig;
 }
 
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {

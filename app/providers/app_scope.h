@@ -4,6 +4,7 @@
 #include "app/core/async_value.h"
 #include "app/core/async_value_family.h"
 #include "app/l10n/locale_controller.h"
+#include "app/models/app_contact_config.h"
 #include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
@@ -27,6 +28,7 @@ namespace vorlan {
 
 class ApiService;
 class UmmahApiService;
+class LibraryState;
 
 // The app-wide state that several screens read and write, created once for the process.
 class AppScope : public QObject {
@@ -92,6 +94,12 @@ public:
     void setSelectedReciter(std::optional<Reciter> reciter);
     QVariant selectedReciterValue() const;
 
+    // The recitation library's holders, kept for the run.
+    LibraryState &libraryProvider();
+    // The reciters screen's list: a holder of its own, apart from the home screen's.
+    AsyncValue<QList<Reciter>> &allRecitersProvider();
+    AsyncValue<AppContactConfig> &contactConfigProvider();
+
     // The intro has ended: the delayed start-up tasks begin.
     Q_INVOKABLE void startNonCriticalServices(QQuickWindow *window);
 
@@ -116,6 +124,9 @@ private:
     std::unique_ptr<AsyncValue<UmmahPrayerTimesSnapshot>> m_prayerTimes;
     std::unique_ptr<AsyncValue<UmmahTafsirSnippet>> m_dailyTafsir;
     std::unique_ptr<AsyncValue<bool>> m_prayerTimeFormat;
+    std::unique_ptr<LibraryState> m_library;
+    std::unique_ptr<AsyncValue<QList<Reciter>>> m_allReciters;
+    std::unique_ptr<AsyncValue<AppContactConfig>> m_contactConfig;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

@@ -1,0 +1,194 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vorlan
+
+// The operators' contact settings at "/contact", each channel to open or copy.
+Item {
+    id: screen
+    objectName: "contactScreen"
+
+    property var page
+    readonly property alias contactState: cs
+    readonly property alias scroller: scroller
+
+    readonly property real columnWidth: Math.min(780, width - 32)
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    ContactScreenState {
+        id: cs
+        onMessageRequested: text => toast.show(text)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.colors.bg
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "contactScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(column.height + 40, height + 1)
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+
+        FocusReveal {
+            flickable: scroller
+        }
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: screen.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+
+        Column {
+            id: column
+            x: (scroller.width - width) / 2
+            y: 16
+            width: screen.columnWidth
+            spacing: 12
+
+            Text {
+                text: cs.texts.title
+                color: screen.colors.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+            }
+            Item {
+                visible: cs.loading
+                width: parent.width
+                height: visible ? 220 : 0
+                GoldSpinner {
+                    anchors.centerIn: parent
+                }
+            }
+            ErrorTile {
+                objectName: "contactError"
+                visible: cs.errorText.length > 0
+                width: parent.width
+                message: cs.errorText
+            }
+            Rectangle {
+                objectName: "contactHeader"
+                visible: cs.hasConfig
+                width: parent.width
+                height: visible ? headerColumn.implicitHeight + 36 : 0
+                radius: 20
+                color: screen.tokens.cardFill
+                border.width: 1
+                border.color: screen.tokens.accentBorder
+                Row {
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 14
+                    Rectangle {
+                        width: 48
+                        height: 48
+                        radius: 14
+                        color: screen.tokens.accentFaint
+                        VIcon {
+                            anchors.centerIn: parent
+                            name: "contactSupport"
+                            size: 26
+                            color: screen.colors.gold
+                        }
+                    }
+                    Column {
+                        id: headerColumn
+                        width: parent.width - 62
+                        spacing: 6
+                        Text {
+                            width: parent.width
+                            text: cs.heading
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            color: screen.colors.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 20
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            width: parent.width
+                            text: cs.subheading
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            color: screen.colors.text2
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                        Text {
+                            width: parent.width
+                            visible: cs.details.length > 0
+                            text: cs.details
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            color: screen.colors.text2
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            lineHeight: 1.3
+                        }
+                    }
+                }
+            }
+            LibraryMessageBox {
+                objectName: "contactPanel"
+                visible: cs.panelText.length > 0
+                width: parent.width
+                message: cs.panelText
+            }
+            Repeater {
+                model: cs.channels
+                delegate: ContactChannelTile {
+                    id: channel
+                    required property int index
+                    required property int ref
+                    required property string label
+                    required property string value
+                    required property string glyph
+                    required property string copyName
+                    objectName: "channel" + index
+                    width: column.width
+                    iconName: channel.glyph
+                    channelLabel: channel.label
+                    value: channel.value
+                    copyText: cs.texts.copy
+                    copyName: channel.copyName
+                    onClicked: cs.openChannel(channel.ref)
+                    onCopyRequested: cs.copyChannel(channel.ref)
+                }
+            }
+            Text {
+                objectName: "updatedLine"
+                visible: cs.updatedLine.length > 0
+                text: cs.updatedLine
+                color: screen.colors.text3
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: scroller
+        refreshing: cs.refreshing
+        onRefresh: cs.startRefresh()
+    }
+
+    TransientMessage {
+        id: toast
+    }
+}

@@ -1,0 +1,304 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vorlan
+
+// The recitation library at "/library": its state holds every rule and text; this file lays
+// them out in one list whose header scrolls with it.
+Item {
+    id: screen
+    objectName: "libraryScreen"
+
+    property var page
+    readonly property alias libraryState: ls
+    readonly property alias list: list
+
+    readonly property real columnWidth: Math.min(780, width - 32)
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    LibraryScreenState {
+        id: ls
+        onMessageRequested: text => toast.show(text)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.colors.bg
+    }
+
+    // Above the list rather than its header: a ListView leaves its header out of the Tab order.
+    Column {
+        id: header
+        objectName: "libraryHeader"
+        x: (screen.width - screen.columnWidth) / 2
+        width: screen.columnWidth
+        spacing: 12
+        topPadding: 16
+        bottomPadding: 12
+
+        Text {
+            objectName: "libraryTitle"
+            text: ls.texts.title
+            color: screen.colors.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 26
+            font.weight: Font.ExtraBold
+        }
+        Text {
+            objectName: "librarySubtitle"
+            width: parent.width
+            text: ls.subtitle
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            color: screen.colors.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        SheetSearchField {
+            id: search
+            objectName: "librarySearch"
+            width: parent.width
+            hint: ls.searchHint
+            // The stored search: the text that filters is the text shown.
+            text: ls.searchText
+            onTextEdited: ls.setSearchText(search.text)
+        }
+        Item {
+            width: parent.width
+            height: 56
+            CountryDropdown {
+                id: countries
+                objectName: "countryDropdown"
+                anchors.fill: parent
+                visible: ls.countryState !== "loading"
+                hint: ls.texts.countryHint
+                model: ls.countryOptions
+                currentIndex: ls.countryIndex
+                onChosen: index => ls.chooseCountry(index)
+            }
+            Rectangle {
+                objectName: "countryShell"
+                anchors.fill: parent
+                visible: ls.countryState === "loading"
+                radius: 14
+                color: screen.colors.bg2
+                border.width: 1
+                border.color: screen.colors.border
+                Text {
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ls.countryShellText
+                    textFormat: Text.PlainText
+                    color: screen.colors.text3
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+        }
+        Rectangle {
+            objectName: "selectedReciterCard"
+            visible: ls.showsReciter
+            width: parent.width
+            height: visible ? cardColumn.implicitHeight + 32 : 0
+            radius: 20
+            color: screen.tokens.cardFill
+            border.width: 1
+            border.color: screen.tokens.accentBorder
+            Column {
+                id: cardColumn
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 10
+                Text {
+                    text: ls.texts.selectedCaption
+                    color: screen.colors.gold
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.Bold
+                    font.letterSpacing: 1.4
+                }
+                Row {
+                    spacing: 12
+                    ReciterAvatar {
+                        photo: ls.cardPhoto
+                        size: 52
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: cardColumn.width - 64
+                        text: ls.cardName
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        color: screen.colors.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                    }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    visible: ls.cardChips.length > 0
+                    Repeater {
+                        model: ls.cardChips
+                        delegate: Rectangle {
+                            id: chip
+                            required property string modelData
+                            width: chipText.implicitWidth + 20
+                            height: 28
+                            radius: 14
+                            color: screen.tokens.accentFaint
+                            Text {
+                                id: chipText
+                                anchors.centerIn: parent
+                                text: chip.modelData
+                                textFormat: Text.PlainText
+                                color: screen.colors.text2
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        VPillButton {
+            objectName: "backToReciters"
+            visible: ls.showsReciter
+            tone: VPillButton.Quiet
+            iconName: "arrowLeft"
+            text: ls.texts.backToReciters
+            onClicked: ls.backToReciters()
+        }
+        Item {
+            objectName: "libraryBodyLoading"
+            visible: ls.bodyLoading
+            width: parent.width
+            height: visible ? 260 : 0
+            GoldSpinner {
+                anchors.centerIn: parent
+            }
+        }
+        ErrorTile {
+            objectName: "libraryBodyError"
+            visible: ls.bodyError.length > 0
+            width: parent.width
+            message: ls.bodyError
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "libraryList"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        spacing: 10
+        cacheBuffer: 1600
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        // Always scrollable, so that a short list can still be pulled down.
+        bottomMargin: Math.max(24, height + 1 - contentHeight)
+        model: ls.rows
+
+        FocusReveal {
+            flickable: list
+        }
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: screen.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+
+        // One row of each kind is declared; only the row's own kind shows and takes part in
+        // the layout and the Tab order.
+        delegate: Column {
+            id: row
+            required property int index
+            required property string kind
+            required property int ref
+            required property string title
+            required property string subtitle
+            required property string badge
+            required property string avatar
+            required property string trail
+            required property string detail
+            required property bool canPrevious
+            required property bool canNext
+            required property bool loading
+            x: (list.width - screen.columnWidth) / 2
+            width: screen.columnWidth
+
+            LibraryReciterTile {
+                objectName: row.kind === "reciter" ? "reciterTile" + row.index : ""
+                visible: row.kind === "reciter"
+                width: row.width
+                name: row.title
+                meta: row.subtitle
+                photo: row.avatar
+                trail: row.trail
+                onClicked: ls.tapReciter(row.ref)
+            }
+            LibraryPaginationCard {
+                objectName: row.kind === "pagination" ? "paginationCard" : ""
+                visible: row.kind === "pagination"
+                width: row.width
+                showingLine: row.title
+                pageLine: row.subtitle
+                previousText: ls.texts.previous
+                nextText: ls.texts.next
+                canPrevious: row.canPrevious
+                canNext: row.canNext
+                onPrevious: ls.previousPage()
+                onNext: ls.nextPage()
+            }
+            LibrarySurahTile {
+                objectName: row.kind === "surah" ? "surahTile" + row.index : ""
+                visible: row.kind === "surah"
+                width: row.width
+                badge: row.badge
+                title: row.title
+                subtitle: row.subtitle
+                playLabel: row.detail
+                onPlay: ls.playGroup(row.ref)
+            }
+            LibraryLoadMoreCard {
+                objectName: row.kind === "loadMore" ? "loadMoreCard" : ""
+                visible: row.kind === "loadMore"
+                width: row.width
+                loading: row.loading
+                idleText: row.title
+                loadingText: ls.texts.loadingMore
+                onClicked: ls.loadMore()
+            }
+            LibraryMessageBox {
+                objectName: row.kind === "message" ? "libraryMessage" : ""
+                visible: row.kind === "message"
+                width: row.width
+                message: row.title
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: list
+        refreshing: ls.refreshing
+        onRefresh: ls.startRefresh()
+    }
+
+    TransientMessage {
+        id: toast
+    }
+}

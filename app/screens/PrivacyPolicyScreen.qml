@@ -1,0 +1,176 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vorlan
+
+// The privacy summary at "/privacy": fixed texts from its state, nothing to do but read.
+Item {
+    id: screen
+    objectName: "privacyScreen"
+
+    property var page
+    readonly property alias scroller: scroller
+
+    readonly property real columnWidth: Math.min(780, width - 32)
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    PrivacyPolicyScreenState {
+        id: ps
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.colors.bg
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "privacyScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height + 40
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        // The keyboard scrolls the text, as there is nothing else to reach.
+        activeFocusOnTab: true
+        Keys.onDownPressed: scroller.flick(0, -1200)
+        Keys.onUpPressed: scroller.flick(0, 1200)
+        Accessible.role: Accessible.Document
+        Accessible.name: ps.title
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: screen.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+
+        Column {
+            id: column
+            x: (scroller.width - width) / 2
+            y: 16
+            width: screen.columnWidth
+            spacing: 12
+
+            Text {
+                text: ps.title
+                color: screen.colors.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+            }
+            Rectangle {
+                objectName: "privacySummary"
+                width: parent.width
+                height: summary.implicitHeight + 40
+                radius: 20
+                color: screen.tokens.cardFill
+                border.width: 1
+                border.color: screen.colors.gold
+                Column {
+                    id: summary
+                    x: 20
+                    y: 20
+                    width: parent.width - 40
+                    spacing: 10
+                    Text {
+                        width: parent.width
+                        text: ps.heading
+                        wrapMode: Text.Wrap
+                        color: screen.colors.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 22
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        text: ps.lastUpdated
+                        color: screen.colors.text3
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                    }
+                    Text {
+                        width: parent.width
+                        text: ps.intro
+                        wrapMode: Text.Wrap
+                        color: screen.colors.text2
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        lineHeight: 1.3
+                    }
+                    Repeater {
+                        model: ps.highlights
+                        delegate: Row {
+                            id: highlight
+                            required property string modelData
+                            width: summary.width
+                            spacing: 10
+                            VIcon {
+                                name: "checkCircle"
+                                size: 18
+                                color: screen.colors.gold
+                            }
+                            Text {
+                                width: highlight.width - 28
+                                text: highlight.modelData
+                                wrapMode: Text.Wrap
+                                color: screen.colors.text
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 14
+                            }
+                        }
+                    }
+                }
+            }
+            Item {
+                width: 1
+                height: 4
+            }
+            Repeater {
+                model: ps.sections
+                delegate: Rectangle {
+                    id: card
+                    required property var modelData
+                    width: column.width
+                    height: cardColumn.implicitHeight + 36
+                    radius: 18
+                    color: screen.tokens.cardFill
+                    border.width: 1
+                    border.color: screen.colors.border
+                    Column {
+                        id: cardColumn
+                        x: 18
+                        y: 18
+                        width: parent.width - 36
+                        spacing: 8
+                        Text {
+                            width: parent.width
+                            text: card.modelData.title
+                            wrapMode: Text.Wrap
+                            color: screen.colors.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            width: parent.width
+                            text: card.modelData.body
+                            wrapMode: Text.Wrap
+                            color: screen.colors.text2
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            lineHeight: 1.4
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vorlan
+
+// Every reciter of the backend at "/reciters"; a tap makes one active and opens the surahs.
+Item {
+    id: screen
+    objectName: "recitersScreen"
+
+    property var page
+    readonly property alias recitersState: rs
+    readonly property alias list: list
+
+    readonly property real columnWidth: Math.min(780, width - 32)
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    RecitersScreenState {
+        id: rs
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.colors.bg
+    }
+
+    // Above the list rather than its header: a ListView leaves its header out of the Tab order.
+    Column {
+        id: header
+        x: (screen.width - screen.columnWidth) / 2
+        width: screen.columnWidth
+        spacing: 12
+        topPadding: 16
+        bottomPadding: 12
+        Text {
+            text: rs.texts.title
+            color: screen.colors.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 26
+            font.weight: Font.ExtraBold
+        }
+        Text {
+            text: rs.texts.subtitle
+            color: screen.colors.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        SheetSearchField {
+            id: search
+            objectName: "recitersSearch"
+            width: parent.width
+            hint: rs.texts.searchHint
+            text: rs.searchText
+            onTextEdited: rs.setSearchText(search.text)
+        }
+        Item {
+            visible: rs.loading
+            width: parent.width
+            height: visible ? 220 : 0
+            GoldSpinner {
+                anchors.centerIn: parent
+            }
+        }
+        ErrorTile {
+            objectName: "recitersError"
+            visible: rs.errorText.length > 0
+            width: parent.width
+            message: rs.errorText
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "recitersList"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        spacing: 10
+        cacheBuffer: 1600
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        bottomMargin: Math.max(24, height + 1 - contentHeight)
+        model: rs.rows
+
+        FocusReveal {
+            flickable: list
+        }
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: screen.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+
+        // One row of each kind is declared; only the row's own kind shows.
+        delegate: Column {
+            id: row
+            required property int index
+            required property string kind
+            required property int ref
+            required property string title
+            required property string nameAr
+            required property string flag
+            required property string style
+            required property string country
+            required property bool active
+            x: (list.width - screen.columnWidth) / 2
+            width: screen.columnWidth
+
+            ReciterCard {
+                objectName: row.kind === "reciter" ? "reciterCard" + row.ref : ""
+                visible: row.kind === "reciter"
+                width: row.width
+                name: row.title
+                nameAr: row.nameAr
+                flag: row.flag
+                styleText: row.style
+                country: row.country
+                current: row.active
+                arabicFamily: rs.texts.arabicFamily
+                onClicked: rs.selectReciter(row.ref)
+            }
+            Text {
+                visible: row.kind === "section"
+                topPadding: 6
+                text: row.title
+                color: screen.colors.text3
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Bold
+                font.letterSpacing: 1.2
+            }
+            Text {
+                objectName: row.kind === "count" ? "recitersCount" : ""
+                visible: row.kind === "count"
+                text: row.title
+                color: screen.colors.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+            LibraryMessageBox {
+                objectName: row.kind === "empty" ? "recitersEmpty" : ""
+                visible: row.kind === "empty"
+                width: row.width
+                message: row.title
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: list
+        refreshing: rs.refreshing
+        onRefresh: rs.startRefresh()
+    }
+}

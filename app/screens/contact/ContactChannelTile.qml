@@ -1,0 +1,87 @@
+import QtQuick
+import Vorlan
+
+// One contact channel: a tap opens it, the Copy button copies the shown value.
+VButton {
+    id: tile
+
+    property string iconName: ""
+    property string channelLabel: ""
+    property string value: ""
+    property string copyText: ""
+    property string copyName: ""
+    signal copyRequested()
+
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    text: tile.channelLabel
+    radius: 18
+    implicitHeight: Math.max(72, texts.implicitHeight + 28)
+
+    background: Rectangle {
+        radius: tile.radius
+        color: tile.hovered ? tile.colors.bg3 : tile.tokens.cardFill
+        border.width: 1
+        border.color: tile.colors.border
+    }
+
+    // qmllint disable deferred-property-id
+    contentItem: Item {
+        Rectangle {
+            id: badge
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 42
+            height: 42
+            radius: 12
+            color: tile.tokens.accentFaint
+            border.width: 1
+            border.color: tile.tokens.accentBorder
+            VIcon {
+                anchors.centerIn: parent
+                name: tile.iconName
+                size: 20
+                color: tile.colors.gold
+            }
+        }
+        Column {
+            id: texts
+            anchors.left: badge.right
+            anchors.leftMargin: 12
+            anchors.right: copyButton.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                text: tile.channelLabel
+                color: tile.colors.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Bold
+            }
+            Text {
+                width: parent.width
+                text: tile.value
+                wrapMode: Text.WrapAnywhere
+                textFormat: Text.PlainText
+                color: tile.colors.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+        }
+        VPillButton {
+            id: copyButton
+            objectName: "copyButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            tone: VPillButton.Quiet
+            iconName: "copy"
+            text: tile.copyText
+            label: tile.copyName
+            onClicked: tile.copyRequested()
+        }
+    }
+    // qmllint enable deferred-property-id
+}

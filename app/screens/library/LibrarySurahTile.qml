@@ -1,0 +1,86 @@
+import QtQuick
+import Vorlan
+
+// One surah group: its badge, title and recitations; only the play button reacts.
+Rectangle {
+    id: tile
+
+    property string badge: ""
+    property string title: ""
+    property string subtitle: ""
+    property string playLabel: ""
+    signal play()
+
+    implicitWidth: 320
+    implicitHeight: Math.max(72, texts.implicitHeight + 28)
+    radius: 18
+    color: Theme.current.tokens.cardFill
+    border.width: 1
+    border.color: Theme.current.palette.border
+
+    Rectangle {
+        id: badgeBox
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 44
+        height: 44
+        radius: 12
+        color: Theme.current.tokens.accentFaint
+        Text {
+            anchors.centerIn: parent
+            text: tile.badge
+            color: Theme.current.palette.gold
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.Bold
+        }
+    }
+    Column {
+        id: texts
+        anchors.left: badgeBox.right
+        anchors.leftMargin: 12
+        anchors.right: playButton.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+        Text {
+            width: parent.width
+            text: tile.title
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            textFormat: Text.PlainText
+            color: Theme.current.palette.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.Bold
+        }
+        Text {
+            width: parent.width
+            text: tile.subtitle
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            textFormat: Text.PlainText
+            color: Theme.current.palette.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+        }
+    }
+    VIconButton {
+        id: playButton
+        objectName: "playGroupButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 44
+        height: 44
+        iconName: "play"
+        iconSize: 22
+        label: tile.playLabel
+        fill: Theme.current.palette.gold
+        hoverFill: Theme.current.tokens.accentHover
+        borderColor: Theme.current.palette.gold
+        iconColor: Theme.current.tokens.onAccent
+        onClicked: tile.play()
+    }
+}
