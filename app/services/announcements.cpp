@@ -21,7 +21,8 @@ const QString kLastSeenKey = QStringLiteral("vorlan_last_seen_notification_id");
 const QString kFallbackIcon = QStringLiteral("ic_stat_vorlan");
 
 bool isInvalidIcon(const platform::PlatformError &error) {
-    const QString message = QString::fromUtf8(error.what()).toLower() + QLatin1Char(' ') + error.code().toLower();
+    const QString message =
+        QString::fromUtf8(error.what()).toLower() + QLatin1Char(' ') + error.code().toLower();
     return message.contains(QLatin1String("invalid_icon"));
 }
 
@@ -40,7 +41,6 @@ qint64 uniqueMicroseconds(const Clock &clock) {
 }
 
 } // namespace
-
 
 QCoro::Task<void> AppNotificationService::startPolling(ApiService *api) {
     m_api = api;
@@ -87,7 +87,8 @@ QCoro::Task<void> AppNotificationService::poll(ApiService *api) {
         co_return;
     m_isPolling = true;
     try {
-        QCoro::Task<QList<AppNotification>> pendingTask = api->getPendingAppNotifications(m_lastSeenNotificationId);
+        QCoro::Task<QList<AppNotification>> pendingTask =
+            api->getPendingAppNotifications(m_lastSeenNotificationId);
         QList<AppNotification> list = co_await std::move(pendingTask);
         if (list.isEmpty()) {
             QCoro::Task<std::optional<AppNotification>> latestTask =
@@ -103,8 +104,8 @@ QCoro::Task<void> AppNotificationService::poll(ApiService *api) {
                 co_await std::move(showing);
                 lastShown = announcement.id();
             } catch (...) {
-                logLine(QStringLiteral("[notif] show failed for ") + announcement.id() + QStringLiteral(": ") +
-                        errorText(std::current_exception()));
+                logLine(QStringLiteral("[notif] show failed for ") + announcement.id() +
+                        QStringLiteral(": ") + errorText(std::current_exception()));
             }
         }
         if (lastShown && !lastShown->trimmed().isEmpty()) {
@@ -132,7 +133,7 @@ QCoro::Task<void> AppNotificationService::show(AppNotification announcement) {
 }
 
 QCoro::Task<std::optional<QString>> AppNotificationService::downloadNotificationImage(QString address,
-                                                                                    ApiService *api) {
+                                                                                      ApiService *api) {
     try {
         // Only web pictures, also through the proxy, which would fetch whatever it is given.
         if (!isWebAddress(QUrl(address, QUrl::StrictMode)))
@@ -193,7 +194,8 @@ QCoro::Task<void> AppNotificationService::showNotificationWithFallbackIcon(AppNo
 
 QCoro::Task<void> AppNotificationService::showRemoteNotification(ApiService *api, QString body,
                                                                  std::optional<QString> imageUrl,
-                                                                 std::optional<QString> actionUrl, QString title) {
+                                                                 std::optional<QString> actionUrl,
+                                                                 QString title) {
     QCoro::Task<void> initializing = initialize();
     co_await std::move(initializing);
     if (!m_initialized)
@@ -201,11 +203,12 @@ QCoro::Task<void> AppNotificationService::showRemoteNotification(ApiService *api
     std::optional<QString> picture;
     const QString address = imageUrl.value_or(QString()).trimmed();
     if (!address.isEmpty()) {
-        QCoro::Task<std::optional<QString>> downloading = downloadNotificationImage(address, api ? api : m_api);
+        QCoro::Task<std::optional<QString>> downloading =
+            downloadNotificationImage(address, api ? api : m_api);
         picture = co_await std::move(downloading);
     }
-    const AppNotification message(QStringLiteral("fcm_") + QString::number(uniqueMicroseconds(*m_clock)), title,
-                                  body, imageUrl, actionUrl);
+    const AppNotification message(QStringLiteral("fcm_") + QString::number(uniqueMicroseconds(*m_clock)),
+                                  title, body, imageUrl, actionUrl);
     QCoro::Task<void> showing = showNotificationWithFallbackIcon(message, picture, m_notificationIcon);
     co_await std::move(showing);
 }

@@ -82,7 +82,8 @@ QCoro::Task<void> writeScheduled(platform::PreferenceStore &store, QList<Schedul
     }
     Json list = Json::array();
     for (const ScheduledAlarm &alarm : alarms)
-        list.push_back({{"id", alarm.id}, {"name", alarm.name.toStdString()}, {"at", alarm.at.toStdString()}});
+        list.push_back(
+            {{"id", alarm.id}, {"name", alarm.name.toStdString()}, {"at", alarm.at.toStdString()}});
     QCoro::Task<bool> writing = store.setString(kScheduledKey, QString::fromStdString(list.dump()));
     if (!co_await std::move(writing))
         throw Error("the scheduled prayer alarms could not be stored");
@@ -126,7 +127,6 @@ struct PrayerChangeLock {
 };
 
 } // namespace
-
 
 platform::PreferenceStore *AppNotificationService::store() {
     if (!m_prefs)
@@ -294,7 +294,8 @@ QCoro::Task<void> AppNotificationService::clearScheduledPrayerNotifications(QLis
             co_await std::move(cancelling);
         } catch (...) {
             logLine(QStringLiteral("[notif] failed cancelling cached prayer notification for ") + alarm.name +
-                    QStringLiteral(" on ") + alarm.at + QStringLiteral(": ") + errorText(std::current_exception()));
+                    QStringLiteral(" on ") + alarm.at + QStringLiteral(": ") +
+                    errorText(std::current_exception()));
             kept.append(alarm); // tried again by the next sync or cancel
         }
     }
@@ -380,9 +381,10 @@ QCoro::Task<void> AppNotificationService::checkForegroundPrayerAlerts() {
     const qint64 now = m_clock->currentTime().toMSecsSinceEpoch();
     const QList<PrayerNotificationScheduleItem> items = m_upcomingPrayerItems;
     for (const PrayerNotificationScheduleItem &item : items) {
-        const bool eligible = item.prayerName == kJumuah ? preferences.jumuahReminderEnabled
-                                                         : !isFridayDhuhr(item) &&
-                                                               preferences.selectedPrayers.contains(item.prayerName);
+        const bool eligible =
+            item.prayerName == kJumuah
+                ? preferences.jumuahReminderEnabled
+                : !isFridayDhuhr(item) && preferences.selectedPrayers.contains(item.prayerName);
         if (!eligible)
             continue;
         // Whole seconds, truncated toward zero: from just under a second before until just under 60 after.

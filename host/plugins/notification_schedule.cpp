@@ -162,8 +162,9 @@ QList<ScheduledNotification> NotificationSchedule::load() {
         target = QStringLiteral("%1.damaged-%2-%3").arg(m_filePath, stamp).arg(n);
     if (!QDir().rename(m_filePath, target))
         throw Error(m_filePath + QStringLiteral(": cannot move the unreadable notification schedule aside"));
-    logLine(QStringLiteral("[notif] moved the unreadable notification schedule aside to %1 and started afresh")
-                .arg(target));
+    logLine(
+        QStringLiteral("[notif] moved the unreadable notification schedule aside to %1 and started afresh")
+            .arg(target));
     return {};
 }
 

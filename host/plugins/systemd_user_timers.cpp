@@ -10,7 +10,8 @@
 namespace vorlan::plugins {
 
 SystemdUserTimers::SystemdUserTimers(QString executable, QString systemctl, QString systemdRun)
-    : m_executable(std::move(executable)), m_systemctl(std::move(systemctl)), m_systemdRun(std::move(systemdRun)) {}
+    : m_executable(std::move(executable)), m_systemctl(std::move(systemctl)),
+      m_systemdRun(std::move(systemdRun)) {}
 
 QString SystemdUserTimers::unitName(int id) {
     return QString::fromLatin1(kUnitPrefix) + QString::number(id);
@@ -54,7 +55,8 @@ QCoro::Task<SystemdUserTimers::Outcome> SystemdUserTimers::run(QString program, 
 
 QCoro::Task<bool> SystemdUserTimers::available() {
     if (!m_available) {
-        QCoro::Task<Outcome> asking = run(m_systemctl, {QStringLiteral("--user"), QStringLiteral("show-environment")});
+        QCoro::Task<Outcome> asking =
+            run(m_systemctl, {QStringLiteral("--user"), QStringLiteral("show-environment")});
         const Outcome outcome = co_await std::move(asking);
         m_available = outcome.ran && outcome.exitCode == 0;
     }
@@ -73,7 +75,8 @@ QCoro::Task<void> SystemdUserTimers::start(int id, QDateTime at) {
     for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const QString variable = QString::fromLatin1(name);
         if (environment.contains(variable))
-            arguments << QStringLiteral("--setenv=") + variable + QLatin1Char('=') + environment.value(variable);
+            arguments << QStringLiteral("--setenv=") + variable + QLatin1Char('=') +
+                             environment.value(variable);
     }
     arguments << QStringLiteral("--") << m_executable << QStringLiteral("--deliver-notification")
               << QString::number(id);
@@ -85,16 +88,17 @@ QCoro::Task<void> SystemdUserTimers::start(int id, QDateTime at) {
 }
 
 QCoro::Task<void> SystemdUserTimers::stop(int id) {
-    QCoro::Task<Outcome> stopping =
-        run(m_systemctl, {QStringLiteral("--user"), QStringLiteral("stop"), unitName(id) + QStringLiteral(".timer")});
+    QCoro::Task<Outcome> stopping = run(m_systemctl, {QStringLiteral("--user"), QStringLiteral("stop"),
+                                                      unitName(id) + QStringLiteral(".timer")});
     co_await std::move(stopping); // a unit that is gone already is what stopping wanted
 }
 
 QCoro::Task<QList<int>> SystemdUserTimers::list() {
     QCoro::Task<Outcome> listing =
-        run(m_systemctl, {QStringLiteral("--user"), QStringLiteral("list-units"), QStringLiteral("--all"),
-                          QStringLiteral("--plain"), QStringLiteral("--no-legend"), QStringLiteral("--type=timer"),
-                          QString::fromLatin1(kUnitPrefix) + QStringLiteral("*")});
+        run(m_systemctl,
+            {QStringLiteral("--user"), QStringLiteral("list-units"), QStringLiteral("--all"),
+             QStringLiteral("--plain"), QStringLiteral("--no-legend"), QStringLiteral("--type=timer"),
+             QString::fromLatin1(kUnitPrefix) + QStringLiteral("*")});
     const Outcome outcome = co_await std::move(listing);
     if (!outcome.ran || outcome.exitCode != 0)
         throw Error(QStringLiteral("systemctl could not list the alarm timers"));

@@ -29,7 +29,8 @@ TEST(DeliveryArguments, ReadTheIdOfTheScheduledNotification) {
     };
     for (const auto &c : cases) {
         bool malformed = !c.malformed;
-        EXPECT_EQ(deliveryIdFromArguments(c.arguments, &malformed), c.id) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(deliveryIdFromArguments(c.arguments, &malformed), c.id)
+            << c.arguments.join(' ').toStdString();
         EXPECT_EQ(malformed, c.malformed) << c.arguments.join(' ').toStdString();
     }
 }
@@ -57,7 +58,8 @@ TEST(NotificationDeliveryMode, ShowsTheAlarmWithoutAWindowAndItsClickOpensThePla
     });
 
     ASSERT_TRUE(delivery.start({"--deliver-notification", "202603131"}));
-    ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }, 20s)) << delivery.output().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }, 20s))
+        << delivery.output().toStdString();
     EXPECT_EQ(server.shown[0].summary, "Fajr time");
     EXPECT_EQ(server.shown[0].hints.value("urgency").value<uchar>(), 2);
     EXPECT_FALSE(schedule.read().first().isPending());

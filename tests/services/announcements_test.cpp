@@ -36,11 +36,13 @@ protected:
         AppNotificationService::resetInstanceForTests();
         service().setClock(clock);
         service().setTemporaryDirectory(pictures.path());
-        service().setScheduleSource([]() -> QCoro::Task<QList<PrayerNotificationScheduleItem>> { co_return {}; });
+        service().setScheduleSource(
+            []() -> QCoro::Task<QList<PrayerNotificationScheduleItem>> { co_return {}; });
         setLogSinkForTests([this](const QString &line) { logs << line; });
         server.on("GET", "/api/v1/app/notifications/pending", pending({}));
         server.on("GET", "/api/v1/app/notifications/latest", FakeResponse::json(200, "{}"));
-        server.on("GET", "/api/v1/app/notifications/stream", FakeResponse::text(200, "", "text/event-stream"));
+        server.on("GET", "/api/v1/app/notifications/stream",
+                  FakeResponse::text(200, "", "text/event-stream"));
     }
     void TearDown() override {
         setLogSinkForTests({});
@@ -157,10 +159,14 @@ TEST(PictureExtension, FollowsTheContentTypeThenThePath) {
         const char *path;
         const char *extension;
     } cases[] = {
-        {"image/png", "/x", ".png"},           {"", "/a/B.PNG", ".png"},
-        {"image/webp; q=0.9", "/x.gif", ".webp"}, {"", "/pic.GIF", ".gif"},
-        {"image/heif", "/x", ".heic"},         {"IMAGE/HEIC", "/x", ".heic"},
-        {"", "/x.heic", ".jpg"},               {"image/jpeg", "/x", ".jpg"},
+        {"image/png", "/x", ".png"},
+        {"", "/a/B.PNG", ".png"},
+        {"image/webp; q=0.9", "/x.gif", ".webp"},
+        {"", "/pic.GIF", ".gif"},
+        {"image/heif", "/x", ".heic"},
+        {"IMAGE/HEIC", "/x", ".heic"},
+        {"", "/x.heic", ".jpg"},
+        {"image/jpeg", "/x", ".jpg"},
         {"application/octet-stream", "/x", ".jpg"},
     };
     for (const auto &c : cases)
@@ -176,7 +182,7 @@ TEST_F(AnnouncementsTest, PicturesComeDirectlyBeforePollingStartsAndThroughThePr
     const struct {
         const char *name;
         QString image;
-        bool viaPolling;   // startPolling has given the service its client
+        bool viaPolling;    // startPolling has given the service its client
         const char *suffix; // empty: shown without a picture
         QByteArray bytes;
     } cases[] = {
@@ -234,7 +240,8 @@ TEST(EventStreamLines, SplitAcrossChunksAtLfCrAndCrlf) {
     QByteArray split = "data: \xd8";
     EXPECT_TRUE(notif::takeEventStreamLines(split, &lastWasCr).isEmpty());
     split += "\xb9\n";
-    EXPECT_EQ(notif::takeEventStreamLines(split, &lastWasCr), QStringList{QString::fromUtf8("data: \xd8\xb9")});
+    EXPECT_EQ(notif::takeEventStreamLines(split, &lastWasCr),
+              QStringList{QString::fromUtf8("data: \xd8\xb9")});
 }
 
 TEST_F(AnnouncementsTest, DataLinesOfTheStreamPollAndAnEndedStreamIsReopenedByTheTimer) {

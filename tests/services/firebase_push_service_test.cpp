@@ -26,9 +26,11 @@ protected:
         AppNotificationService::instance().setScheduleSource(
             []() -> QCoro::Task<QList<PrayerNotificationScheduleItem>> { co_return {}; });
         setLogSinkForTests([this](const QString &line) { logs << line; });
-        server.on("GET", "/api/v1/app/notifications/pending", FakeResponse::json(200, "{\"notifications\":[]}"));
+        server.on("GET", "/api/v1/app/notifications/pending",
+                  FakeResponse::json(200, "{\"notifications\":[]}"));
         server.on("GET", "/api/v1/app/notifications/latest", FakeResponse::json(200, "{}"));
-        server.on("GET", "/api/v1/app/notifications/stream", FakeResponse::text(200, "", "text/event-stream"));
+        server.on("GET", "/api/v1/app/notifications/stream",
+                  FakeResponse::text(200, "", "text/event-stream"));
         server.on("POST", "/api/v1/app/prayer-push/unregister", FakeResponse::json(200, "{}"));
     }
     void TearDown() override {
@@ -89,12 +91,20 @@ TEST_F(FirebasePushServiceTest, ForegroundMessagesAreShownByTheirFieldsAndAlways
         std::optional<QString> title; // none: not shown
         QString body;
     } cases[] = {
-        {"data title under a blank one", Part{"  ", " Body "}, {{"title", " Data title "}}, "Data title", "Body"},
+        {"data title under a blank one",
+         Part{"  ", " Body "},
+         {{"title", " Data title "}},
+         "Data title",
+         "Body"},
         {"no title anywhere", std::nullopt, {{"body", "From data"}}, "VORLAN", "From data"},
         {"no body anywhere", Part{"Title", ""}, {}, std::nullopt, ""},
         {"prayer kind", Part{"T", "B"}, {{"kind", "  PRAYER "}}, std::nullopt, ""},
         {"empty kind is a kind", Part{"T", "B"}, {{"kind", ""}, {"type", "prayer"}}, "T", "B"},
-        {"null kind falls back to type", Part{"T", "B"}, {{"kind", QVariant()}, {"type", "Prayer"}}, std::nullopt, ""},
+        {"null kind falls back to type",
+         Part{"T", "B"},
+         {{"kind", QVariant()}, {"type", "Prayer"}},
+         std::nullopt,
+         ""},
         {"number as text", std::nullopt, {{"body", 42}}, "VORLAN", "42"},
     };
     runTask(push().initialize(&api));
@@ -119,8 +129,8 @@ TEST_F(FirebasePushServiceTest, AFailedDisplaySkipsThePollAndAnOpenedMessagePoll
     runTask(push().initialize(&api));
     facility->showFails = [](const platform::NotificationRequest &) { return true; };
     const int before = polls();
-    EXPECT_ANY_THROW(runTask(push().handleForegroundMessage({platform::PushNotificationPart{"T", "B"},
-                                                             {{"actionUrl", " /prayer-times "}}})));
+    EXPECT_ANY_THROW(runTask(push().handleForegroundMessage(
+        {platform::PushNotificationPart{"T", "B"}, {{"actionUrl", " /prayer-times "}}})));
     test::spinFor(std::chrono::milliseconds(100));
     EXPECT_EQ(polls(), before);
 
@@ -134,9 +144,14 @@ TEST(LocalPushMessaging, RecordsTopicsThatFollowTheNamingRule) {
     const struct {
         QString topic;
         bool valid;
-    } cases[] = {{"vorlan-announcements", true},    {"a.b~c_d%20", true}, {"", false},
-                 {QString(900, 'x'), true},        {QString(901, 'x'), false},
-                 {"with space", false},            {"slash/no", false}, {QString::fromUtf8("\u00e9t\u00e9"), false}};
+    } cases[] = {{"vorlan-announcements", true},
+                 {"a.b~c_d%20", true},
+                 {"", false},
+                 {QString(900, 'x'), true},
+                 {QString(901, 'x'), false},
+                 {"with space", false},
+                 {"slash/no", false},
+                 {QString::fromUtf8("\u00e9t\u00e9"), false}};
     for (const auto &c : cases) {
         if (c.valid)
             EXPECT_NO_THROW(runTask(messaging.subscribeToTopic(c.topic))) << c.topic.left(20).toStdString();

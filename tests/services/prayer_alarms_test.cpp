@@ -63,7 +63,8 @@ protected:
     }
     AppNotificationService &service() { return AppNotificationService::instance(); }
     QStringList scheduledTitles(int id) const {
-        return facility->scheduled.contains(id) ? QStringList{facility->scheduled[id].request.title} : QStringList{};
+        return facility->scheduled.contains(id) ? QStringList{facility->scheduled[id].request.title}
+                                                : QStringList{};
     }
     QStringList logsWith(const QString &part) const { return logs.filter(part); }
 
@@ -123,11 +124,30 @@ TEST_F(PrayerAlarmsTest, TheChosenPrayersAndEveryFridaysJumuahAreScheduled) {
         QList<int> present, absent;
         QString fridayDhuhrTitle;
     } cases[] = {
-        {"defaults", std::nullopt, true, {jumuah13, jumuah20, 202603111, 202603202 - 1}, {fridayDhuhr13, fridayDhuhr20}, ""},
-        {"none selected", QStringList{}, true, {jumuah13, jumuah20}, {202603111, fridayDhuhr13, 202603112}, ""},
-        {"no Dhuhr", QStringList{"Fajr"}, true, {jumuah13, jumuah20, 202603111}, {202603112, fridayDhuhr20}, ""},
-        {"reminder off", QStringList{"Dhuhr"}, false, {fridayDhuhr13, fridayDhuhr20, 202603112},
-         {jumuah13, jumuah20, 202603111}, "Dhuhr time"},
+        {"defaults",
+         std::nullopt,
+         true,
+         {jumuah13, jumuah20, 202603111, 202603202 - 1},
+         {fridayDhuhr13, fridayDhuhr20},
+         ""},
+        {"none selected",
+         QStringList{},
+         true,
+         {jumuah13, jumuah20},
+         {202603111, fridayDhuhr13, 202603112},
+         ""},
+        {"no Dhuhr",
+         QStringList{"Fajr"},
+         true,
+         {jumuah13, jumuah20, 202603111},
+         {202603112, fridayDhuhr20},
+         ""},
+        {"reminder off",
+         QStringList{"Dhuhr"},
+         false,
+         {fridayDhuhr13, fridayDhuhr20, 202603112},
+         {jumuah13, jumuah20, 202603111},
+         "Dhuhr time"},
     };
     for (const auto &c : cases) {
         facility->scheduled.clear();
@@ -176,8 +196,10 @@ TEST_F(PrayerAlarmsTest, MomentsPastOrInAnUnknownZoneAreHandledAsTheRulesSay) {
     EXPECT_EQ(facility->scheduled[202603103].at.timeZone(), dhaka);
     EXPECT_EQ(facility->scheduled[202603104].at, now.addSecs(900));
     EXPECT_EQ(facility->scheduled[202603104].at.timeSpec(), Qt::UTC);
-    EXPECT_EQ(logsWith("failed scheduling prayer notification for Dhuhr at 2026-03-10T08:59:50Z: ").size(), 1);
-    EXPECT_EQ(logsWith("[notif] scheduled 2 prayer notifications, next: Asr at 2026-03-10T09:10:00Z").size(), 1);
+    EXPECT_EQ(logsWith("failed scheduling prayer notification for Dhuhr at 2026-03-10T08:59:50Z: ").size(),
+              1);
+    EXPECT_EQ(logsWith("[notif] scheduled 2 prayer notifications, next: Asr at 2026-03-10T09:10:00Z").size(),
+              1);
     EXPECT_FALSE(service().isPrayerWatcherRunning());
 }
 
@@ -258,7 +280,8 @@ TEST_F(PrayerAlarmsTest, TheWatcherRunsEveryTwentySecondsFromItsStart) {
 }
 
 TEST_F(PrayerAlarmsTest, CancellingRemovesWhatSyncsScheduledAndNothingElse) {
-    facility->scheduled.insert(4242, {platform::NotificationRequest{4242}, clock.currentTime().addDays(1), ""});
+    facility->scheduled.insert(4242,
+                               {platform::NotificationRequest{4242}, clock.currentTime().addDays(1), ""});
     runTask(service().syncPrayerNotifications());
     const int scheduled = int(facility->scheduled.size()) - 1;
     ASSERT_GT(scheduled, 40);
@@ -267,9 +290,10 @@ TEST_F(PrayerAlarmsTest, CancellingRemovesWhatSyncsScheduledAndNothingElse) {
     facility->cancelFailures.insert(202603111);
     runTask(service().cancelPrayerNotifications());
     EXPECT_EQ(facility->scheduled.keys(), (QList<int>{4242, 202603111})); // the announcement stays
-    EXPECT_EQ(logsWith("[notif] failed cancelling cached prayer notification for Fajr on 2026-03-10T23:00:00Z: ")
-                  .size(),
-              1);
+    EXPECT_EQ(
+        logsWith("[notif] failed cancelling cached prayer notification for Fajr on 2026-03-10T23:00:00Z: ")
+            .size(),
+        1);
     EXPECT_FALSE(service().isPrayerWatcherRunning());
     EXPECT_TRUE(service().upcomingPrayerItems().isEmpty());
 
@@ -306,7 +330,8 @@ TEST_F(PrayerAlarmsTest, ASyncThatCannotRunChangesNothing) {
     fetchFails = true;
     window.clear();
     runTask(service().syncPrayerNotifications());
-    EXPECT_EQ(logsWith("[notif] prayer schedule refresh failed; keeping existing alarms: prayer service down").size(),
+    EXPECT_EQ(logsWith("[notif] prayer schedule refresh failed; keeping existing alarms: prayer service down")
+                  .size(),
               1);
     fetchFails = false;
     facility->permission = false;
