@@ -1,6 +1,7 @@
 // Prayer alarms of AppNotificationService: preferences, the 30-day schedule and the foreground watcher.
 #include "app/core/async_helpers.h"
 #include "app/core/errors.h"
+#include "app/core/json_reader.h"
 #include "app/core/log.h"
 #include "app/services/app_notification_service.h"
 #include "app/services/ummah_api_service.h"
@@ -54,7 +55,12 @@ QList<ScheduledAlarm> readScheduled(const platform::PreferenceStore &store) {
     const std::optional<QString> text = store.getString(kScheduledKey);
     if (!text)
         return alarms;
-    const Json list = Json::parse(text->toStdString(), nullptr, false);
+    Json list;
+    try {
+        list = JsonReader::decode(text->toUtf8(), "scheduled prayer alarms");
+    } catch (const FormatError &) {
+        return alarms;
+    }
     if (!list.is_array())
         return alarms;
     for (const Json &entry : list) {
