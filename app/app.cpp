@@ -8,6 +8,7 @@
 #include "app/providers/app_scope.h"
 #include "app/services/app_notification_service.h"
 #include "app/services/app_update_service.h"
+#include "app/services/firebase_push_service.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -38,6 +39,14 @@ void runAfterNextFrame(QQuickWindow *window, QObject *context, std::function<voi
 QuranPlayerAppState::QuranPlayerAppState(QObject *parent) : QObject(parent) {
     AppNotificationService::instance().setNotificationTapHandler(
         [this](const std::optional<QString> &payload) { handleNotificationTap(payload); });
+    // The services belong to the process: polling, the stream and the watcher outlive the shell
+    // and stop only when the app quits.
+    if (auto *application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [] {
+            AppNotificationService::instance().dispose();
+            FirebasePushService::instance().dispose();
+        });
+    }
 }
 
 QuranPlayerAppState::~QuranPlayerAppState() {

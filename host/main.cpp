@@ -11,6 +11,7 @@
 #include "platform/plugin_kinds.h"
 
 #include <QGuiApplication>
+#include <qcoro/qcorotask.h>
 
 namespace {
 
@@ -19,14 +20,47 @@ vorlan::plugins::FreedesktopNotifications *notifications(const vorlan::platform:
         registry.find(QString::fromLatin1(vorlan::platform::keys::kLocalNotifications)));
 }
 
+QStringList rawArguments(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// `vorlan --deliver-notification <id>`, run by a user timer: no window, no QML, no app bus name.
+int deliverNotification(int argc, char *argv[], int id) {
+    QCoreApplication application(argc, argv);
+    vorlan::plugins::DeliveryOptions options;
+    try {
+        options.scheduleFile = vorlan::plugins::NotificationSchedule::defaultFilePath();
+    } catch (const std::exception &error) {
+        vorlan::logLine(QStringLiteral("[notif] no notification schedule: ") +
+                        QString::fromUtf8(error.what()));
+        return 1;
+    }
+    options.appService = QString::fromLatin1(vorlan::host::SingleInstance::kService);
+    options.executable = QCoreApplication::applicationFilePath();
+    return QCoro::waitFor(vorlan::plugins::deliverScheduledNotification(id, options));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
+    QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
+    bool malformed = false;
+    if (const std::optional<int> id =
+            vorlan::host::deliveryIdFromArguments(rawArguments(argc, argv), &malformed))
+        return deliverNotification(argc, argv, *id);
+    if (malformed) {
+        vorlan::logLine(
+            QStringLiteral("[notif] --deliver-notification needs the id of a scheduled notification"));
+        return 2;
+    }
+
     // Qt 6.4's FFmpeg media backend crashes on machines without an audio device.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
-    QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
     vorlan::host::guardAgainstDisplayLoss();

@@ -21,6 +21,35 @@ std::optional<QString> openPayloadFromArguments(const QStringList &arguments) {
     return payload;
 }
 
+std::optional<int> deliveryIdFromArguments(const QStringList &arguments, bool *malformed) {
+    const QString option = QStringLiteral("--deliver-notification");
+    const QString joined = option + QLatin1Char('=');
+    std::optional<QString> value;
+    bool present = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == option) {
+            present = true;
+            value = i + 1 < arguments.size() ? std::optional<QString>(arguments.at(++i)) : std::nullopt;
+        } else if (argument.startsWith(joined)) {
+            present = true;
+            value = argument.mid(joined.size());
+        }
+    }
+    if (malformed)
+        *malformed = false;
+    if (!present)
+        return std::nullopt;
+    bool ok = false;
+    const int id = value ? value->toInt(&ok) : 0;
+    if (!ok) {
+        if (malformed)
+            *malformed = true;
+        return std::nullopt;
+    }
+    return id;
+}
+
 SingleInstance::SingleInstance(QDBusConnection bus, QString service)
     : m_bus(std::move(bus)), m_service(std::move(service)) {}
 

@@ -15,6 +15,10 @@ namespace vorlan::host {
 // has no value. The last one given wins.
 std::optional<QString> openPayloadFromArguments(const QStringList &arguments);
 
+// What `--deliver-notification <id>` (or `=<id>`) asks for: the scheduled notification's id; none
+// when the option is absent. A value that is no id gives `malformed`.
+std::optional<int> deliveryIdFromArguments(const QStringList &arguments, bool *malformed = nullptr);
+
 // One Vorlan per session: the first start owns the desktop id's bus name and answers the
 // freedesktop Application interface on it; a later start hands its payload over and leaves.
 class SingleInstance : public QObject {

@@ -2,6 +2,8 @@
 
 #include "platform/plugin_kinds.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -15,6 +17,8 @@ struct NotificationInitSettings {
     QString defaultIcon;
 };
 
+enum class NotificationImportance { Default, High, Max };
+
 struct NotificationRequest {
     int id = 0;
     QString title;
@@ -24,6 +28,9 @@ struct NotificationRequest {
     QString channelName;
     QString channelDescription;
     QString imagePath; // a local picture shown with the notification, optional
+    NotificationImportance importance = NotificationImportance::Default;
+    QString smallIcon;
+    friend bool operator==(const NotificationRequest &, const NotificationRequest &) = default;
 };
 
 struct NotificationResponse {
@@ -41,6 +48,16 @@ public:
     // Throws PlatformError when the facility cannot start (code "invalid_icon" for a bad icon).
     virtual QCoro::Task<void> initialize(NotificationInitSettings settings) = 0;
     virtual QCoro::Task<void> show(NotificationRequest request) = 0;
+    // Shows the request at `at` (any zone; `zone` is the IANA name it was meant in), once. Throws
+    // PlatformError "past" for a time that is not in the future.
+    virtual QCoro::Task<void> zonedSchedule(NotificationRequest request, QDateTime at, QString zone) = 0;
+    // The ids of the scheduled requests not yet delivered.
+    virtual QCoro::Task<QList<int>> pendingRequestIds() = 0;
+    // Drops a scheduled request; an unknown id is no failure.
+    virtual QCoro::Task<void> cancel(int id) = 0;
+    // Brings what delivers scheduled requests outside the app in line with the schedule. Slow
+    // (it may ask other processes), so never on the way to the first frame.
+    virtual QCoro::Task<void> reconcileSchedule() { co_return; }
     // The tap that launched the app, if one did.
     virtual QCoro::Task<std::optional<NotificationResponse>> launchDetails() = 0;
     // Asks for permission; answers whether notifications may be shown.

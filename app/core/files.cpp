@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +20,13 @@ namespace vorlan {
 namespace {
 Error fileError(const QString &path, const QString &reason) {
     return Error(path + QStringLiteral(": ") + reason);
+}
+
+mode_t currentUmask() {
+    // The only way to read it is to set it; put straight back.
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    return mask;
 }
 } // namespace
 
@@ -30,35 +41,101 @@ QString appDataDirectory(const QString &support, const QString &relative) {
     return path;
 }
 
-AtomicFile::AtomicFile(const QString &path) : m_path(path), m_file(path) {}
+AtomicFile::AtomicFile(const QString &path, ExistingLink existing)
+    : m_path(path), m_existing(existing), m_followed(path) {}
+
+AtomicFile::~AtomicFile() {
+    discard();
+}
+
+bool AtomicFile::isOpen() const {
+    return m_existing == ExistingLink::Follow ? m_followed.isOpen() : m_temporary.isOpen();
+}
+
+QString AtomicFile::errorString() const {
+    return m_existing == ExistingLink::Follow ? m_followed.errorString() : m_temporary.errorString();
+}
 
 void AtomicFile::open() {
-    // QSaveFile writes to the target of a link; a link of this name is none of ours.
-    if (QFileInfo(m_path).isSymLink() && !QFile::remove(m_path))
-        throw fileError(m_path, QStringLiteral("cannot replace the link"));
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw fileError(m_path, m_file.errorString());
+    if (m_existing == ExistingLink::Follow) {
+        if (!m_followed.open(QIODevice::WriteOnly))
+            throw fileError(m_path, m_followed.errorString());
+        return;
+    }
+    if (isOpen())
+        return;
+    const QFileInfo info(m_path);
+    QByteArray name = QFile::encodeName(
+        QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw fileError(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+    // A file replaced in place keeps its mode, as an editor's save would; a new one gets the usual.
+    struct stat existing {};
+    mode_t mode = 0666 & ~currentUmask();
+    if (::lstat(QFile::encodeName(m_path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
+    ::fchmod(fd, mode);
+    m_temporaryPath = QFile::decodeName(name);
+    if (!m_temporary.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        dropTemporary();
+        throw fileError(m_path, QStringLiteral("cannot open a file beside it"));
+    }
 }
 
 bool AtomicFile::write(QByteArrayView bytes) {
-    return m_file.isOpen() && m_file.write(bytes.data(), bytes.size()) == bytes.size();
+    QFileDevice &file = m_existing == ExistingLink::Follow ? static_cast<QFileDevice &>(m_followed)
+                                                           : static_cast<QFileDevice &>(m_temporary);
+    return file.isOpen() && file.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
 void AtomicFile::commit() {
-    // commit() syncs the file to disk before the rename.
-    if (!m_file.isOpen() || !m_file.commit())
-        throw fileError(m_path, m_file.errorString());
+    if (m_existing == ExistingLink::Follow) {
+        // commit() syncs the file to disk before the rename.
+        if (!m_followed.isOpen() || !m_followed.commit())
+            throw fileError(m_path, m_followed.errorString());
+        return;
+    }
+    if (!m_temporary.isOpen())
+        throw fileError(m_path, QStringLiteral("not open for writing"));
+    const bool flushed = m_temporary.flush() && ::fsync(m_temporary.handle()) == 0;
+    const QString reason = flushed ? QString() : m_temporary.errorString();
+    m_temporary.close();
+    if (!flushed) {
+        dropTemporary();
+        throw fileError(m_path, reason);
+    }
+    // rename(2) takes the name itself: a link there is replaced, never followed.
+    if (::rename(QFile::encodeName(m_temporaryPath).constData(), QFile::encodeName(m_path).constData()) !=
+        0) {
+        const QString failure = QString::fromLocal8Bit(std::strerror(errno));
+        dropTemporary();
+        throw fileError(m_path, failure);
+    }
+    m_temporaryPath.clear();
 }
 
 void AtomicFile::discard() {
-    if (!m_file.isOpen())
+    if (m_existing == ExistingLink::Follow) {
+        if (!m_followed.isOpen())
+            return;
+        m_followed.cancelWriting();
+        m_followed.commit(); // a cancelled write only removes its temporary file
         return;
-    m_file.cancelWriting();
-    m_file.commit(); // a cancelled write only removes its temporary file
+    }
+    m_temporary.close();
+    dropTemporary();
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes) {
-    AtomicFile file(path);
+void AtomicFile::dropTemporary() {
+    if (!m_temporaryPath.isEmpty())
+        ::unlink(QFile::encodeName(m_temporaryPath).constData());
+    m_temporaryPath.clear();
+}
+
+void writeFileAtomically(const QString &path, QByteArrayView bytes, ExistingLink existing) {
+    AtomicFile file(path, existing);
     file.open();
     if (!file.write(bytes)) {
         const QString reason = file.errorString();

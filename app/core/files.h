@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -13,33 +14,51 @@ namespace vorlan {
 // there is no such location or the directory cannot be made.
 QString appDataDirectory(const QString &support, const QString &relative);
 
+// What a write does with a symbolic link that holds the target's name.
+enum class ExistingLink {
+    // The link is replaced by the new file and what it points at stays as it was: a unique file
+    // beside the name, then rename(2) onto the name. For names in shared folders such as the
+    // temporary one, where anyone may plant a link, at any moment.
+    Replace,
+    // The new file lands where the link points, and the link stays.
+    Follow,
+};
+
 // A file written beside its target and renamed over it on commit, after it is on disk: a reader sees
-// the old file or the new one whole, never a part. A link at the target is replaced, not written
-// through, so a write never lands wherever the link points. Until commit nothing of it shows; a file
-// dropped uncommitted leaves the target as it was.
+// the old file or the new one whole, never a part. Until commit nothing of it shows; a file dropped
+// uncommitted leaves the target as it was.
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString &path);
+    explicit AtomicFile(const QString &path, ExistingLink existing = ExistingLink::Replace);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
 
     // Throws Error naming the path when the file cannot be opened for writing.
     void open();
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const;
     // False when the bytes could not all be written; errorString() says why.
     bool write(QByteArrayView bytes);
     // Throws Error naming the path when the file cannot be put into place.
     void commit();
     // Drops what was written; the target stays as it was.
     void discard();
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const;
     const QString &path() const { return m_path; }
 
 private:
+    void dropTemporary();
+
     QString m_path;
-    QSaveFile m_file;
+    ExistingLink m_existing;
+    QSaveFile m_followed; // Follow
+    QFile m_temporary;    // Replace: the unique file beside the name
+    QString m_temporaryPath;
 };
 
 // The whole contents at once, as AtomicFile writes them.
-void writeFileAtomically(const QString &path, QByteArrayView bytes);
+void writeFileAtomically(const QString &path, QByteArrayView bytes,
+                         ExistingLink existing = ExistingLink::Replace);
 
 // The bytes of a regular file of at most `maxBytes`, or none. Links are not followed and nothing
 // else is read: a FIFO would block the caller and a device may never end. The check is made on the

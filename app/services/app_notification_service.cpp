@@ -1,6 +1,7 @@
 #include "app/services/app_notification_service.h"
 
 #include "app/core/errors.h"
+#include "app/core/http_client.h"
 #include "app/core/log.h"
 #include "platform/platform_error.h"
 #include "platform/plugin_registry.h"
@@ -25,6 +26,10 @@ AppNotificationService &AppNotificationService::instance() {
     if (!service)
         service.reset(new AppNotificationService());
     return *service;
+}
+
+AppNotificationService::~AppNotificationService() {
+    dispose();
 }
 
 void AppNotificationService::resetInstanceForTests() {
@@ -129,8 +134,13 @@ QCoro::Task<void> AppNotificationService::requestPermissions(bool force) {
     m_permissionRequestInFlight = true;
     std::exception_ptr failure;
     try {
-        if (platform::LocalNotifications *facility = plugin())
-            co_await facility->requestPermission();
+        if (platform::LocalNotifications *facility = plugin()) {
+            QCoro::Task<bool> asking = facility->requestPermission();
+            co_await std::move(asking);
+        }
+        // Alarms are rebuilt once notifications may show.
+        QCoro::Task<void> syncing = syncPrayerNotificationsIfAllowed();
+        co_await std::move(syncing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -159,23 +169,15 @@ QCoro::Task<bool> AppNotificationService::requestRealtimePermissionFlow() {
     co_return co_await areNotificationsEnabled();
 }
 
-QCoro::Task<void> AppNotificationService::startPolling(ApiService *api) {
-    m_api = api;
-    co_await initialize();
-}
-
-QCoro::Task<void> AppNotificationService::pollNow(ApiService *api) {
-    Q_UNUSED(api);
-    co_await initializeBackgroundWorker();
-    co_await initialize();
-}
-
-QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatcher) {
-    Q_UNUSED(startWatcher);
-    co_await initialize();
-}
-
 void AppNotificationService::dispose() {
+    if (m_pollRun)
+        *m_pollRun = false;
+    m_pollRun.reset();
+    stopForegroundPrayerWatcher();
+    if (auto subscription = std::exchange(m_realtimeSubscription, nullptr))
+        subscription->cancel();
+    m_realtimeConnecting = false;
+    m_realtimeClient = nullptr;
     m_api = nullptr;
     m_tapHandler = nullptr;
 }

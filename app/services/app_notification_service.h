@@ -1,18 +1,41 @@
 #pragma once
 
+#include "app/core/clock.h"
+#include "app/models/app_notification.h"
+#include "app/models/ummah_prayer_times.h"
+#include "app/services/notification_rules.h"
 #include "platform/local_notifications.h"
 #include "platform/preference_store.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vorlan {
 
 class ApiService;
+class HttpCancelToken;
+class HttpClient;
+
+// The user's alarm choices.
+struct PrayerNotificationPreferences {
+    bool enabled = true;
+    QStringList selectedPrayers; // English names, in the user's order, no repeats
+    bool jumuahReminderEnabled = true;
+
+    PrayerNotificationPreferences copyWith(bool newEnabled) const {
+        PrayerNotificationPreferences copy = *this;
+        copy.enabled = newEnabled;
+        return copy;
+    }
+    friend bool operator==(const PrayerNotificationPreferences &,
+                           const PrayerNotificationPreferences &) = default;
+};
 
 // The one owner of the app's local notifications: set-up, tap hand-over and permissions.
 class AppNotificationService : public QObject {
@@ -21,6 +44,7 @@ public:
     using TapHandler = std::function<void(const std::optional<QString> &payload)>;
 
     static AppNotificationService &instance();
+    ~AppNotificationService() override;
     // Tests start from a fresh service.
     static void resetInstanceForTests();
 
@@ -47,14 +71,44 @@ public:
         co_return;
     }
 
-    // Announcement polling and prayer alarms. They complete at once until announcements and
-    // alarms are built.
+    // ---- Announcements ----
+
+    // Polls once, then keeps polling every 8 s and keeps the event stream open. Fails with the
+    // time-out of a step that ran past its bound; nothing is started then.
     QCoro::Task<void> startPolling(ApiService *api);
+    // One poll and a stream reconnect, without remembering the client or starting the timer.
     QCoro::Task<void> pollNow(ApiService *api);
+    // Shows a push message; display failures reach the caller.
+    QCoro::Task<void> showRemoteNotification(ApiService *api, QString body, std::optional<QString> imageUrl,
+                                             std::optional<QString> actionUrl, QString title);
+
+    // ---- Prayer alarms ----
+
+    QCoro::Task<PrayerNotificationPreferences> getPrayerPreferences();
+    QCoro::Task<void> savePrayerPreferences(PrayerNotificationPreferences preferences);
+    // Replaces the alarms of the 30-day window. A sync overtaken by a later sync or cancel changes
+    // nothing once its schedule arrives.
     QCoro::Task<void> syncPrayerNotifications(bool startWatcher = true);
+    QCoro::Task<void> cancelPrayerNotifications();
+    QCoro::Task<void> syncPrayerNotificationsIfAllowed();
+    QList<PrayerNotificationScheduleItem> upcomingPrayerItems() const { return m_upcomingPrayerItems; }
+    bool isPrayerWatcherRunning() const { return bool(m_watcherRun); }
+    // One watcher run, as the 20 s timer does it.
+    QCoro::Task<void> checkForegroundPrayerAlerts();
 
     // Stops timers and streams and forgets the backend client and the tap handler.
     void dispose();
+
+    // ---- Seams for tests ----
+    using ScheduleSource = std::function<QCoro::Task<QList<PrayerNotificationScheduleItem>>()>;
+    void setClock(Clock &clock) { m_clock = &clock; }
+    // Where a sync gets its schedule; unset: a new UmmahApiService over the process's client.
+    void setScheduleSource(ScheduleSource source) { m_scheduleSource = std::move(source); }
+    // Where downloaded pictures go; unset: the system's temporary folder.
+    void setTemporaryDirectory(QString directory) { m_temporaryDirectory = std::move(directory); }
+    bool isPollTimerRunning() const { return bool(m_pollRun); }
+    bool isPolling() const { return m_isPolling; }
+    bool isRealtimeStreamOpen() const { return bool(m_realtimeSubscription); }
 
     QString notificationIcon() const { return m_notificationIcon; }
     std::optional<QString> lastSeenNotificationId() const { return m_lastSeenNotificationId; }
@@ -66,6 +120,7 @@ public:
 
 Q_SIGNALS:
     void initializationFinished();
+    void prayerChangesFinished();
 
 private:
     AppNotificationService() = default;
@@ -73,6 +128,39 @@ private:
     QCoro::Task<QString> initializePluginWithFallback(platform::LocalNotifications &plugin);
     QCoro::Task<void> primeLaunchNotificationResponse(platform::LocalNotifications &plugin);
     platform::LocalNotifications *plugin() const;
+    platform::PreferenceStore *store();
+
+    // Announcements.
+    QCoro::Task<void> poll(ApiService *api);
+    QCoro::Task<void> show(AppNotification announcement);
+    QCoro::Task<std::optional<QString>> downloadNotificationImage(QString address, ApiService *api);
+    QCoro::Task<void> showNotificationWithFallbackIcon(AppNotification announcement,
+                                                       std::optional<QString> picture, QString icon);
+    QCoro::Task<void> connectRealtimeStream(ApiService *api);
+    void startPollTimer();
+    QCoro::Task<void> pollTimerLoop(std::shared_ptr<bool> alive);
+
+    // Prayer alarms.
+    QCoro::Task<void> clearScheduledPrayerNotifications(QList<int> *keptIds = nullptr);
+    QCoro::Task<void> scheduleLocalPrayerNotifications(QList<PrayerNotificationScheduleItem> items);
+    void startForegroundPrayerWatcher();
+    void stopForegroundPrayerWatcher();
+    QCoro::Task<void> watcherLoop(std::shared_ptr<bool> alive);
+    QCoro::Task<void> lockPrayerChanges();
+    void unlockPrayerChanges();
+
+    Clock *m_clock = &Clock::system();
+    ScheduleSource m_scheduleSource;
+    QString m_temporaryDirectory;
+    std::shared_ptr<bool> m_pollRun;
+    std::shared_ptr<bool> m_watcherRun;
+    std::shared_ptr<HttpCancelToken> m_realtimeSubscription;
+    HttpClient *m_realtimeClient = nullptr;
+    bool m_isPolling = false;
+    bool m_realtimeConnecting = false;
+    QList<PrayerNotificationScheduleItem> m_upcomingPrayerItems;
+    quint64 m_prayerGeneration = 0;
+    bool m_prayerChanging = false;
 
     ApiService *m_api = nullptr;
     std::optional<QString> m_lastSeenNotificationId;

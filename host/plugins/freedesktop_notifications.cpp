@@ -1,21 +1,72 @@
 #include "host/plugins/freedesktop_notifications.h"
 
+#include "app/core/async_helpers.h"
+#include "app/core/errors.h"
+#include "app/core/log.h"
 #include "platform/platform_error.h"
 
+#include <QCoreApplication>
+
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QProcess>
 #include <QUrl>
+#include <algorithm>
 #include <qcoro/qcorodbuspendingcall.h>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 namespace vorlan::plugins {
 namespace {
 constexpr const char *kPath = "/org/freedesktop/Notifications";
 constexpr const char *kInterface = "org.freedesktop.Notifications";
+// Monotonic timers stop during suspend, so none is armed further ahead than this; each firing looks
+// at the wall clock again.
+constexpr qint64 kMaxArmMs = 60'000;
+// Delivered requests are kept this long, so the watcher's own alert of the same id is not shown twice.
+constexpr qint64 kKeepDeliveredMs = 60 * 60'000;
+
+uchar urgencyOf(platform::NotificationImportance importance) {
+    // The hint's bytes: 0 low, 1 normal, 2 critical.
+    return importance == platform::NotificationImportance::Max ? uchar(2) : uchar(1);
+}
+
+platform::PlatformError scheduleError(const QString &code, const std::exception_ptr &error) {
+    return platform::PlatformError(code, errorText(error));
+}
+
 } // namespace
 
-FreedesktopNotifications::FreedesktopNotifications(QString service, QDBusConnection bus)
-    : m_service(std::move(service)), m_bus(std::move(bus)) {}
+FreedesktopNotifications::FreedesktopNotifications(QString service, QDBusConnection bus,
+                                                   NotificationScheduling scheduling)
+    : m_service(std::move(service)), m_bus(std::move(bus)), m_scheduling(std::move(scheduling)) {
+    m_dueTimer.setSingleShot(true);
+    m_dueTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_dueTimer, &QTimer::timeout, this, &FreedesktopNotifications::deliverDue);
+    if (!m_scheduling.scheduleFile.isEmpty())
+        m_schedule = std::make_unique<NotificationSchedule>(m_scheduling.scheduleFile);
+    if (m_scheduling.systemBus.isConnected()) {
+        m_scheduling.systemBus.connect(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+            SLOT(onPrepareForSleep(bool)));
+    }
+}
+
+NotificationScheduling FreedesktopNotifications::defaultScheduling() {
+    NotificationScheduling scheduling;
+    try {
+        scheduling.scheduleFile = NotificationSchedule::defaultFilePath();
+    } catch (...) {
+        logLine(QStringLiteral("[notif] no data directory for the notification schedule: ") +
+                errorText(std::current_exception()));
+    }
+    scheduling.timers = std::make_shared<SystemdUserTimers>(QCoreApplication::applicationFilePath());
+    scheduling.systemBus = QDBusConnection::systemBus();
+    return scheduling;
+}
 
 QCoro::Task<void> FreedesktopNotifications::initialize(platform::NotificationInitSettings) {
     if (!m_bus.isConnected())
@@ -29,24 +80,292 @@ QCoro::Task<void> FreedesktopNotifications::initialize(platform::NotificationIni
                           QStringLiteral("NotificationClosed"), this, SLOT(onNotificationClosed(uint, uint)));
         if (!m_connected)
             throw platform::PlatformError(QStringLiteral("no_signals"), m_bus.lastError().message());
+        // What came due while the app was closed, and the timer for what comes next; after the first
+        // frame, since it reads a file.
+        if (m_schedule)
+            QTimer::singleShot(0, this, &FreedesktopNotifications::deliverDue);
     }
     co_return;
 }
 
 QCoro::Task<void> FreedesktopNotifications::show(platform::NotificationRequest request) {
+    const QDateTime now = m_scheduling.clock->currentTime();
+    // The watcher's alert of an alarm the schedule has just delivered: answered as shown.
+    if (const auto last = m_lastShownAt.constFind(request.id);
+        last != m_lastShownAt.constEnd() && last->msecsTo(now) < kLateMs)
+        co_return;
+    if (m_schedule) {
+        std::optional<QDateTime> delivered;
+        try {
+            for (const ScheduledNotification &scheduled : m_schedule->read()) {
+                if (scheduled.request.id == request.id && scheduled.deliveredAt)
+                    delivered = scheduled.deliveredAt;
+            }
+        } catch (...) {
+            // Without the schedule there is nothing to compare with; show.
+        }
+        if (delivered && delivered->msecsTo(now) < kLateMs)
+            co_return;
+    }
+    QCoro::Task<void> showing = showNow(std::move(request));
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> FreedesktopNotifications::showNow(platform::NotificationRequest request) {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorlan"));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgencyOf(request.importance)));
     if (!request.imagePath.isEmpty())
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(request.imagePath).toString());
     QDBusMessage call = QDBusMessage::createMethodCall(
         m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+    const uint replaces = m_serverIds.value(request.id, 0);
     // The "default" action is what a click on the notification's body invokes.
-    call << QStringLiteral("Vorlan") << uint(0) << QString() << request.title << request.body
+    call << QStringLiteral("Vorlan") << replaces << QString() << request.title << request.body
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
     QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(call, 2000);
     if (reply.isError())
         throw platform::PlatformError(QStringLiteral("show_failed"), reply.error().message());
+    if (replaces != 0)
+        m_shown.remove(replaces);
     m_shown.insert(reply.value(), platform::NotificationResponse{request.id, request.payload});
+    m_serverIds.insert(request.id, reply.value());
+    m_lastShownAt.insert(request.id, m_scheduling.clock->currentTime());
+}
+
+NotificationSchedule &FreedesktopNotifications::schedule() {
+    if (!m_schedule)
+        throw platform::PlatformError(QStringLiteral("unavailable"),
+                                      QStringLiteral("no place to keep scheduled notifications"));
+    return *m_schedule;
+}
+
+QCoro::Task<void> FreedesktopNotifications::lock() {
+    while (m_busy)
+        co_await qCoro(this, &FreedesktopNotifications::scheduleUnlocked);
+    m_busy = true;
+}
+
+void FreedesktopNotifications::unlock() {
+    m_busy = false;
+    Q_EMIT scheduleUnlocked();
+}
+
+namespace {
+struct Unlocker {
+    std::function<void()> release;
+    ~Unlocker() { release(); }
+};
+} // namespace
+
+QCoro::Task<void> FreedesktopNotifications::startTimer(int id, QDateTime at) {
+    if (!m_scheduling.timers)
+        co_return;
+    try {
+        QCoro::Task<bool> asking = m_scheduling.timers->available();
+        if (!co_await std::move(asking))
+            co_return;
+        if (!m_units) {
+            QCoro::Task<QList<int>> listing = m_scheduling.timers->list();
+            const QList<int> ids = co_await std::move(listing);
+            m_units = QSet<int>(ids.begin(), ids.end());
+        }
+        if (m_units->contains(id)) {
+            QCoro::Task<void> stopping = m_scheduling.timers->stop(id);
+            co_await std::move(stopping);
+            m_units->remove(id);
+        }
+        QCoro::Task<void> starting = m_scheduling.timers->start(id, at);
+        co_await std::move(starting);
+        m_units->insert(id);
+    } catch (...) {
+        // The app's own timer still delivers while it runs.
+        logLine(QStringLiteral("[notif] alarm timer for %1 could not be set: ").arg(id) +
+                errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> FreedesktopNotifications::stopTimer(int id) {
+    if (!m_scheduling.timers)
+        co_return;
+    QCoro::Task<bool> asking = m_scheduling.timers->available();
+    if (!co_await std::move(asking))
+        co_return;
+    if (m_units && !m_units->contains(id))
+        co_return;
+    QCoro::Task<void> stopping = m_scheduling.timers->stop(id);
+    co_await std::move(stopping);
+    if (m_units)
+        m_units->remove(id);
+}
+
+QCoro::Task<void> FreedesktopNotifications::zonedSchedule(platform::NotificationRequest request, QDateTime at,
+                                                          QString zone) {
+    NotificationSchedule &store = schedule();
+    const QDateTime now = m_scheduling.clock->currentTime();
+    if (!at.isValid() || at <= now)
+        throw platform::PlatformError(QStringLiteral("past"),
+                                      QStringLiteral("the time is not in the future"));
+    QCoro::Task<void> locking = lock();
+    co_await std::move(locking);
+    Unlocker unlocker{[this] { unlock(); }};
+    QList<ScheduledNotification> after;
+    try {
+        store.transaction([&](QList<ScheduledNotification> &requests) {
+            requests.removeIf([&](const ScheduledNotification &s) { return s.request.id == request.id; });
+            requests.append({request, at.toUTC(), zone, std::nullopt});
+            after = requests;
+            return true;
+        });
+    } catch (...) {
+        throw scheduleError(QStringLiteral("schedule_failed"), std::current_exception());
+    }
+    armDueTimer(after);
+    QCoro::Task<void> timing = startTimer(request.id, at);
+    co_await std::move(timing);
+}
+
+QCoro::Task<QList<int>> FreedesktopNotifications::pendingRequestIds() {
+    QList<int> ids;
+    try {
+        for (const ScheduledNotification &scheduled : schedule().read()) {
+            if (scheduled.isPending())
+                ids.append(scheduled.request.id);
+        }
+    } catch (const platform::PlatformError &) {
+        throw;
+    } catch (...) {
+        throw scheduleError(QStringLiteral("schedule_failed"), std::current_exception());
+    }
+    co_return ids;
+}
+
+QCoro::Task<void> FreedesktopNotifications::cancel(int id) {
+    NotificationSchedule &store = schedule();
+    QCoro::Task<void> locking = lock();
+    co_await std::move(locking);
+    Unlocker unlocker{[this] { unlock(); }};
+    QList<ScheduledNotification> after;
+    try {
+        store.transaction([&](QList<ScheduledNotification> &requests) {
+            const qsizetype removed =
+                requests.removeIf([&](const ScheduledNotification &s) { return s.request.id == id; });
+            after = requests;
+            return removed > 0;
+        });
+    } catch (...) {
+        throw scheduleError(QStringLiteral("cancel_failed"), std::current_exception());
+    }
+    armDueTimer(after);
+    QCoro::Task<void> stopping = stopTimer(id);
+    co_await std::move(stopping);
+}
+
+QCoro::Task<void> FreedesktopNotifications::reconcileSchedule() {
+    if (!m_schedule || !m_scheduling.timers)
+        co_return;
+    QCoro::Task<bool> asking = m_scheduling.timers->available();
+    if (!co_await std::move(asking))
+        co_return;
+    QCoro::Task<void> locking = lock();
+    co_await std::move(locking);
+    Unlocker unlocker{[this] { unlock(); }};
+    QCoro::Task<QList<int>> listing = m_scheduling.timers->list();
+    const QList<int> units = co_await std::move(listing);
+    m_units = QSet<int>(units.begin(), units.end());
+    const QDateTime now = m_scheduling.clock->currentTime();
+    QHash<int, QDateTime> pending;
+    for (const ScheduledNotification &scheduled : m_schedule->read()) {
+        if (scheduled.isPending() && scheduled.at > now)
+            pending.insert(scheduled.request.id, scheduled.at);
+    }
+    for (const int id : units) {
+        if (!pending.contains(id)) {
+            QCoro::Task<void> stopping = m_scheduling.timers->stop(id);
+            co_await std::move(stopping);
+            m_units->remove(id);
+        }
+    }
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        if (m_units->contains(it.key()))
+            continue;
+        try {
+            QCoro::Task<void> starting = m_scheduling.timers->start(it.key(), it.value());
+            co_await std::move(starting);
+            m_units->insert(it.key());
+        } catch (...) {
+            logLine(QStringLiteral("[notif] alarm timer for %1 could not be set: ").arg(it.key()) +
+                    errorText(std::current_exception()));
+        }
+    }
+}
+
+void FreedesktopNotifications::armDueTimer(const QList<ScheduledNotification> &requests) {
+    std::optional<QDateTime> next;
+    for (const ScheduledNotification &scheduled : requests) {
+        if (scheduled.isPending() && (!next || scheduled.at < *next))
+            next = scheduled.at;
+    }
+    if (!next) {
+        m_dueTimer.stop();
+        return;
+    }
+    const qint64 untilDue = m_scheduling.clock->currentTime().msecsTo(*next);
+    m_dueTimer.start(int(std::clamp<qint64>(untilDue, 0, kMaxArmMs)));
+}
+
+std::optional<std::chrono::milliseconds> FreedesktopNotifications::dueTimerInterval() const {
+    if (!m_dueTimer.isActive())
+        return std::nullopt;
+    return std::chrono::milliseconds(m_dueTimer.interval());
+}
+
+void FreedesktopNotifications::deliverDue() {
+    if (m_schedule)
+        runDetached(deliverDueTask(), QStringLiteral("[notif] scheduled delivery"));
+}
+
+QCoro::Task<void> FreedesktopNotifications::deliverDueTask() {
+    QCoro::Task<void> locking = lock();
+    co_await std::move(locking);
+    QList<platform::NotificationRequest> due;
+    QList<ScheduledNotification> after;
+    {
+        Unlocker unlocker{[this] { unlock(); }};
+        const QDateTime now = m_scheduling.clock->currentTime();
+        // Marked delivered before anything shows, so a user timer firing now finds nothing to do.
+        m_schedule->transaction([&](QList<ScheduledNotification> &requests) {
+            bool changed = false;
+            const qsizetype pruned = requests.removeIf([&](const ScheduledNotification &s) {
+                return s.deliveredAt && s.deliveredAt->msecsTo(now) > kKeepDeliveredMs;
+            });
+            for (ScheduledNotification &scheduled : requests) {
+                if (!scheduled.isPending() || scheduled.at > now)
+                    continue;
+                scheduled.deliveredAt = now;
+                changed = true;
+                if (scheduled.at.msecsTo(now) < kLateMs)
+                    due.append(scheduled.request);
+            }
+            after = requests;
+            return changed || pruned > 0;
+        });
+        armDueTimer(after);
+    }
+    for (const platform::NotificationRequest &request : due) {
+        try {
+            QCoro::Task<void> showing = showNow(request);
+            co_await std::move(showing);
+        } catch (...) {
+            logLine(QStringLiteral("[notif] scheduled notification %1 could not be shown: ").arg(request.id) +
+                    errorText(std::current_exception()));
+        }
+    }
+}
+
+void FreedesktopNotifications::onPrepareForSleep(bool sleeping) {
+    if (!sleeping)
+        deliverDue();
 }
 
 QCoro::Task<std::optional<platform::NotificationResponse>> FreedesktopNotifications::launchDetails() {
@@ -67,12 +386,19 @@ void FreedesktopNotifications::openFromLauncher(const QString &payload) {
 }
 
 QCoro::Task<bool> FreedesktopNotifications::requestPermission() {
+    // There is no permission to ask for on the desktop: it answers at once.
     co_return true;
 }
 
 QCoro::Task<std::optional<bool>> FreedesktopNotifications::checkPermission() {
-    // There is no permission to ask for; notifications show when a server owns the name.
-    co_return m_bus.isConnected();
+    // Notifications show when a server owns the name or the bus can start one.
+    QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    if (!bus)
+        co_return false;
+    if (bus->isServiceRegistered(m_service).value())
+        co_return true;
+    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
+    co_return activatable.isValid() && activatable.value().contains(m_service);
 }
 
 void FreedesktopNotifications::onActionInvoked(uint serverId, const QString &actionKey) {
@@ -84,7 +410,81 @@ void FreedesktopNotifications::onActionInvoked(uint serverId, const QString &act
 }
 
 void FreedesktopNotifications::onNotificationClosed(uint serverId, uint) {
-    m_shown.remove(serverId);
+    const auto it = m_shown.constFind(serverId);
+    if (it == m_shown.constEnd())
+        return;
+    const std::optional<int> id = it->id;
+    m_shown.erase(it);
+    if (id)
+        Q_EMIT closed(*id);
+}
+
+QCoro::Task<int> deliverScheduledNotification(int id, DeliveryOptions options) {
+    // A running Vorlan's own timer delivers; the delivery never takes the app's name.
+    if (QDBusConnectionInterface *bus = options.bus.isConnected() ? options.bus.interface() : nullptr;
+        bus && bus->isServiceRegistered(options.appService).value())
+        co_return 0;
+    NotificationSchedule schedule(options.scheduleFile);
+    std::optional<ScheduledNotification> found;
+    const QDateTime now = options.clock->currentTime();
+    try {
+        schedule.transaction([&](QList<ScheduledNotification> &requests) {
+            for (ScheduledNotification &scheduled : requests) {
+                if (scheduled.request.id != id || !scheduled.isPending())
+                    continue;
+                scheduled.deliveredAt = now;
+                found = scheduled;
+                return true;
+            }
+            return false;
+        });
+    } catch (...) {
+        logLine(QStringLiteral("[notif] scheduled notification %1 could not be read: ").arg(id) +
+                errorText(std::current_exception()));
+        co_return 1;
+    }
+    // Gone, delivered already, or overdue after a wake: nothing to show.
+    if (!found || found->at.msecsTo(now) >= FreedesktopNotifications::kLateMs)
+        co_return 0;
+    FreedesktopNotifications notifications(options.notificationService, options.bus);
+    std::optional<QString> clicked;
+    bool over = false;
+    QObject::connect(&notifications, &platform::LocalNotifications::tapped, &notifications,
+                     [&](const platform::NotificationResponse &response) {
+                         clicked = response.payload;
+                         over = true;
+                     });
+    QObject::connect(&notifications, &FreedesktopNotifications::closed, &notifications,
+                     [&](int) { over = true; });
+    try {
+        QCoro::Task<void> initializing = notifications.initialize({});
+        co_await std::move(initializing);
+        QCoro::Task<void> showing = notifications.show(found->request);
+        co_await std::move(showing);
+    } catch (...) {
+        logLine(QStringLiteral("[notif] scheduled notification %1 could not be shown: ").arg(id) +
+                errorText(std::current_exception()));
+        co_return 1;
+    }
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &notifications, [&] { over = true; });
+    bound.start(options.tapWait);
+    while (!over)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (clicked) {
+        const QString payload = clicked->trimmed().isEmpty() ? QStringLiteral("/") : *clicked;
+        QProcess opener;
+        opener.setProgram(options.executable);
+        opener.setArguments({QStringLiteral("--open"), payload});
+        // This process ends now: the new one must not write into streams nobody reads any more.
+        opener.setStandardInputFile(QProcess::nullDevice());
+        opener.setStandardOutputFile(QProcess::nullDevice());
+        opener.setStandardErrorFile(QProcess::nullDevice());
+        if (!opener.startDetached())
+            co_return 1;
+    }
+    co_return 0;
 }
 
 } // namespace vorlan::plugins

@@ -6,6 +6,7 @@
 #include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/geoclue_device_location.h"
 #include "host/plugins/linux_audio_session.h"
+#include "host/plugins/local_push_messaging.h"
 #include "host/plugins/mpris_media_session.h"
 #include "host/plugins/pictures_folder_photo_library.h"
 #include "host/plugins/qt_audio_player.h"
@@ -28,7 +29,13 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
     };
     implement(kMediaSession, [] { return std::make_unique<MprisMediaSession>(); });
     implement(kAudioSession, [] { return std::make_unique<LinuxAudioSession>(); });
-    implement(kLocalNotifications, [] { return std::make_unique<FreedesktopNotifications>(); });
+    implement(kLocalNotifications, [] {
+        return std::make_unique<FreedesktopNotifications>(
+            QString::fromLatin1(FreedesktopNotifications::kDefaultService), QDBusConnection::sessionBus(),
+            FreedesktopNotifications::defaultScheduling());
+    });
+    implement(kPushCore, [] { return std::make_unique<LocalPushCore>(); });
+    implement(kPushMessaging, [] { return std::make_unique<LocalPushMessaging>(); });
     implement(kDeviceLocation, [] { return std::make_unique<GeoClueDeviceLocation>(); });
     implement(kAudioPlayer, [] { return std::make_unique<QtAudioPlayer>(); });
     implement(kPreferenceStore, [file = paths.preferenceFile]() -> std::unique_ptr<QObject> {

@@ -61,22 +61,65 @@ TEST_F(FilesTest, ALinkIsReplacedNotWrittenThrough) {
     EXPECT_EQ(readAll(outside), "keep me");
 }
 
+TEST_F(FilesTest, ALinkPlantedWhileTheFileIsWrittenIsReplacedOrFollowedAsAsked) {
+    const struct {
+        const char *name;
+        ExistingLink mode;
+        bool dangling;        // the link points at nothing
+        bool linkStays;       // the name is still a link afterwards
+        QByteArray elsewhere; // what the link's target holds afterwards; empty: not there
+    } cases[] = {
+        {"replaced", ExistingLink::Replace, false, false, "keep me"},
+        {"replaced, dangling", ExistingLink::Replace, true, false, {}},
+        {"followed", ExistingLink::Follow, false, true, "ours"},
+    };
+    for (const auto &c : cases) {
+        const QString outside = path(QStringLiteral("outside.txt"));
+        const QString target = path(QStringLiteral("target.png"));
+        QFile::remove(outside);
+        QFile::remove(target);
+        if (!c.dangling)
+            writePlain(outside, "keep me");
+        AtomicFile file(target, c.mode);
+        if (c.mode == ExistingLink::Follow)
+            ASSERT_TRUE(QFile::link(outside, target)) << c.name;
+        file.open();
+        // Planted after the writer looked: only the final rename may decide.
+        if (c.mode == ExistingLink::Replace)
+            ASSERT_TRUE(QFile::link(outside, target)) << c.name;
+        ASSERT_TRUE(file.write("ours")) << c.name;
+        file.commit();
+        EXPECT_EQ(QFileInfo(target).isSymLink(), c.linkStays) << c.name;
+        EXPECT_EQ(readAll(target), "ours") << c.name;
+        if (c.elsewhere.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(outside)) << c.name;
+        else
+            EXPECT_EQ(readAll(outside), c.elsewhere) << c.name;
+        QStringList expected{"outside.txt", "target.png"};
+        if (!QFileInfo::exists(outside))
+            expected = QStringList{"target.png"};
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), expected) << c.name;
+    }
+}
+
 TEST_F(FilesTest, ADroppedWriteLeavesTheTargetAsItWas) {
     const QString target = path(QStringLiteral("audio.mp3"));
     writePlain(target, "old recording");
-    {
-        AtomicFile file(target);
-        file.open();
-        ASSERT_TRUE(file.write("half a new"));
-        file.discard();
+    for (const ExistingLink mode : {ExistingLink::Replace, ExistingLink::Follow}) {
+        {
+            AtomicFile file(target, mode);
+            file.open();
+            ASSERT_TRUE(file.write("half a new"));
+            file.discard();
+        }
+        {
+            AtomicFile file(target, mode); // gone before commit, as when its task is dropped
+            file.open();
+            ASSERT_TRUE(file.write("another half"));
+        }
+        EXPECT_EQ(readAll(target), "old recording");
+        EXPECT_EQ(entries(), QStringList{"audio.mp3"});
     }
-    {
-        AtomicFile file(target); // gone before commit, as when its task is dropped
-        file.open();
-        ASSERT_TRUE(file.write("another half"));
-    }
-    EXPECT_EQ(readAll(target), "old recording");
-    EXPECT_EQ(entries(), QStringList{"audio.mp3"});
 }
 
 TEST_F(FilesTest, AFileThatCannotBeWrittenNamesItsPath) {

@@ -14,7 +14,12 @@ using Payloads = QList<std::optional<QString>>;
 
 class AppNotificationServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppNotificationService::resetInstanceForTests(); }
+    void SetUp() override {
+        AppNotificationService::resetInstanceForTests();
+        // A permission request syncs alarms; no test here reaches the prayer-time service.
+        service().setScheduleSource(
+            []() -> QCoro::Task<QList<PrayerNotificationScheduleItem>> { co_return {}; });
+    }
     void TearDown() override { AppNotificationService::resetInstanceForTests(); }
     AppNotificationService &service() { return AppNotificationService::instance(); }
 

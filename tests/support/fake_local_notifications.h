@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/core/clock.h"
 #include "platform/local_notifications.h"
 #include "platform/platform_error.h"
+
+#include <QMap>
+#include <QSet>
+#include <functional>
 
 #include <QList>
 #include <qcoro/qcorotimer.h>
@@ -27,6 +32,24 @@ public:
     std::chrono::milliseconds permissionDelay{0};
     std::chrono::milliseconds initDelay{0};
 
+    struct Scheduled {
+        platform::NotificationRequest request;
+        QDateTime at;
+        QString zone;
+    };
+    // What is pending, by id; a later request of the same id replaces the earlier one.
+    QMap<int, Scheduled> scheduled;
+    QList<Scheduled> scheduleCalls;
+    QList<int> cancelCalls;
+    int pendingCalls = 0;
+    int reconcileCalls = 0;
+    // Judges "in the future"; the system's clock unless a test brings its own.
+    const Clock *clock = &Clock::system();
+    // Ids whose cancel fails; a show for which this answers true fails.
+    QSet<int> cancelFailures;
+    std::function<bool(const platform::NotificationRequest &)> showFails;
+    QString showFailureCode = QStringLiteral("show_failed");
+
     QCoro::Task<void> initialize(platform::NotificationInitSettings settings) override {
         initCalls.append(settings);
         if (initDelay.count() > 0)
@@ -36,7 +59,34 @@ public:
         co_return;
     }
     QCoro::Task<void> show(platform::NotificationRequest request) override {
+        if (showFails && showFails(request))
+            throw platform::PlatformError(showFailureCode, QStringLiteral("server gone"));
         shown.append(request);
+        co_return;
+    }
+    QCoro::Task<void> zonedSchedule(platform::NotificationRequest request, QDateTime at,
+                                    QString zone) override {
+        scheduleCalls.append({request, at, zone});
+        if (at <= clock->currentTime())
+            throw platform::PlatformError(QStringLiteral("past"),
+                                          QStringLiteral("time is not in the future"));
+        scheduled.insert(request.id, {request, at, zone});
+        co_return;
+    }
+    QCoro::Task<QList<int>> pendingRequestIds() override {
+        ++pendingCalls;
+        QList<int> ids = scheduled.keys();
+        co_return ids;
+    }
+    QCoro::Task<void> cancel(int id) override {
+        cancelCalls.append(id);
+        if (cancelFailures.contains(id))
+            throw platform::PlatformError(QStringLiteral("cancel_failed"), QStringLiteral("cannot cancel"));
+        scheduled.remove(id);
+        co_return;
+    }
+    QCoro::Task<void> reconcileSchedule() override {
+        ++reconcileCalls;
         co_return;
     }
     QCoro::Task<std::optional<platform::NotificationResponse>> launchDetails() override {

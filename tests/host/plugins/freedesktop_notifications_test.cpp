@@ -1,44 +1,37 @@
+#include "app/core/log.h"
+#include "fake_notification_server.h"
 #include "host/plugins/freedesktop_notifications.h"
+#include "manual_clock.h"
 #include "platform/platform_error.h"
+#include "private_session_bus.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vorlan::plugins {
 namespace {
 
-// A notification server on the private test bus, under a name of this process's own.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString appName, summary, body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Shown> shown;
-    uint nextId = 41;
+using namespace std::chrono_literals;
+using test::FakeNotificationServer;
 
-public Q_SLOTS:
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int) {
-        shown.append({appName, summary, body, actions, hints});
-        return ++nextId;
-    }
-
-public:
-    void click(uint id, const QString &action = QStringLiteral("default")) {
-        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
-                                                         "org.freedesktop.Notifications", "ActionInvoked");
-        signal << id << action;
-        QDBusConnection::sessionBus().send(signal);
-    }
-};
+platform::NotificationRequest
+request(int id, const QString &title = "Fajr time",
+        platform::NotificationImportance importance = platform::NotificationImportance::Max) {
+    platform::NotificationRequest r;
+    r.id = id;
+    r.title = title;
+    r.body = "It is time for Fajr";
+    r.payload = "/prayer-times";
+    r.importance = importance;
+    return r;
+}
 
 class FreedesktopNotificationsTest : public ::testing::Test {
 protected:
@@ -46,18 +39,26 @@ protected:
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "needs a session bus (the test runner provides one)";
         service = QStringLiteral("org.vorlan.test.Notifications.p%1").arg(QCoreApplication::applicationPid());
-        auto bus = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus.registerService(service));
-        ASSERT_TRUE(
-            bus.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(server.serve(QDBusConnection::sessionBus(), service));
+        clock.setCurrentTime(QDateTime(QDate(2026, 3, 13), QTime(6, 0), QTimeZone::utc()));
+        setLogSinkForTests([this](const QString &line) { logs << line; });
     }
-    void TearDown() override {
-        auto bus = QDBusConnection::sessionBus();
-        bus.unregisterObject("/org/freedesktop/Notifications");
-        bus.unregisterService(service);
+    void TearDown() override { setLogSinkForTests({}); }
+
+    NotificationScheduling scheduling(std::shared_ptr<SystemdUserTimers> timers = {}) {
+        NotificationScheduling s;
+        s.scheduleFile = QDir(data.path()).filePath("notification-schedule.json");
+        s.timers = std::move(timers);
+        s.clock = &clock;
+        return s;
     }
+    QString scheduleFile() const { return QDir(data.path()).filePath("notification-schedule.json"); }
+
     QString service;
     FakeNotificationServer server;
+    test::ManualClock clock;
+    QTemporaryDir data;
+    QStringList logs;
 };
 
 TEST_F(FreedesktopNotificationsTest, ShowsAndReportsATapWithItsPayload) {
@@ -93,6 +94,241 @@ TEST_F(FreedesktopNotificationsTest, ShowFailsClearlyWithoutAServer) {
     EXPECT_THROW(test::runTask(notifications.show({})), platform::PlatformError);
     EXPECT_FALSE(test::runTask(notifications.launchDetails()).has_value());
     EXPECT_TRUE(test::runTask(notifications.requestPermission()));
+    // No server owns the name and none can be started: notifications are off.
+    EXPECT_EQ(test::runTask(notifications.checkPermission()), std::optional<bool>(false));
+    FreedesktopNotifications served(service);
+    EXPECT_EQ(test::runTask(served.checkPermission()), std::optional<bool>(true));
+}
+
+TEST_F(FreedesktopNotificationsTest, ImportanceAndPictureBecomeHintsAndAnIdShownAgainReplacesItsPopup) {
+    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(), scheduling());
+    test::runTask(notifications.initialize({}));
+    const struct {
+        platform::NotificationImportance importance;
+        uchar urgency;
+    } cases[] = {{platform::NotificationImportance::Max, 2},
+                 {platform::NotificationImportance::High, 1},
+                 {platform::NotificationImportance::Default, 1}};
+    int id = 100;
+    for (const auto &c : cases) {
+        test::runTask(notifications.show(request(++id, "t", c.importance)));
+        EXPECT_EQ(server.shown.back().hints.value("urgency").value<uchar>(), c.urgency);
+        EXPECT_FALSE(server.shown.back().hints.contains("image-path"));
+    }
+    auto pictured = request(200);
+    pictured.imagePath = "/tmp/vorlan-notification-1.png";
+    test::runTask(notifications.show(pictured));
+    EXPECT_EQ(server.shown.back().hints.value("image-path").toString(),
+              "file:///tmp/vorlan-notification-1.png");
+    EXPECT_EQ(server.shown.back().replacesId, 0u);
+    const uint first = server.nextId;
+
+    // Within a minute the same id is answered as shown; later it replaces the popup.
+    clock.advance(59s, 1s);
+    test::runTask(notifications.show(request(200)));
+    EXPECT_EQ(server.shown.size(), 4);
+    clock.advance(1s);
+    test::runTask(notifications.show(request(200, "again")));
+    ASSERT_EQ(server.shown.size(), 5);
+    EXPECT_EQ(server.shown.back().replacesId, first);
+}
+
+TEST_F(FreedesktopNotificationsTest, TheScheduleIsPersistedRefusesThePastAndCancelsById) {
+    {
+        FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(), scheduling());
+        const QDateTime at = clock.currentTime().addSecs(3600);
+        EXPECT_THROW(test::runTask(notifications.zonedSchedule(request(1), clock.currentTime(), "UTC")),
+                     platform::PlatformError);
+        test::runTask(
+            notifications.zonedSchedule(request(1), at.toTimeZone(QTimeZone("Asia/Dhaka")), "Asia/Dhaka"));
+        test::runTask(notifications.zonedSchedule(request(2), at.addSecs(60), "UTC"));
+        test::runTask(notifications.zonedSchedule(request(2, "Replaced"), at.addSecs(120), "UTC"));
+        EXPECT_EQ(test::runTask(notifications.pendingRequestIds()), (QList<int>{1, 2}));
+        // Armed at most a minute ahead: a monotonic timer stops during suspend.
+        ASSERT_TRUE(notifications.dueTimerInterval().has_value());
+        EXPECT_EQ(*notifications.dueTimerInterval(), 60s);
+    }
+    FreedesktopNotifications later(service, QDBusConnection::sessionBus(), scheduling());
+    EXPECT_EQ(test::runTask(later.pendingRequestIds()), (QList<int>{1, 2}));
+    const auto stored = NotificationSchedule(scheduleFile()).read();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].zone, "Asia/Dhaka");
+    EXPECT_EQ(stored[0].at, clock.currentTime().addSecs(3600));
+    EXPECT_EQ(stored[1].request.title, "Replaced");
+    test::runTask(later.cancel(1));
+    test::runTask(later.cancel(99)); // unknown: no failure
+    EXPECT_EQ(test::runTask(later.pendingRequestIds()), QList<int>{2});
+
+    FreedesktopNotifications unscheduled(service);
+    EXPECT_THROW(test::runTask(unscheduled.zonedSchedule(request(3), clock.currentTime().addDays(1), "UTC")),
+                 platform::PlatformError);
+}
+
+TEST_F(FreedesktopNotificationsTest, ADamagedOrForeignScheduleGoesAsideAndAFreshOneStarts) {
+    const QList<QByteArray> contents = {"{not json", R"({"someone_else":1,"requests":[]})",
+                                        R"({"vorlan_notification_schedule":1,"requests":[{"id":"x"}]})"};
+    for (const QByteArray &bytes : contents) {
+        for (const QString &name : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(data.path()).filePath(name));
+        QFile file(scheduleFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        logs.clear();
+        FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(), scheduling());
+        EXPECT_TRUE(test::runTask(notifications.pendingRequestIds()).isEmpty()) << bytes.constData();
+        test::runTask(notifications.zonedSchedule(request(5), clock.currentTime().addSecs(30), "UTC"));
+        EXPECT_EQ(logs.filter("[notif] moved the unreadable notification schedule aside to ").size(), 1);
+        const QStringList aside =
+            QDir(data.path()).entryList({"notification-schedule.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << bytes.constData();
+        QFile kept(QDir(data.path()).filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes); // nothing of it lost
+        EXPECT_EQ(test::runTask(notifications.pendingRequestIds()), QList<int>{5});
+    }
+}
+
+TEST_F(FreedesktopNotificationsTest, TheAppDeliversWhatIsDueOnceAndDropsWhatIsLongOverdue) {
+    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(), scheduling());
+    test::runTask(notifications.initialize({}));
+    const QDateTime now = clock.currentTime();
+    test::runTask(notifications.zonedSchedule(request(1, "Soon"), now.addSecs(10), "UTC"));
+    test::runTask(notifications.zonedSchedule(request(2, "Asleep through it"), now.addSecs(20), "UTC"));
+    test::runTask(notifications.zonedSchedule(request(3, "Tomorrow"), now.addDays(1), "UTC"));
+    // Woken 15 s after the first and 65 s after... a wake long after the second.
+    clock.setCurrentTime(now.addSecs(85));
+    notifications.deliverDue();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return test::runTask(notifications.pendingRequestIds()) == QList<int>{3}; }));
+    test::spinFor(50ms);
+    EXPECT_TRUE(server.shown.isEmpty()); // both more than a minute late
+    clock.setCurrentTime(now.addDays(1).addSecs(30));
+    notifications.deliverDue();
+    ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }));
+    EXPECT_EQ(server.shown[0].summary, "Tomorrow");
+    // Marked delivered before it showed; the watcher's alert of the same id is no second popup.
+    const auto stored = NotificationSchedule(scheduleFile()).read();
+    EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](const auto &s) { return !s.isPending(); }));
+    test::runTask(notifications.show(request(3, "Tomorrow")));
+    notifications.deliverDue();
+    test::spinFor(50ms);
+    EXPECT_EQ(server.shown.size(), 1);
+    EXPECT_FALSE(notifications.dueTimerInterval().has_value());
+}
+
+TEST_F(FreedesktopNotificationsTest, AnInProcessAlarmRingsByTheRealTimer) {
+    NotificationScheduling real = scheduling();
+    real.clock = &Clock::system();
+    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(), real);
+    test::runTask(notifications.initialize({}));
+    test::runTask(
+        notifications.zonedSchedule(request(9, "Now"), QDateTime::currentDateTimeUtc().addMSecs(300), "UTC"));
+    EXPECT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }, 5s));
+}
+
+// systemctl and systemd-run stand-ins that record their arguments; `units` lists the timers.
+class FakeSystemd {
+public:
+    FakeSystemd() {
+        write("systemctl",
+              "echo \"systemctl $*\" >> \"$(dirname \"$0\")/calls\"\n"
+              "case \"$2\" in list-units) cat \"$(dirname \"$0\")/units\" 2>/dev/null;; esac\nexit 0\n");
+        write("systemd-run", "echo \"systemd-run $*\" >> \"$(dirname \"$0\")/calls\"\nexit 0\n");
+    }
+    std::shared_ptr<SystemdUserTimers> timers() const {
+        return std::make_shared<SystemdUserTimers>("/opt/vorlan/bin/vorlan", path("systemctl"),
+                                                   path("systemd-run"));
+    }
+    QStringList calls() const {
+        QFile file(path("calls"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &l) { return l.contains("show-environment"); });
+        return lines;
+    }
+    void clearCalls() const { QFile::remove(path("calls")); }
+    void setUnits(const QByteArray &listing) const {
+        QFile file(path("units"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(listing);
+    }
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+private:
+    void write(const QString &name, const QByteArray &body) {
+        QFile file(path(name));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\n" + body);
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FreedesktopNotificationsTest, EveryPendingRequestGetsAUserTimerThatRunsTheDeliveryMode) {
+    FakeSystemd systemd;
+    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(),
+                                           scheduling(systemd.timers()));
+    const QDateTime at(QDate(2026, 3, 13), QTime(6, 10), QTimeZone::utc());
+    test::runTask(notifications.zonedSchedule(request(202603136), at.toTimeZone(QTimeZone("Asia/Dhaka")),
+                                              "Asia/Dhaka"));
+    QStringList calls = systemd.calls();
+    ASSERT_EQ(calls.size(), 2) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls[0].startsWith("systemctl --user list-units")) << calls[0].toStdString();
+    EXPECT_TRUE(calls[1].startsWith("systemd-run --user --unit=vorlan-alarm-202603136 "
+                                    "--on-calendar=2026-03-13 06:10:00 UTC --timer-property=AccuracySec=1s"))
+        << calls[1].toStdString();
+    EXPECT_TRUE(calls[1].endsWith("-- /opt/vorlan/bin/vorlan --deliver-notification 202603136"))
+        << calls[1].toStdString();
+
+    // Replacing stops the old timer first; cancelling stops it.
+    systemd.clearCalls();
+    test::runTask(notifications.zonedSchedule(request(202603136), at.addSecs(60), "UTC"));
+    test::runTask(notifications.cancel(202603136));
+    calls = systemd.calls();
+    ASSERT_EQ(calls.size(), 3) << calls.join('\n').toStdString();
+    EXPECT_EQ(calls[0], "systemctl --user stop vorlan-alarm-202603136.timer");
+    EXPECT_TRUE(calls[1].startsWith("systemd-run --user --unit=vorlan-alarm-202603136 "));
+    EXPECT_EQ(calls[2], "systemctl --user stop vorlan-alarm-202603136.timer");
+}
+
+TEST_F(FreedesktopNotificationsTest, ReconcilingStopsStrayTimersAndSetsMissingOnes) {
+    FakeSystemd systemd;
+    {
+        FreedesktopNotifications before(service, QDBusConnection::sessionBus(), scheduling());
+        test::runTask(before.zonedSchedule(request(11), clock.currentTime().addSecs(600), "UTC"));
+        test::runTask(before.zonedSchedule(request(12), clock.currentTime().addSecs(900), "UTC"));
+    }
+    // After a reboot: the user manager holds one stale timer of ours and neither of the schedule's.
+    systemd.setUnits("vorlan-alarm-77.timer loaded active waiting vorlan-alarm-77.timer\n"
+                     "vorlan-alarm-12.timer loaded active waiting x\nother.timer loaded active waiting y\n");
+    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(),
+                                           scheduling(systemd.timers()));
+    test::runTask(notifications.reconcileSchedule());
+    const QStringList calls = systemd.calls();
+    ASSERT_EQ(calls.size(), 3) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls[0].startsWith("systemctl --user list-units"));
+    EXPECT_EQ(calls[1], "systemctl --user stop vorlan-alarm-77.timer");
+    EXPECT_TRUE(calls[2].startsWith("systemd-run --user --unit=vorlan-alarm-11 ")) << calls[2].toStdString();
+}
+
+TEST(SystemdUserTimers, UnitNamesHoldTheIdAndNothingElseIsOurs) {
+    EXPECT_EQ(SystemdUserTimers::unitName(202603051), "vorlan-alarm-202603051");
+    const struct {
+        const char *unit;
+        std::optional<int> id;
+    } cases[] = {{"vorlan-alarm-5.timer", 5},
+                 {"vorlan-alarm-5.service", std::nullopt},
+                 {"vorlan-alarm-x.timer", std::nullopt},
+                 {"xvorlan-alarm-5.timer", std::nullopt},
+                 {"vorlan-alarm-99999999999.timer", std::nullopt}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SystemdUserTimers::idOfUnit(c.unit), c.id) << c.unit;
+    EXPECT_EQ(SystemdUserTimers::calendarInstant(
+                  QDateTime(QDate(2026, 3, 29), QTime(3, 30), QTimeZone("Europe/Berlin"))),
+              "2026-03-29 01:30:00 UTC");
 }
 
 TEST(FreedesktopNotificationsLauncher, APayloadIsTheLaunchTapUntilTheAppAsksThenATap) {
@@ -114,7 +350,99 @@ TEST(FreedesktopNotificationsLauncher, APayloadIsTheLaunchTapUntilTheAppAsksThen
     EXPECT_EQ(test::runTask(launched.launchDetails())->payload, "vorlan://surah/2");
 }
 
+// The delivery mode on a bus of its own, as a user timer runs it.
+class NotificationDeliveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
+        connection = bus.connect();
+        ASSERT_TRUE(server.serve(bus.connect(), "org.freedesktop.Notifications"));
+        clock.setCurrentTime(QDateTime(QDate(2026, 3, 13), QTime(6, 0), QTimeZone::utc()));
+        QFile script(QDir(dir.path()).filePath("vorlan"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$*\" >> \"$(dirname \"$0\")/opened\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    DeliveryOptions options(std::chrono::milliseconds tapWait = 5s) {
+        DeliveryOptions o;
+        o.scheduleFile = QDir(dir.path()).filePath("notification-schedule.json");
+        o.appService = "com.tesk.vorlan";
+        o.bus = connection;
+        o.executable = QDir(dir.path()).filePath("vorlan");
+        o.tapWait = tapWait;
+        o.clock = &clock;
+        return o;
+    }
+    void schedule(int id, QDateTime at) {
+        NotificationSchedule(options().scheduleFile).transaction([&](QList<ScheduledNotification> &requests) {
+            requests.append({request(id), at, "UTC", std::nullopt});
+            return true;
+        });
+    }
+    bool pending(int id) {
+        const auto all = NotificationSchedule(options().scheduleFile).read();
+        return std::any_of(all.begin(), all.end(),
+                           [&](const auto &s) { return s.request.id == id && s.isPending(); });
+    }
+    QString opened() const {
+        QFile file(QDir(dir.path()).filePath("opened"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+
+    test::PrivateSessionBus bus;
+    QDBusConnection connection{QString()};
+    FakeNotificationServer server;
+    test::ManualClock clock;
+    QTemporaryDir dir;
+};
+
+TEST_F(NotificationDeliveryTest, ShowsADueAlarmAndOpensItsPayloadOnAClick) {
+    schedule(1, clock.currentTime().addSecs(-5));
+    int status = -1;
+    auto deliver = [&]() -> QCoro::Task<void> {
+        QCoro::Task<int> delivering = deliverScheduledNotification(1, options());
+        status = co_await std::move(delivering);
+    };
+    auto running = deliver();
+    ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }));
+    EXPECT_FALSE(pending(1));
+    server.click(server.nextId);
+    ASSERT_TRUE(test::waitUntil([&] { return status == 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !opened().isEmpty(); }));
+    EXPECT_EQ(opened(), "--open /prayer-times");
+    // Delivered once: a second firing finds nothing.
+    EXPECT_EQ(test::runTask(deliverScheduledNotification(1, options(100ms))), 0);
+    EXPECT_EQ(server.shown.size(), 1);
+}
+
+TEST_F(NotificationDeliveryTest, LeavesItToARunningAppAndDropsWhatAWakeFoundLate) {
+    schedule(1, clock.currentTime().addSecs(-60)); // a wake after suspend: a minute late
+    EXPECT_EQ(test::runTask(deliverScheduledNotification(1, options(100ms))), 0);
+    EXPECT_FALSE(pending(1));
+
+    schedule(2, clock.currentTime());
+    ASSERT_TRUE(connection.registerService("com.tesk.vorlan")); // a Vorlan runs
+    EXPECT_EQ(test::runTask(deliverScheduledNotification(2, options(100ms))), 0);
+    EXPECT_TRUE(pending(2));
+    EXPECT_TRUE(server.shown.isEmpty());
+    connection.unregisterService("com.tesk.vorlan");
+
+    // Dismissed without a click: nothing opens.
+    EXPECT_EQ(test::runTask(deliverScheduledNotification(99, options(100ms))), 0);
+    int status = -1;
+    auto deliver = [&]() -> QCoro::Task<void> {
+        QCoro::Task<int> delivering = deliverScheduledNotification(2, options());
+        status = co_await std::move(delivering);
+    };
+    auto running = deliver();
+    ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }));
+    server.close(server.nextId);
+    ASSERT_TRUE(test::waitUntil([&] { return status == 0; }));
+    EXPECT_TRUE(opened().isEmpty());
+    // The delivery never took the app's name.
+    EXPECT_FALSE(connection.interface()->isServiceRegistered("com.tesk.vorlan").value());
+}
+
 } // namespace
 } // namespace vorlan::plugins
-
-#include "freedesktop_notifications_test.moc"

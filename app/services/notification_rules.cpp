@@ -1,0 +1,98 @@
+#include "app/services/notification_rules.h"
+
+#include "app/core/errors.h"
+
+#include <QStringDecoder>
+
+namespace vorlan {
+
+namespace notif {
+
+int prayerNotificationId(const QDateTime &dateTime, const QString &prayerName) {
+    const QString name = prayerName.toLower();
+    int code = 0;
+    if (name == QLatin1String("fajr"))
+        code = 1;
+    else if (name == QLatin1String("dhuhr"))
+        code = 2;
+    else if (name == QLatin1String("asr"))
+        code = 3;
+    else if (name == QLatin1String("maghrib"))
+        code = 4;
+    else if (name == QLatin1String("isha"))
+        code = 5;
+    else if (name == QLatin1String("jumu'ah") || name == QLatin1String("jumuah"))
+        code = 6;
+    // The item's own calendar date, in the zone it carries.
+    const QDate date = dateTime.date();
+    return ((date.year() * 100 + date.month()) * 100 + date.day()) * 10 + code;
+}
+
+QString instantText(const QDateTime &dateTime) {
+    return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+}
+
+} // namespace notif
+
+namespace notif {
+
+int stableNotificationId(const QString &text) {
+    quint32 hash = 2166136261u;
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return int(hash & 0x7fffffffu);
+}
+
+QString pictureExtension(const QByteArray &contentType, const QString &path) {
+    const QString type = QString::fromLatin1(contentType).toLower();
+    const QString lowerPath = path.toLower();
+    if (type.contains(QLatin1String("image/png")) || lowerPath.endsWith(QLatin1String(".png")))
+        return QStringLiteral(".png");
+    if (type.contains(QLatin1String("image/webp")) || lowerPath.endsWith(QLatin1String(".webp")))
+        return QStringLiteral(".webp");
+    if (type.contains(QLatin1String("image/gif")) || lowerPath.endsWith(QLatin1String(".gif")))
+        return QStringLiteral(".gif");
+    if (type.contains(QLatin1String("image/heic")) || type.contains(QLatin1String("image/heif")))
+        return QStringLiteral(".heic");
+    return QStringLiteral(".jpg");
+}
+
+bool isEventStreamDataLine(QStringView line) {
+    return line.startsWith(QLatin1String("data:"));
+}
+
+QStringList takeEventStreamLines(QByteArray &pending, bool *lastWasCr) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const char c = pending.at(i);
+        if (c != '\n' && c != '\r') {
+            *lastWasCr = false;
+            continue;
+        }
+        if (c == '\n' && *lastWasCr && i == start) {
+            // The LF of a CRLF whose CR ended the line already.
+            *lastWasCr = false;
+            start = i + 1;
+            continue;
+        }
+        const QByteArray raw = pending.mid(start, i - start);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = decoder.decode(raw);
+        if (decoder.hasError())
+            throw FormatError("the announcement stream is not UTF-8");
+        lines.append(line);
+        *lastWasCr = c == '\r';
+        start = i + 1;
+    }
+    pending.remove(0, start);
+    // A line still open may end in the middle of a character; only a complete one is judged.
+    return lines;
+}
+
+} // namespace notif
+
+} // namespace vorlan

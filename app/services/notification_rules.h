@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The fixed rules of the notification service: ids, texts of instants, picture names and the
+// announcement stream's lines.
+namespace vorlan {
+
+namespace notif {
+// The alarm id of a prayer moment: its own calendar date, then the prayer's code digit.
+int prayerNotificationId(const QDateTime &dateTime, const QString &prayerName);
+// An instant as the keys and log lines write it: UTC, to the second, the same in every run.
+QString instantText(const QDateTime &dateTime);
+// FNV-1a (32 bit) over the UTF-8 text, masked to a non-negative 31-bit number.
+int stableNotificationId(const QString &text);
+// The extension of a downloaded picture, from its content type and the fetched address's path.
+QString pictureExtension(const QByteArray &contentType, const QString &path);
+// Whether the event-stream line asks for a poll.
+bool isEventStreamDataLine(QStringView line);
+// Splits what the stream sends into lines ending in LF, CR or CRLF; what is left stays in `pending`.
+// Throws FormatError for bytes that are not UTF-8.
+QStringList takeEventStreamLines(QByteArray &pending, bool *lastWasCr);
+} // namespace notif
+
+} // namespace vorlan
