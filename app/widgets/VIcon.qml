@@ -60,7 +60,12 @@ Item {
         "verse": { "s": "M6 3.5 H18 V20.5 L12 16.5 L6 20.5 Z" },
         // the sheets' search field and the error box
         "search": { "s": "M10.5 4 A6.5 6.5 0 1 0 10.5 17 A6.5 6.5 0 1 0 10.5 4 Z M15.3 15.3 L20.5 20.5" },
-        "errorOutline": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7.5 V13" , "f": "M12 15.4 A1.2 1.2 0 1 0 12 17.8 A1.2 1.2 0 1 0 12 15.4 Z" }
+        "errorOutline": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7.5 V13" , "f": "M12 15.4 A1.2 1.2 0 1 0 12 17.8 A1.2 1.2 0 1 0 12 15.4 Z" },
+        // the surah and tafsir screens: a crescent, a speaker, an outlined play mark, a book
+        "night": { "s": "M19.5 14.5 A8 8 0 1 1 9.5 4.5 A6.5 6.5 0 0 0 19.5 14.5 Z" },
+        "speaker": { "s": "M4 9.5 H7.5 L12 5.5 V18.5 L7.5 14.5 H4 Z M15.5 9 C16.8 10.3 16.8 13.7 15.5 15 M18 6.5 C20.7 9.2 20.7 14.8 18 17.5" },
+        "playCircle": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M10 8.5 L15.5 12 L10 15.5 Z" },
+        "book": { "s": "M5 4.5 A1.5 1.5 0 0 1 6.5 3 H19 V18 H6.5 A1.5 1.5 0 0 0 5 19.5 Z M5 19.5 A1.5 1.5 0 0 0 6.5 21 H19 V18 M9 7.5 H15" }
     })
 
     readonly property var glyph: glyphs[name] || ({})
