@@ -227,6 +227,15 @@ Item {
         onRefresh: ts.startRefresh()
     }
 
+    // The surah sheet opens with an empty search, as its rows do.
+    Connections {
+        target: ts.sheets
+        function onSheetChanged() {
+            if (ts.sheets.sheet === "surah")
+                surahSearch.text = ""
+        }
+    }
+
     BottomSheetShell {
         objectName: "tafsirSurahSheet"
         presenter: ts.sheets

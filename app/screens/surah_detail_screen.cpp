@@ -59,7 +59,10 @@ QVariant SurahVerseRowsModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> SurahVerseRowsModel::roleNames() const {
-    return {{VerseNumberRole, "verseNumber"}, {LabelRole, "verseLabel"}, {ActiveRole, "playing"}, {PlayableRole, "playable"}};
+    return {{VerseNumberRole, "verseNumber"},
+            {LabelRole, "verseLabel"},
+            {ActiveRole, "playing"},
+            {PlayableRole, "playable"}};
 }
 
 SurahDetailScreenState::SurahDetailScreenState(QObject *parent)
@@ -211,9 +214,9 @@ QString SurahDetailScreenState::playback() const {
 QString SurahDetailScreenState::playbackNote() const {
     if (!reciter())
         return QStringLiteral("Select a reciter to start listening");
-    return reciterOffersSurah(reciter(), m_id) ? QString()
-                                               : reciter()->name() +
-                                                     QStringLiteral(" does not have this surah in the current source yet.");
+    return reciterOffersSurah(reciter(), m_id)
+               ? QString()
+               : reciter()->name() + QStringLiteral(" does not have this surah in the current source yet.");
 }
 
 QString SurahDetailScreenState::primarySubtitle() const {
@@ -297,7 +300,8 @@ void SurahDetailScreenState::playVerse(int verseNumber) {
     const Surah *s = surah();
     if (!s || !reciter())
         return;
-    runDetached(player()->playFromVerse(*s, *reciter(), verseNumber), QStringLiteral("[surah] play from verse"));
+    runDetached(player()->playFromVerse(*s, *reciter(), verseNumber),
+                QStringLiteral("[surah] play from verse"));
     AppRouter::instance().push(QStringLiteral("/player"));
 }
 

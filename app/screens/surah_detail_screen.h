@@ -92,8 +92,7 @@ class SurahDetailScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString fullOnlyText READ fullOnlyText CONSTANT)
     Q_PROPERTY(vorlan::SurahVerseRowsModel *verses READ verses CONSTANT)
 public:
-    static inline const QString kBasmala =
-        QStringLiteral(u"بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ");
+    static inline const QString kBasmala = QStringLiteral(u"بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ");
 
     explicit SurahDetailScreenState(QObject *parent = nullptr);
     ~SurahDetailScreenState() override;

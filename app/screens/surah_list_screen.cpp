@@ -49,8 +49,9 @@ QVariant SurahRowsModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> SurahRowsModel::roleNames() const {
-    return {{IdRole, "surahId"},       {NameRole, "arabicName"}, {NameEnRole, "nameEn"},
-            {MetaRole, "meta"},        {MeccanRole, "meccan"},   {RevelationRole, "revelationText"}, {PlayLabelRole, "playLabel"}};
+    return {{IdRole, "surahId"},         {NameRole, "arabicName"}, {NameEnRole, "nameEn"},
+            {MetaRole, "meta"},          {MeccanRole, "meccan"},   {RevelationRole, "revelationText"},
+            {PlayLabelRole, "playLabel"}};
 }
 
 void SurahChipsModel::setChoice(SurahFilter filter, std::optional<int> juz) {
@@ -92,7 +93,9 @@ QVariant SurahChipsModel::data(const QModelIndex &index, int role) const {
         return isSelected(row);
     case ToneRole:
         // The palette entry the chip is filled with when chosen.
-        return row == 1 ? QStringLiteral("meccan") : row == 2 ? QStringLiteral("medinan") : QStringLiteral("gold");
+        return row == 1   ? QStringLiteral("meccan")
+               : row == 2 ? QStringLiteral("medinan")
+                          : QStringLiteral("gold");
     default:
         return {};
     }
@@ -173,7 +176,8 @@ void SurahListScreenState::rebuild() {
     AppScope &scope = AppScope::instance();
     const QList<Surah> *all = surahs().value();
     m_rows->setSurahs(all ? visibleSurahs(*all, scope.surahSearchProvider().text(),
-                                          scope.surahFilterProvider().filter(), scope.surahJuzProvider().juz())
+                                          scope.surahFilterProvider().filter(),
+                                          scope.surahJuzProvider().juz())
                           : QList<Surah>());
     Q_EMIT listChanged();
 }

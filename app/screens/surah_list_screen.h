@@ -22,7 +22,15 @@ class SurahRowsModel : public QAbstractListModel {
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { IdRole = Qt::UserRole, NameRole, NameEnRole, MetaRole, MeccanRole, RevelationRole, PlayLabelRole };
+    enum Role {
+        IdRole = Qt::UserRole,
+        NameRole,
+        NameEnRole,
+        MetaRole,
+        MeccanRole,
+        RevelationRole,
+        PlayLabelRole
+    };
     using QAbstractListModel::QAbstractListModel;
     void setSurahs(QList<Surah> surahs);
     const QList<Surah> &surahs() const { return m_surahs; }

@@ -23,8 +23,8 @@ QCoro::Task<void> nothingToWaitFor() {
     co_return;
 }
 
-QVariantMap sheetRow(const QVariant &value, const QString &title, const QString &subtitle, const QString &trailing,
-                     bool selected) {
+QVariantMap sheetRow(const QVariant &value, const QString &title, const QString &subtitle,
+                     const QString &trailing, bool selected) {
     return {{QStringLiteral("value"), value},
             {QStringLiteral("title"), title},
             {QStringLiteral("subtitle"), subtitle},
@@ -42,9 +42,10 @@ TafsirProviders TafsirProviders::app() {
     providers.detail = [](const TafsirSelection &selection) {
         return AppScope::instance().tafsirDetailProvider().acquire(selection);
     };
-    providers.preload = [](int surah, int ayah, QString key, std::optional<int> previous, std::optional<int> next) {
-        return AppScope::instance().ummahApiServiceProvider().preloadTafsirContext(surah, ayah, std::move(key),
-                                                                                   previous, next);
+    providers.preload = [](int surah, int ayah, QString key, std::optional<int> previous,
+                           std::optional<int> next) {
+        return AppScope::instance().ummahApiServiceProvider().preloadTafsirContext(
+            surah, ayah, std::move(key), previous, next);
     };
     return providers;
 }
@@ -278,8 +279,8 @@ QVariantList TafsirScreenState::surahRows() const {
         return out;
     for (const Surah &s : tafsir::filterSheetSurahs(*list, m_surahQuery)) {
         out << sheetRow(s.id(), QStringLiteral("%1. %2").arg(s.id()).arg(s.nameEn()),
-                        s.name() + QStringLiteral(" • ") + s.nameTr(), QStringLiteral("%1 ayah").arg(s.verses()),
-                        s.id() == m_place.surah);
+                        s.name() + QStringLiteral(" • ") + s.nameTr(),
+                        QStringLiteral("%1 ayah").arg(s.verses()), s.id() == m_place.surah);
     }
     return out;
 }
@@ -292,8 +293,8 @@ QVariantList TafsirScreenState::ayahRows() const {
         return out;
     for (int n = 1; n <= current->verses(); ++n) {
         out << sheetRow(n, QStringLiteral("Ayah %1").arg(n),
-                        QStringLiteral("Read verse, translation, and tafsir together"), QStringLiteral("#%1").arg(n),
-                        n == m_place.ayah);
+                        QStringLiteral("Read verse, translation, and tafsir together"),
+                        QStringLiteral("#%1").arg(n), n == m_place.ayah);
     }
     return out;
 }

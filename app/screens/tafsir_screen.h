@@ -51,8 +51,9 @@ struct TafsirTexts {
 public:
     QString caption = QStringLiteral("Tafsir Reader");
     QString title = QStringLiteral("Take a moment to understand the ayah.");
-    QString intro = QStringLiteral("Choose a verse, open its tafsir, and read a clearer explanation that helps "
-                                   "connect the words, meaning, and context together.");
+    QString intro =
+        QStringLiteral("Choose a verse, open its tafsir, and read a clearer explanation that helps "
+                       "connect the words, meaning, and context together.");
     QString tafsirChip = QStringLiteral("Tafsir");
     QString panelTitle = QStringLiteral("Reading Controls");
     QString surahLabel = QStringLiteral("Surah");
@@ -64,8 +65,9 @@ public:
     QString reflection = QStringLiteral("Quick Reflection");
     QString explanation = QStringLiteral("Verse-by-Verse Explanation");
     QString sourceNoteTitle = QStringLiteral("Source Note");
-    QString sourceNote = QStringLiteral("Tafsir is shown for reading and study. Compare sources when needed and "
-                                        "consult qualified scholars for religious guidance.");
+    QString sourceNote =
+        QStringLiteral("Tafsir is shown for reading and study. Compare sources when needed and "
+                       "consult qualified scholars for religious guidance.");
     QString previous = QStringLiteral("Previous");
     QString next = QStringLiteral("Next");
     QString surahSheetTitle = QStringLiteral("Choose Surah");

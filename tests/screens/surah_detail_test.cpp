@@ -12,16 +12,19 @@ using test::SurahScreensRig;
 using namespace std::chrono_literals;
 
 Reciter reciterOf(const QString &id, bool versePlayback, std::optional<QList<qint64>> surahs = std::nullopt) {
-    return Reciter(id, QStringLiteral("Sheikh ") + id, {}, {}, std::nullopt, QStringLiteral("Murattal"), false,
-                   versePlayback, std::move(surahs));
+    return Reciter(id, QStringLiteral("Sheikh ") + id, {}, {}, std::nullopt, QStringLiteral("Murattal"),
+                   false, versePlayback, std::move(surahs));
 }
 
 class SurahDetailTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig.server.on("GET", "/api/v1/surahs/2", FakeResponse::json(200, SurahScreensRig::surahAnswer(2, "Al-Baqarah", 4, "medinan")));
-        rig.server.on("GET", "/api/v1/surahs/9", FakeResponse::json(200, SurahScreensRig::surahAnswer(9, "At-Tawbah", 3)));
-        rig.server.on("GET", "/api/v1/playlist/afs/2", FakeResponse::json(200, SurahScreensRig::playlistAnswer("afs", 2, 4)));
+        rig.server.on("GET", "/api/v1/surahs/2",
+                      FakeResponse::json(200, SurahScreensRig::surahAnswer(2, "Al-Baqarah", 4, "medinan")));
+        rig.server.on("GET", "/api/v1/surahs/9",
+                      FakeResponse::json(200, SurahScreensRig::surahAnswer(9, "At-Tawbah", 3)));
+        rig.server.on("GET", "/api/v1/playlist/afs/2",
+                      FakeResponse::json(200, SurahScreensRig::playlistAnswer("afs", 2, 4)));
         AppRouter::instance().go("/surahs");
         AppRouter::instance().push("/surah/2");
     }
@@ -60,22 +63,23 @@ TEST_F(SurahDetailTest, TheReciterDecidesPlaybackTextsVerseRowsAndWhetherAPlayli
         bool playable;
         int playlistRequests;
     } cases[] = {
-        {"no reciter", std::nullopt, "none", "Select a reciter to start listening", "Verse by Verse", "4 ayahs",
-         "placeholders", 4, false, 0},
+        {"no reciter", std::nullopt, "none", "Select a reciter to start listening", "Verse by Verse",
+         "4 ayahs", "placeholders", 4, false, 0},
         {"lacks the surah", reciterOf("afs", true, QList<qint64>{1}), "missing",
          "Sheikh afs does not have this surah in the current source yet.", "Verse by Verse", "4 ayahs",
          "placeholders", 4, false, 0},
-        {"whole surah only", reciterOf("afs", false), "offered", "", "Full Surah Only", "Verse mode unavailable",
-         "fullOnly", 0, false, 0},
-        {"verse by verse", reciterOf("afs", true), "offered", "", "Verse by Verse", "4 ayahs", "playlist", 4, true,
-         1},
+        {"whole surah only", reciterOf("afs", false), "offered", "", "Full Surah Only",
+         "Verse mode unavailable", "fullOnly", 0, false, 0},
+        {"verse by verse", reciterOf("afs", true), "offered", "", "Verse by Verse", "4 ayahs", "playlist", 4,
+         true, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         rig.server.reset();
         SetUp();
         AppScope::resetInstanceForTests();
-        AppScope::instance().setApiServiceForTests(std::make_unique<ApiService>(rig.server.baseUrl().toString()));
+        AppScope::instance().setApiServiceForTests(
+            std::make_unique<ApiService>(rig.server.baseUrl().toString()));
         AppScope::instance().setSelectedReciter(c.reciter);
         auto state = open(2);
         settleRows(*state);
@@ -96,13 +100,15 @@ TEST_F(SurahDetailTest, TheReciterDecidesPlaybackTextsVerseRowsAndWhetherAPlayli
 }
 
 TEST_F(SurahDetailTest, TheBasmalaLineShowsForEverySurahButNine) {
-    for (const auto &[id, shown] : std::initializer_list<std::pair<int, bool>>{{1, true}, {2, true}, {9, false}, {114, true}})
+    for (const auto &[id, shown] :
+         std::initializer_list<std::pair<int, bool>>{{1, true}, {2, true}, {9, false}, {114, true}})
         EXPECT_EQ(surahShowsBasmala(id), shown) << id;
     EXPECT_FALSE(open(9)->showsBasmala());
 }
 
 TEST_F(SurahDetailTest, AReciterIdWithAColonGetsItsOwnVerses) {
-    rig.server.on("GET", "/api/v1/playlist/a:b/2", FakeResponse::json(200, SurahScreensRig::playlistAnswer("a:b", 2, 4)));
+    rig.server.on("GET", "/api/v1/playlist/a:b/2",
+                  FakeResponse::json(200, SurahScreensRig::playlistAnswer("a:b", 2, 4)));
     AppScope::instance().setSelectedReciter(reciterOf("a:b", true));
     auto state = open(2);
     settleRows(*state);
@@ -114,10 +120,11 @@ TEST_F(SurahDetailTest, AReciterIdWithAColonGetsItsOwnVerses) {
 
 TEST_F(SurahDetailTest, AFailureIsAskedAgainOnceNoScreenShowsItWhileALoadStays) {
     rig.server.enqueue("GET", "/api/v1/surahs/2", FakeResponse::json(404, R"({"error":"Surah not found"})"));
-    rig.server.enqueue("GET", "/api/v1/playlist/afs/2", FakeResponse::json(404, R"({"error":"Recitation not found"})"));
+    rig.server.enqueue("GET", "/api/v1/playlist/afs/2",
+                       FakeResponse::json(404, R"({"error":"Recitation not found"})"));
     {
         player.playlistOf("afs", 5, 3);
-    auto failed = open(2);
+        auto failed = open(2);
         ASSERT_TRUE(failed->hasError());
         EXPECT_FALSE(failed->errorText().isEmpty());
         // While it shows, player changes and reciter updates ask nothing again.
@@ -206,7 +213,8 @@ TEST_F(SurahDetailTest, PlayButtonsSkipThePushOverThePlayerWhileVerseRowsAlwaysP
     QSignalSpy messages(state.get(), &SurahDetailScreenState::message);
     state->playVerseByVerse();
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.at(0).at(0).toString(), "Verse-by-verse playback is not available for this reciter yet.");
+    EXPECT_EQ(messages.at(0).at(0).toString(),
+              "Verse-by-verse playback is not available for this reciter yet.");
     EXPECT_EQ(router.location(), "/surah/2");
 
     // Back with no page below goes home.

@@ -65,10 +65,10 @@ TEST(SurahListRules, TheVisibleSurahsFollowSearchThenFilterThenJuz) {
 }
 
 TEST(SurahListRules, PlayIsDecidedWithTheReciterOfTheTap) {
-    const Reciter some(QStringLiteral("r"), QStringLiteral("Sheikh A"), {}, {}, std::nullopt, QStringLiteral("M"),
-                       false, true, QList<qint64>{1, 2});
-    const Reciter all(QStringLiteral("r2"), QStringLiteral("Sheikh B"), {}, {}, std::nullopt, QStringLiteral("M"),
-                      false, true, QList<qint64>{});
+    const Reciter some(QStringLiteral("r"), QStringLiteral("Sheikh A"), {}, {}, std::nullopt,
+                       QStringLiteral("M"), false, true, QList<qint64>{1, 2});
+    const Reciter all(QStringLiteral("r2"), QStringLiteral("Sheikh B"), {}, {}, std::nullopt,
+                      QStringLiteral("M"), false, true, QList<qint64>{});
     const struct {
         const char *name;
         std::optional<Reciter> reciter;
@@ -145,12 +145,8 @@ TEST_F(SurahListScreenTest, EachOpeningOfAJuzLocationChoosesItAndKeepsFilterAndS
         const char *location;
         std::optional<int> juz;
     } steps[] = {
-        {"/surahs?juz=3", 3},
-        {"/surahs?juz=0", 3},
-        {"/surahs?juz=31", 3},
-        {"/surahs?juz=x", 3},
-        {"/surahs", 3},
-        {"/surahs?juz=30", 30},
+        {"/surahs?juz=3", 3}, {"/surahs?juz=0", 3}, {"/surahs?juz=31", 3},
+        {"/surahs?juz=x", 3}, {"/surahs", 3},       {"/surahs?juz=30", 30},
     };
     for (const auto &step : steps) {
         AppRouter::instance().go(step.location);
@@ -195,9 +191,8 @@ TEST_F(SurahListScreenTest, PlayStartsTheSurahAndOpensThePlayerOnlyWhenTheRecite
 
     state.playSurah(2);
     EXPECT_EQ(AppRouter::instance().location(), "/player");
-    ASSERT_TRUE(test::waitUntil([&] {
-        return player.state().nowPlaying() && player.state().nowPlaying()->surah().id() == 2;
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return player.state().nowPlaying() && player.state().nowPlaying()->surah().id() == 2; }));
     EXPECT_TRUE(player.state().nowPlaying()->isFullSurahMode());
 }
 

@@ -37,8 +37,9 @@ struct SurahScreensRig {
     }
 
     static QByteArray surahAnswer(int id, const char *nameEn, int verses, const char *revelation = "meccan") {
-        return QStringLiteral(R"({"surah":{"id":%1,"name":"سورة","nameEn":"%2","nameTr":"Meaning","verses":%3,)"
-                              R"("juz":1,"revelation":"%4"}})")
+        return QStringLiteral(
+                   R"({"surah":{"id":%1,"name":"سورة","nameEn":"%2","nameTr":"Meaning","verses":%3,)"
+                   R"("juz":1,"revelation":"%4"}})")
             .arg(id)
             .arg(QString::fromLatin1(nameEn))
             .arg(verses)
@@ -50,10 +51,12 @@ struct SurahScreensRig {
         for (int n = 1; n <= verses; ++n) {
             if (n > 1)
                 list += QLatin1Char(',');
-            list += QStringLiteral(R"({"verseNumber":%1,"audioUrl":"https://cdn.test/%2.mp3"})").arg(n).arg(n);
+            list +=
+                QStringLiteral(R"({"verseNumber":%1,"audioUrl":"https://cdn.test/%2.mp3"})").arg(n).arg(n);
         }
-        return QStringLiteral(R"({"surah":"%1","reciter":"%2","fullSurahAudioUrl":"https://cdn.test/full.mp3",)"
-                              R"("verses":[%3]})")
+        return QStringLiteral(
+                   R"({"surah":"%1","reciter":"%2","fullSurahAudioUrl":"https://cdn.test/full.mp3",)"
+                   R"("verses":[%3]})")
             .arg(surah)
             .arg(reciter, list)
             .toUtf8();

@@ -64,27 +64,32 @@ protected:
         AppLanguage::instance().refresh();
         rig = std::make_unique<test::SurahScreensRig>();
         auto &server = rig->server;
-        server.on("GET", "/api/v1/surahs/2",
-                  FakeResponse::json(200, test::SurahScreensRig::surahAnswer(2, "Al-Baqarah", 286, "medinan")));
+        server.on(
+            "GET", "/api/v1/surahs/2",
+            FakeResponse::json(200, test::SurahScreensRig::surahAnswer(2, "Al-Baqarah", 286, "medinan")));
         server.on("GET", "/api/v1/playlist/afs/2",
                   FakeResponse::json(200, test::SurahScreensRig::playlistAnswer("afs", 2, 12)));
         server.on("GET", "/ummah/api/tafsir",
-                  test::jsonAnswer({{"data",
-                                     {{"tafasir",
-                                       {{{"key", "ibn_vessor"},
-                                         {"name", "Ibn Vessor (Abridged)"},
-                                         {"language", "en"},
-                                         {"author", "Hafiz Ibn Vessor"}},
-                                        {{"key", "muyassar"}, {"name", "Tafsir Muyassar"}, {"language", "ar"}}}}}}}));
-        server.on("GET", "/cdn/gh/qel4t/tafsir_api@main/tafsir/editions.json", test::jsonAnswer(Json::array()));
+                  test::jsonAnswer(
+                      {{"data",
+                        {{"tafasir",
+                          {{{"key", "ibn_vessor"},
+                            {"name", "Ibn Vessor (Abridged)"},
+                            {"language", "en"},
+                            {"author", "Hafiz Ibn Vessor"}},
+                           {{"key", "muyassar"}, {"name", "Tafsir Muyassar"}, {"language", "ar"}}}}}}}));
+        server.on("GET", "/cdn/gh/qel4t/tafsir_api@main/tafsir/editions.json",
+                  test::jsonAnswer(Json::array()));
         server.on("GET", "/ummah/api/tafsir/ibn_vessor/surah/1/ayah/2",
-                  test::jsonAnswer({{"data",
-                                     {{"verse_key", "1:2"},
-                                      {"tafsir",
-                                       {{"text", "All praise belongs to Allah alone. He is the Lord of every world "
-                                                 "that exists, the one who sustains it. Nothing of praise is due to "
-                                                 "another as it is due to Him."}}}}}}));
-        server.setFallback([](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
+                  test::jsonAnswer(
+                      {{"data",
+                        {{"verse_key", "1:2"},
+                         {"tafsir",
+                          {{"text", "All praise belongs to Allah alone. He is the Lord of every world "
+                                    "that exists, the one who sustains it. Nothing of praise is due to "
+                                    "another as it is due to Him."}}}}}}));
+        server.setFallback(
+            [](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(server, rig->dir.path());
         settings.makeApiService = [] {
             ApiTransportSettings none;
@@ -111,8 +116,9 @@ protected:
         harness.reset();
         AppRouter::instance().go(location);
         harness = std::make_unique<test::QmlHarness>(QSize(1000, 900));
-        ASSERT_NE(harness->loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1000; height: 900 }"),
-                  nullptr)
+        ASSERT_NE(
+            harness->loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1000; height: 900 }"),
+            nullptr)
             << harness->errors().toStdString();
         ASSERT_TRUE(harness->showAndWaitForFrame());
     }
@@ -146,8 +152,8 @@ struct ThemeCase {
 const ThemeCase kThemes[] = {{ThemeMode::Light, "light"}, {ThemeMode::Dark, "dark"}};
 
 TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
-    AppScope::instance().setSelectedReciter(Reciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), {},
-                                                    QStringLiteral("Kuwait"), std::nullopt,
+    AppScope::instance().setSelectedReciter(Reciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"),
+                                                    {}, QStringLiteral("Kuwait"), std::nullopt,
                                                     QStringLiteral("Murattal"), true, true, std::nullopt));
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
@@ -166,7 +172,8 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
         openApp("/surah/2");
         auto *detail = stateOf<SurahDetailScreenState>("surahDetailScreen", "detailState");
         ASSERT_NE(detail, nullptr);
-        ASSERT_TRUE(test::waitUntil([&] { return detail->hasSurah() && detail->verses()->count() == 12; }, 8s));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return detail->hasSurah() && detail->verses()->count() == 12; }, 8s));
         for (const char *name : {"surahHeader", "surahBasmala", "playSurahButton", "verseModeButton"})
             expectInside(name);
         save("surah-detail", theme.name);

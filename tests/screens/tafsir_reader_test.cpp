@@ -32,11 +32,15 @@ protected:
         server.on("GET", "/cdn/gh/qel4t/tafsir_api@main/tafsir/editions.json", jsonAnswer(Json::array()));
         server.on("GET", "/ummah/api/tafsir/maarif/surah/1/ayah/7", jsonAnswer(verseAnswer("1:7", "Seven.")));
         server.on("GET", "/ummah/api/tafsir/maarif/surah/2/ayah/1", jsonAnswer(verseAnswer("2:1", "Alif.")));
-        server.setFallback([](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
+        server.setFallback(
+            [](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(server, support.path());
-        settings.makeApiService = [] { return std::make_unique<ApiService>(std::nullopt, nullptr, offline()); };
+        settings.makeApiService = [] {
+            return std::make_unique<ApiService>(std::nullopt, nullptr, offline());
+        };
         AppScope::resetInstanceForTests();
-        AppScope::instance().setApiServiceForTests(std::make_unique<ApiService>(std::nullopt, nullptr, offline()));
+        AppScope::instance().setApiServiceForTests(
+            std::make_unique<ApiService>(std::nullopt, nullptr, offline()));
         AppScope::instance().setUmmahApiServiceForTests(std::make_unique<UmmahApiService>(nullptr, settings));
     }
     ~TafsirReaderTest() override {
@@ -55,7 +59,8 @@ protected:
         return state;
     }
     bool shows(TafsirScreenState &state, const char *verseKey) {
-        return test::waitUntil([&] { return state.detailView() == "content" && state.verseKey() == verseKey; }, 8s);
+        return test::waitUntil(
+            [&] { return state.detailView() == "content" && state.verseKey() == verseKey; }, 8s);
     }
 
     test::TempDir support;
@@ -76,9 +81,12 @@ TEST_F(TafsirReaderTest, ReopensAtTheSavedPlaceAndStepsIntoTheNextSurah) {
         state->step(+1);
         ASSERT_TRUE(shows(*state, "2:1"));
         EXPECT_EQ(state->verseTitle(), "Al-Baqarah • Ayah 1");
-        ASSERT_TRUE(test::waitUntil([&] { return store->values.value(tafsir::kSurahKey) == platform::PreferenceStore::Value(qint64(2)); }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return store->values.value(tafsir::kSurahKey) == platform::PreferenceStore::Value(qint64(2));
+        }));
         // The warm-up asked for the verse before and the neighbouring surahs' first verses.
-        ASSERT_TRUE(test::waitUntil([&] { return server.count("/ummah/api/tafsir/maarif/surah/3/ayah/1") == 1; }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return server.count("/ummah/api/tafsir/maarif/surah/3/ayah/1") == 1; }));
         EXPECT_GE(server.count("/ummah/api/tafsir/maarif/surah/1/ayah/1"), 1);
     }
     // A second visit finds the place it left, from the held result.

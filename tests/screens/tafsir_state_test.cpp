@@ -16,7 +16,8 @@ using test::FakePreferenceStore;
 using Store = test::ScopedPlugin<platform::PreferenceStore, FakePreferenceStore>;
 using Value = platform::PreferenceStore::Value;
 
-UmmahTafsirSource sourceOf(const QString &id, const QString &language = "english", const QString &author = "A") {
+UmmahTafsirSource sourceOf(const QString &id, const QString &language = "english",
+                           const QString &author = "A") {
     UmmahTafsirSource source;
     source.id = id;
     source.name = "Name of " + id;
@@ -139,9 +140,13 @@ TEST_F(TafsirStateTest, TheSavedPlaceIsRestoredByItsOwnRules) {
          {{tafsir::kAyahKey, qint64(4)}, {tafsir::kSourceBySurahKey, QString("[1,2]")}},
          {1, 4, std::nullopt, {}}},
         {"numbers of 0 and below, a blank key",
-         {{tafsir::kSurahKey, qint64(0)}, {tafsir::kAyahKey, qint64(-3)}, {tafsir::kSourceKey, QString("  ")}},
+         {{tafsir::kSurahKey, qint64(0)},
+          {tafsir::kAyahKey, qint64(-3)},
+          {tafsir::kSourceKey, QString("  ")}},
          {1, 1, std::nullopt, {}}},
-        {"values of other types", {{tafsir::kSurahKey, QString("2")}, {tafsir::kAyahKey, 2.5}}, {1, 1, std::nullopt, {}}},
+        {"values of other types",
+         {{tafsir::kSurahKey, QString("2")}, {tafsir::kAyahKey, 2.5}},
+         {1, 1, std::nullopt, {}}},
     };
     for (const auto &c : cases) {
         store->values = c.saved;
@@ -157,13 +162,22 @@ TEST_F(TafsirStateTest, TheAutomaticChoiceTakesTheSurahsSourceThenThePreferenceL
         QString map;
         QString chosen;
     } cases[] = {
-        {"the first preferred in the list", {sourceOf("qel:zz"), sourceOf("ummah:maarif"), sourceOf("ummah:ibn_vessor")},
-         "", "ummah:ibn_vessor"},
-        {"the misspelt dataset key counts", {sourceOf("qel:zz"), sourceOf("qel:en-tafisr-ibn-vessor")}, "",
+        {"the first preferred in the list",
+         {sourceOf("qel:zz"), sourceOf("ummah:maarif"), sourceOf("ummah:ibn_vessor")},
+         "",
+         "ummah:ibn_vessor"},
+        {"the misspelt dataset key counts",
+         {sourceOf("qel:zz"), sourceOf("qel:en-tafisr-ibn-vessor")},
+         "",
          "qel:en-tafisr-ibn-vessor"},
         {"none preferred: the first", {sourceOf("qel:zz"), sourceOf("qel:yy")}, "", "qel:zz"},
-        {"the surah's remembered one", {sourceOf("qel:zz"), sourceOf("ummah:maarif")}, R"({"1":"qel:zz"})", "qel:zz"},
-        {"a remembered one no longer listed", {sourceOf("qel:zz"), sourceOf("ummah:maarif")}, R"({"1":"qel:gone"})",
+        {"the surah's remembered one",
+         {sourceOf("qel:zz"), sourceOf("ummah:maarif")},
+         R"({"1":"qel:zz"})",
+         "qel:zz"},
+        {"a remembered one no longer listed",
+         {sourceOf("qel:zz"), sourceOf("ummah:maarif")},
+         R"({"1":"qel:gone"})",
          "ummah:maarif"},
     };
     for (const auto &c : cases) {
@@ -185,7 +199,8 @@ TEST_F(TafsirStateTest, TheAutomaticChoiceTakesTheSurahsSourceThenThePreferenceL
         EXPECT_EQ(store->values.value(tafsir::kSurahKey), Value(qint64(1))) << c.name;
         EXPECT_EQ(store->values.value(tafsir::kAyahKey), Value(qint64(1))) << c.name;
         EXPECT_EQ(store->values.value(tafsir::kSourceKey), Value(c.chosen)) << c.name;
-        EXPECT_EQ(store->values.value(tafsir::kSourceBySurahKey), Value(c.map.isEmpty() ? "{}" : c.map)) << c.name;
+        EXPECT_EQ(store->values.value(tafsir::kSourceBySurahKey), Value(c.map.isEmpty() ? "{}" : c.map))
+            << c.name;
     }
 }
 
@@ -224,7 +239,7 @@ TEST_F(TafsirStateTest, SteppingCrossesSurahBordersAndBringsTheRememberedSource)
         {{2, 100, "k", {}}, +1, {2, 101, "k", {}}},
         {{1, 7, "k", {{"2", "r"}}}, +1, {2, 1, "r", {{"2", "r"}}}},
         {{1, 3, "k", {}}, 0, {1, 3, "k", {}}},
-        {{5, 3, "k", {}}, +1, {5, 3, "k", {}}}, // not in the list
+        {{5, 3, "k", {}}, +1, {5, 3, "k", {}}},   // not in the list
         {{20, 1, "k", {}}, -1, {20, 1, "k", {}}}, // surah 19 is not listed
     };
     for (const auto &c : cases) {
@@ -269,12 +284,9 @@ TEST_F(TafsirStateTest, TheSurahSheetTrimsItsQueryAndMatchesNamesMeaningAndExact
         const char *query;
         QList<qint64> ids;
     } cases[] = {
-        {"2", {2}},
-        {" 12 ", {12}},
-        {"COW", {2}},
-        {"  the  ", {1, 2, 108, 113}},
-        {"يوسف", {12}},
-        {"", {1, 2, 12, 20, 108, 113, 114}},
+        {"2", {2}},     {" 12 ", {12}},
+        {"COW", {2}},   {"  the  ", {1, 2, 108, 113}},
+        {"يوسف", {12}}, {"", {1, 2, 12, 20, 108, 113, 114}},
     };
     for (const auto &c : cases) {
         QList<qint64> ids;

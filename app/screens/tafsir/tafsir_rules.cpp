@@ -29,7 +29,8 @@ const QStringList &preferredSourceKeys() {
 }
 
 bool listsSource(const QList<UmmahTafsirSource> &sources, const QString &key) {
-    return std::any_of(sources.begin(), sources.end(), [&](const UmmahTafsirSource &s) { return s.id == key; });
+    return std::any_of(sources.begin(), sources.end(),
+                       [&](const UmmahTafsirSource &s) { return s.id == key; });
 }
 
 QString preferredSourceKey(const QList<UmmahTafsirSource> &sources) {

@@ -44,7 +44,8 @@ QStringList splitLongText(const QString &text, bool arabic) {
     QString buffer;
     for (const QString &sentence : sentences) {
         // The joining space counts.
-        const qsizetype prospective = buffer.isEmpty() ? sentence.size() : buffer.size() + 1 + sentence.size();
+        const qsizetype prospective =
+            buffer.isEmpty() ? sentence.size() : buffer.size() + 1 + sentence.size();
         if (prospective > limit && !buffer.isEmpty()) {
             chunks << buffer.trimmed();
             buffer.clear();
