@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace vorlan {
 namespace {
@@ -67,8 +68,24 @@ std::optional<QVariantMap> matchPattern(const QString &pattern, const QString &p
     return params;
 }
 
-QVariantMap argumentsFor(const QString &pattern, const QVariantMap &params) {
+// The query of a location, without its fragment.
+QString queryOf(const QString &location) {
+    const QString beforeFragment = location.left(location.indexOf(QLatin1Char('#')));
+    const qsizetype question = beforeFragment.indexOf(QLatin1Char('?'));
+    return question < 0 ? QString() : beforeFragment.mid(question + 1);
+}
+
+QVariantMap argumentsFor(const QString &pattern, const QVariantMap &params, const QString &query) {
     QVariantMap args;
+    if (pattern == QLatin1String("/surahs")) {
+        // The first "juz" alone counts; a value outside the thirty changes nothing.
+        const QStringList values =
+            QUrlQuery(query).allQueryItemValues(QStringLiteral("juz"), QUrl::FullyDecoded);
+        if (!values.isEmpty()) {
+            if (const auto juz = wholeNumber(values.first()); juz && *juz >= 1 && *juz <= 30)
+                args.insert(QStringLiteral("juz"), *juz);
+        }
+    }
     if (pattern == QLatin1String("/quran")) {
         args.insert(QStringLiteral("surah"), 1);
     } else if (pattern == QLatin1String("/quran/:surah/:verse")) {
@@ -104,7 +121,7 @@ RoutePage AppRouter::match(const QString &location) {
         if (const auto params = matchPattern(QString::fromLatin1(route.pattern), path)) {
             page.pattern = QString::fromLatin1(route.pattern);
             page.screen = QString::fromLatin1(route.screen);
-            page.arguments = argumentsFor(page.pattern, *params);
+            page.arguments = argumentsFor(page.pattern, *params, queryOf(location));
             page.inShell = route.inShell;
             // A surah id that is not a whole number names no surah: the error page shows.
             page.found =

@@ -10,12 +10,13 @@
 namespace vorlan {
 
 // One AsyncValue per key, made and started on first use. A member lives while a handle to it is
-// held and is dropped with the last one, unless the family keeps every member for its own life.
+// held and is dropped with the last one, unless the family keeps every member for its own life, or
+// keeps the ones that loaded: then a failed member goes once unused, so the next user asks again.
 template <typename Key, typename T> class AsyncValueFamily {
 public:
     using Member = AsyncValue<T>;
     using Compute = std::function<QCoro::Task<T>(const Key &)>;
-    enum class Keep { WhileUsed, Always };
+    enum class Keep { WhileUsed, Always, Successes };
 
     explicit AsyncValueFamily(Compute compute, Keep keep = Keep::WhileUsed)
         : m_state(std::make_shared<State>(State{std::move(compute), keep, {}, {}})) {}
@@ -37,8 +38,22 @@ public:
                                          member->deleteLater();
                                      });
         m_state->members.insert(key, made);
-        if (m_state->keep == Keep::Always)
+        if (m_state->keep != Keep::WhileUsed)
             m_state->kept.insert(key, made);
+        if (m_state->keep == Keep::Successes) {
+            std::weak_ptr<Member> weak = made;
+            QObject::connect(made.get(), &AsyncValueBase::settled, made.get(), [family, key, weak](int) {
+                const std::shared_ptr<State> state = family.lock();
+                const std::shared_ptr<Member> member = weak.lock();
+                if (!state || !member)
+                    return;
+                // A retry that loads makes a failed member one to keep.
+                if (member->hasError())
+                    state->kept.remove(key);
+                else
+                    state->kept.insert(key, member);
+            });
+        }
         made->ensureStarted();
         return made;
     }

@@ -28,6 +28,15 @@ AppScope::AppScope() {
     connect(m_themeMode.get(), &ThemeModeController::themeModeChanged, this,
             [this] { syncActiveThemeMode(m_themeMode->themeMode()); });
     AppLanguage::instance().follow(m_locale.get());
+    // Every opening of "/surahs?juz=n" chooses that juz, also when the list is already shown.
+    const auto chooseJuz = [this](AppRouter::Change change, const RoutePage &page) {
+        if (change == AppRouter::Change::Pop || page.screen != QLatin1String("SurahListScreen"))
+            return;
+        const auto juz = page.arguments.constFind(QStringLiteral("juz"));
+        if (juz != page.arguments.constEnd())
+            m_surahJuz->setJuz(juz->toInt());
+    };
+    connect(&AppRouter::instance(), &AppRouter::shellChanged, this, chooseJuz);
 }
 
 AppScope::~AppScope() = default;
@@ -164,6 +173,58 @@ AsyncValue<AppContactConfig> &AppScope::contactConfigProvider() {
         m_contactConfig = std::make_unique<AsyncValue<AppContactConfig>>(
             [this] { return apiServiceProvider().getAppContactConfig(); });
     return *m_contactConfig;
+}
+
+AsyncValueFamily<int, Surah> &AppScope::surahDetailProvider() {
+    if (!m_surahDetails) {
+        m_surahDetails = std::make_unique<AsyncValueFamily<int, Surah>>(
+            [this](const int &surah) { return apiServiceProvider().getSurah(surah); },
+            AsyncValueFamily<int, Surah>::Keep::Successes);
+    }
+    return *m_surahDetails;
+}
+
+AsyncValueFamily<SurahPlaylistKey, SurahPlaylist> &AppScope::surahPlaylistProvider() {
+    if (!m_surahPlaylists) {
+        m_surahPlaylists = std::make_unique<AsyncValueFamily<SurahPlaylistKey, SurahPlaylist>>(
+            [this](const SurahPlaylistKey &key) {
+                return apiServiceProvider().getSurahPlaylist(key.reciterId, key.surah);
+            },
+            AsyncValueFamily<SurahPlaylistKey, SurahPlaylist>::Keep::Successes);
+    }
+    return *m_surahPlaylists;
+}
+
+AsyncValue<QList<Surah>> &AppScope::tafsirSurahsProvider() {
+    if (!m_tafsirSurahs) {
+        m_tafsirSurahs = std::make_unique<AsyncValue<QList<Surah>>>(
+            [this] { return apiServiceProvider().getSurahs(); },
+            [](const QList<Surah> &surahs) { return QVariant(qsizetype(surahs.size())); });
+        m_tafsirSurahs->ensureStarted();
+    }
+    return *m_tafsirSurahs;
+}
+
+AsyncValue<QList<UmmahTafsirSource>> &AppScope::tafsirSourcesProvider() {
+    if (!m_tafsirSources) {
+        m_tafsirSources = std::make_unique<AsyncValue<QList<UmmahTafsirSource>>>(
+            [this] { return ummahApiServiceProvider().getAvailableTafsirSources(); },
+            [](const QList<UmmahTafsirSource> &sources) { return QVariant(qsizetype(sources.size())); });
+        m_tafsirSources->ensureStarted();
+    }
+    return *m_tafsirSources;
+}
+
+AsyncValueFamily<TafsirSelection, UmmahTafsirDetail> &AppScope::tafsirDetailProvider() {
+    if (!m_tafsirDetails) {
+        m_tafsirDetails = std::make_unique<AsyncValueFamily<TafsirSelection, UmmahTafsirDetail>>(
+            [this](const TafsirSelection &selection) {
+                return ummahApiServiceProvider().getTafsirDetail(selection.surah, selection.ayah,
+                                                                 selection.sourceKey);
+            },
+            AsyncValueFamily<TafsirSelection, UmmahTafsirDetail>::Keep::Always);
+    }
+    return *m_tafsirDetails;
 }
 
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {

@@ -8,10 +8,14 @@
 #include "app/models/quran_reading.h"
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
+#include "app/models/surah_playlist.h"
 #include "app/models/ummah_prayer_times.h"
 #include "app/models/ummah_tafsir.h"
 #include "app/providers/player_provider.h"
 #include "app/screens/quran_reader/quran_reading_request.h"
+#include "app/screens/surah_detail/surah_detail_rules.h"
+#include "app/screens/surah_list/surah_list_rules.h"
+#include "app/screens/tafsir/tafsir_rules.h"
 #include "app/theme_mode.h"
 
 #include <QObject>
@@ -90,6 +94,21 @@ public:
     AsyncValue<bool> &prayerTimeFormatProvider();
     AsyncValueBase *prayerTimeFormatValue() { return &prayerTimeFormatProvider(); }
 
+    // The surah list's search, revelation filter and juz, kept while the app runs. A location
+    // "/surahs?juz=n" chooses the juz each time it opens.
+    SurahSearchState &surahSearchProvider() { return *m_surahSearch; }
+    SurahFilterState &surahFilterProvider() { return *m_surahFilter; }
+    SurahJuzState &surahJuzProvider() { return *m_surahJuz; }
+    // The surah detail's: a surah by number and a reciter's playlist of a surah. A member that
+    // loaded stays for the app's life; a failed one goes once no screen shows it.
+    AsyncValueFamily<int, Surah> &surahDetailProvider();
+    AsyncValueFamily<SurahPlaylistKey, SurahPlaylist> &surahPlaylistProvider();
+    // The tafsir reader's: the surahs, the sources and a verse's tafsir per selection, each kept
+    // for the app's life until the reader asks again.
+    AsyncValue<QList<Surah>> &tafsirSurahsProvider();
+    AsyncValue<QList<UmmahTafsirSource>> &tafsirSourcesProvider();
+    AsyncValueFamily<TafsirSelection, UmmahTafsirDetail> &tafsirDetailProvider();
+
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
     QVariant selectedReciterValue() const;
@@ -127,6 +146,14 @@ private:
     std::unique_ptr<LibraryState> m_library;
     std::unique_ptr<AsyncValue<QList<Reciter>>> m_allReciters;
     std::unique_ptr<AsyncValue<AppContactConfig>> m_contactConfig;
+    std::unique_ptr<SurahSearchState> m_surahSearch = std::make_unique<SurahSearchState>();
+    std::unique_ptr<SurahFilterState> m_surahFilter = std::make_unique<SurahFilterState>();
+    std::unique_ptr<SurahJuzState> m_surahJuz = std::make_unique<SurahJuzState>();
+    std::unique_ptr<AsyncValueFamily<int, Surah>> m_surahDetails;
+    std::unique_ptr<AsyncValueFamily<SurahPlaylistKey, SurahPlaylist>> m_surahPlaylists;
+    std::unique_ptr<AsyncValue<QList<Surah>>> m_tafsirSurahs;
+    std::unique_ptr<AsyncValue<QList<UmmahTafsirSource>>> m_tafsirSources;
+    std::unique_ptr<AsyncValueFamily<TafsirSelection, UmmahTafsirDetail>> m_tafsirDetails;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vorlan {
 namespace {
 
@@ -58,6 +60,57 @@ TEST(AsyncValueFamily, AnUnusedMemberIsDroppedUnlessAllAreKept) {
         ASSERT_TRUE(test::waitUntil([&] { return reused->hasValue(); })) << c.name;
         EXPECT_EQ(loads.runs.value(3), c.runsAfterReuse) << c.name;
     }
+}
+
+// Fails each key's first load, then loads.
+struct FlakyLoads {
+    QHash<int, int> runs;
+    Family::Compute compute() {
+        return [this](const int &key) -> QCoro::Task<QString> {
+            if (++runs[key] == 1)
+                throw std::runtime_error("dropped");
+            co_return QString::number(key * 10);
+        };
+    }
+};
+
+TEST(AsyncValueFamily, KeepingSuccessesDropsAFailureOnceUnusedAndKeepsALaterLoad) {
+    FlakyLoads loads;
+    Family family(loads.compute(), Family::Keep::Successes);
+    {
+        const auto shown = family.acquire(1);
+        ASSERT_TRUE(test::waitUntil([&] { return shown->hasError(); }));
+        // While a screen shows the failure, asking again finds the same member.
+        EXPECT_EQ(family.acquire(1), shown);
+        EXPECT_EQ(loads.runs.value(1), 1);
+    }
+    EXPECT_EQ(family.size(), 0);
+    {
+        const auto again = family.acquire(1);
+        ASSERT_TRUE(test::waitUntil([&] { return again->hasValue(); }));
+        EXPECT_EQ(*again->value(), "10");
+    }
+    EXPECT_EQ(family.size(), 1);
+    const auto kept = family.acquire(1);
+    EXPECT_TRUE(kept->hasValue());
+    EXPECT_EQ(loads.runs.value(1), 2);
+
+    // A failure that settles with nobody holding it is gone at once.
+    family.acquire(2).reset();
+    test::spinFor(std::chrono::milliseconds(20));
+    const auto fresh = family.acquire(2);
+    ASSERT_TRUE(test::waitUntil([&] { return fresh->hasValue(); }));
+    EXPECT_EQ(loads.runs.value(2), 2);
+
+    // A retry of a shown failure that loads is kept after the screen goes.
+    {
+        const auto shown = family.acquire(3);
+        ASSERT_TRUE(test::waitUntil([&] { return shown->hasError(); }));
+        shown->refresh();
+        ASSERT_TRUE(test::waitUntil([&] { return shown->hasValue(); }));
+    }
+    EXPECT_TRUE(family.acquire(3)->hasValue());
+    EXPECT_EQ(loads.runs.value(3), 2);
 }
 
 TEST(AsyncValueFamily, AHandleMayOutliveItsFamily) {

@@ -1,0 +1,179 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vorlan
+
+// The listening tab at "/surahs": every rule and text comes from its state; this file lays it out.
+Item {
+    id: screen
+    objectName: "surahListScreen"
+
+    property var page
+    readonly property alias listState: ls
+    readonly property real columnWidth: Math.min(860, width - 32)
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    SurahListScreenState {
+        id: ls
+        onMessage: text => toast.show(text)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.colors.bg
+    }
+
+    Column {
+        id: top
+        x: (screen.width - width) / 2
+        y: 16
+        width: screen.columnWidth
+        spacing: 12
+
+        Item {
+            width: parent.width
+            height: 44
+            Text {
+                objectName: "surahListTitle"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: ls.title
+                color: screen.colors.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 28
+                font.weight: Font.ExtraBold
+            }
+            VPillButton {
+                objectName: "juzPill"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: ls.juzPill !== ""
+                text: ls.juzPill
+                iconName: "close"
+                iconSize: 14
+                pixelSize: 13
+                onClicked: ls.clearJuz()
+            }
+        }
+
+        SheetSearchField {
+            objectName: "surahSearch"
+            width: parent.width
+            hint: ls.searchHint
+            Component.onCompleted: text = ls.searchText
+            onTextChanged: ls.setSearch(text)
+        }
+
+        ListView {
+            id: chipLine
+            objectName: "surahChips"
+            width: parent.width
+            height: 36
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            model: ls.chips
+            delegate: SurahFilterChip {
+                required property int index
+                required property string chipLabel
+                required property bool selected
+                required property string tone
+                height: 36
+                text: chipLabel
+                chosen: selected
+                toneColor: tone === "meccan" ? screen.colors.meccan
+                                             : tone === "medinan" ? screen.colors.medinan : screen.colors.gold
+                onClicked: ls.tapChip(index)
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "surahList"
+        anchors.top: top.bottom
+        anchors.topMargin: 12
+        anchors.bottom: parent.bottom
+        x: (screen.width - screen.columnWidth) / 2
+        width: screen.columnWidth
+        clip: true
+        spacing: 8
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        bottomMargin: 20
+        model: ls.rows
+        delegate: SurahRow {
+            required property int surahId
+            required property string arabicName
+            required property string nameEn
+            required property string meta
+            required property bool meccan
+            required property string revelationText
+            required property string playLabel
+            width: list.width
+            number: surahId
+            title: nameEn
+            details: meta
+            arabic: arabicName
+            arabicFamily: ls.arabicFamily
+            isMeccan: meccan
+            badge: revelationText
+            playText: playLabel
+            onOpened: ls.openSurah(surahId)
+            onPlayed: ls.playSurah(surahId)
+        }
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: Theme.current.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+    }
+
+    // The list's other states, where the rows would be.
+    Item {
+        objectName: "surahListState"
+        anchors.top: top.bottom
+        anchors.topMargin: 12
+        x: list.x
+        width: list.width
+        height: ls.loading ? 220 : (ls.hasError ? errorBox.height : 180)
+        visible: !ls.hasSurahs
+        GoldSpinner {
+            anchors.centerIn: parent
+            visible: ls.loading
+        }
+        ErrorTile {
+            id: errorBox
+            objectName: "surahListError"
+            width: parent.width
+            visible: ls.hasError
+            message: ls.errorText
+        }
+        Text {
+            objectName: "surahListEmpty"
+            anchors.centerIn: parent
+            visible: !ls.loading && !ls.hasError
+            text: ls.emptyText
+            color: screen.colors.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+        }
+    }
+
+    PullToRefresh {
+        flickable: list
+        refreshing: ls.refreshing
+        onRefresh: ls.startRefresh()
+    }
+
+    TransientMessage {
+        id: toast
+    }
+}

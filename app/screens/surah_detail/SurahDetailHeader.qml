@@ -1,0 +1,105 @@
+import QtQuick
+import Vorlan
+
+// The surah's header card: back, the "Surah <n>" pill, the names and the Basmala line (empty: none).
+Rectangle {
+    id: card
+
+    property string pill: ""
+    property string arabicName: ""
+    property string arabicFamily: ""
+    property string nameEn: ""
+    property string nameTr: ""
+    property string basmala: ""
+    property string backLabel: ""
+
+    signal back()
+
+    implicitHeight: column.implicitHeight + 36
+    radius: 24
+    color: Theme.current.palette.bg2
+    border.width: 1
+    border.color: Theme.current.palette.border
+
+    Column {
+        id: column
+        x: 18
+        y: 18
+        width: parent.width - 36
+        spacing: 6
+
+        Item {
+            width: parent.width
+            height: 42
+            VIconButton {
+                objectName: "surahBack"
+                width: 42
+                height: 42
+                iconName: "arrowLeft"
+                iconSize: 20
+                label: card.backLabel
+                onClicked: card.back()
+            }
+            Rectangle {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: pillText.implicitWidth + 24
+                height: 30
+                radius: 15
+                color: Theme.current.tokens.accentFaint
+                border.width: 1
+                border.color: Theme.current.tokens.accentBorder
+                Text {
+                    id: pillText
+                    anchors.centerIn: parent
+                    text: card.pill
+                    color: Theme.current.palette.gold
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                }
+            }
+        }
+        Text {
+            objectName: "surahArabicName"
+            width: parent.width
+            text: card.arabicName
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            lineHeight: 1.4
+            color: Theme.current.palette.text
+            font.family: card.arabicFamily
+            font.pixelSize: 36
+        }
+        Text {
+            width: parent.width
+            text: card.nameEn
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.current.palette.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+        }
+        Text {
+            width: parent.width
+            text: card.nameTr
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.current.palette.text3
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+        Text {
+            objectName: "surahBasmala"
+            width: parent.width
+            visible: card.basmala !== ""
+            topPadding: 6
+            text: card.basmala
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            lineHeight: 1.6
+            color: Theme.current.palette.gold
+            font.family: card.arabicFamily
+            font.pixelSize: 18
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Vorlan
+
+// One fact of the surah: the icon, the value in bold and the label small and muted.
+Rectangle {
+    id: card
+
+    property string label: ""
+    property string value: ""
+    property string iconName: ""
+    property color accent: Theme.current.palette.gold
+
+    implicitHeight: 96
+    radius: 18
+    color: Theme.current.palette.bg2
+    border.width: 1
+    border.color: Theme.current.palette.border
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 4
+        VIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: card.iconName
+            size: 22
+            color: card.accent
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: card.value
+            color: card.accent
+            font.family: Theme.fontFamily
+            font.pixelSize: 17
+            font.weight: Font.Bold
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: card.label
+            color: Theme.current.palette.text3
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+        }
+    }
+}

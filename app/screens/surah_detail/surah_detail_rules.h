@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/models/now_playing.h"
+#include "app/models/reciter.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace vorlan {
+
+// One reciter's playlist of one surah. A pair rather than joined text, so that any reciter id,
+// one with ":" too, names its own playlist.
+struct SurahPlaylistKey {
+    QString reciterId;
+    int surah = 0;
+    friend bool operator==(const SurahPlaylistKey &, const SurahPlaylistKey &) = default;
+};
+
+inline size_t qHash(const SurahPlaylistKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.reciterId, key.surah);
+}
+
+// Every surah but 9 opens with the Basmala line, Al-Fatihah too.
+inline bool surahShowsBasmala(qint64 surah) {
+    return surah != 9;
+}
+
+// Whether the active reciter offers the surah.
+inline bool reciterOffersSurah(const std::optional<Reciter> &reciter, qint64 surah) {
+    return reciter && reciter->supportsSurah(surah);
+}
+
+// The playlist to ask for: only when the reciter offers the surah verse by verse.
+inline std::optional<SurahPlaylistKey> surahPlaylistKey(const std::optional<Reciter> &reciter, int surah) {
+    if (!reciterOffersSurah(reciter, surah) || !reciter->supportsVersePlayback())
+        return std::nullopt;
+    return SurahPlaylistKey{reciter->id(), surah};
+}
+
+// The verse the player recites of this surah, whoever the reciter (0 in full-surah mode); none
+// when it plays something else.
+inline std::optional<qint64> playingVerseOf(const std::optional<NowPlaying> &item, qint64 surah) {
+    if (!item || item->surah().id() != surah)
+        return std::nullopt;
+    return item->verseNumber();
+}
+
+} // namespace vorlan

@@ -1,0 +1,41 @@
+import QtQuick
+import Vorlan
+
+// One chip of the surah list's chip line: filled with its tone and a dark label when chosen.
+VButton {
+    id: chip
+
+    property bool chosen: false
+    property color toneColor: Theme.current.palette.gold
+
+    toggles: true
+    active: chosen
+    radius: height / 2
+    leftPadding: 16
+    rightPadding: 16
+
+    background: Rectangle {
+        radius: chip.radius
+        color: chip.chosen ? chip.toneColor : Theme.current.palette.bg3
+        border.width: chip.chosen ? 0 : 1
+        border.color: Theme.current.palette.border
+        Behavior on color {
+            ColorAnimation {
+                duration: 180
+            }
+        }
+    }
+    contentItem: Text {
+        text: chip.text
+        verticalAlignment: Text.AlignVCenter
+        color: chip.chosen ? Theme.current.tokens.onAccent : Theme.current.palette.text2
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.Bold
+        Behavior on color {
+            ColorAnimation {
+                duration: 180
+            }
+        }
+    }
+}

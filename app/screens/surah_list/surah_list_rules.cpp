@@ -1,0 +1,59 @@
+#include "app/screens/surah_list/surah_list_rules.h"
+
+namespace vorlan {
+
+void SurahSearchState::setText(const QString &text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    Q_EMIT textChanged();
+}
+
+void SurahFilterState::setFilter(SurahFilter filter) {
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    Q_EMIT filterChanged();
+}
+
+void SurahJuzState::setJuz(std::optional<int> juz) {
+    if (juz == m_juz)
+        return;
+    m_juz = juz;
+    Q_EMIT juzChanged();
+}
+
+QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, SurahFilter filter,
+                           std::optional<int> juz) {
+    const QString needle = search.toLower();
+    const QString number = search.trimmed();
+    QList<Surah> out;
+    for (const Surah &surah : surahs) {
+        if (!search.isEmpty() && !surah.nameEn().toLower().contains(needle) &&
+            !surah.nameTr().toLower().contains(needle) && QString::number(surah.id()) != number)
+            continue;
+        // Anything that is not exactly "meccan" counts as Medinan.
+        if (filter == SurahFilter::Meccan && !surah.isMeccan())
+            continue;
+        if (filter == SurahFilter::Medinan && surah.isMeccan())
+            continue;
+        if (juz && surah.juz() != *juz)
+            continue;
+        out.append(surah);
+    }
+    return out;
+}
+
+SurahPlayDecision decideSurahPlay(const std::optional<Reciter> &reciter, qint64 surahNumber) {
+    if (!reciter)
+        return {};
+    if (!reciter->supportsSurah(surahNumber))
+        return {SurahPlayDecision::Kind::NotOffered, surahNotOfferedText(*reciter)};
+    return {SurahPlayDecision::Kind::Play, {}};
+}
+
+QString surahNotOfferedText(const Reciter &reciter) {
+    return reciter.name() + QStringLiteral(" does not have this surah in the current source yet.");
+}
+
+} // namespace vorlan

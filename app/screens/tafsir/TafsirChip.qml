@@ -1,0 +1,37 @@
+import QtQuick
+import Vorlan
+
+// A pill with an icon and a short text.
+Rectangle {
+    id: chip
+
+    property string iconName: ""
+    property string text: ""
+
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: 30
+    radius: height / 2
+    color: Theme.current.palette.bg3
+    border.width: 1
+    border.color: Theme.current.palette.border
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        VIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: chip.iconName
+            size: 15
+            color: Theme.current.palette.gold
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            color: Theme.current.palette.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+    }
+}

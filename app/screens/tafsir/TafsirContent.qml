@@ -1,0 +1,215 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vorlan
+
+// One verse with its tafsir: the verse card, the reading, the reflection, the numbered steps, the
+// source note and the step buttons.
+Column {
+    id: content
+
+    property TafsirScreenState reader: null
+
+    spacing: 14
+
+    TafsirPanel {
+        objectName: "tafsirVerseCard"
+        width: parent.width
+        Column {
+            width: parent.width
+            spacing: 10
+            Flow {
+                width: parent.width
+                spacing: 8
+                TafsirChip {
+                    iconName: "quran"
+                    text: content.reader ? content.reader.verseKey : ""
+                }
+                TafsirChip {
+                    iconName: "translate"
+                    text: content.reader ? content.reader.sourceName : ""
+                }
+                TafsirChip {
+                    iconName: "person"
+                    text: content.reader ? content.reader.sourceByline : ""
+                }
+                TafsirChip {
+                    iconName: content.reader && content.reader.meccan ? "sun" : "flag"
+                    text: content.reader ? content.reader.revelation : ""
+                }
+            }
+            Text {
+                width: parent.width
+                text: content.reader ? content.reader.surahArabicName : ""
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.current.palette.text
+                font.family: content.reader ? content.reader.quranFamily : ""
+                font.pixelSize: 32
+            }
+            Text {
+                width: parent.width
+                text: content.reader ? content.reader.verseTitle : ""
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.current.palette.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 22
+                font.weight: Font.ExtraBold
+            }
+            Text {
+                width: parent.width
+                text: content.reader ? content.reader.surahMeaning : ""
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.current.palette.text3
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+    }
+
+    TafsirSection {
+        width: parent.width
+        title: content.reader ? content.reader.texts.verseReading : ""
+        iconName: "verse"
+        Text {
+            width: parent.width
+            visible: text !== ""
+            text: content.reader ? content.reader.arabicText : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
+            lineHeight: 1.8
+            color: Theme.current.palette.text
+            font.family: content.reader ? content.reader.quranFamily : ""
+            font.pixelSize: 30
+        }
+        Rectangle {
+            width: parent.width
+            visible: content.reader !== null && content.reader.translation !== ""
+            height: translationColumn.implicitHeight + 24
+            radius: 14
+            color: Theme.current.palette.bg3
+            Column {
+                id: translationColumn
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 4
+                Text {
+                    text: content.reader ? content.reader.editionLabel : ""
+                    color: Theme.current.palette.text3
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                }
+                Text {
+                    width: parent.width
+                    text: content.reader ? content.reader.translation : ""
+                    wrapMode: Text.Wrap
+                    color: Theme.current.palette.text2
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                }
+            }
+        }
+    }
+
+    TafsirSection {
+        width: parent.width
+        title: content.reader ? content.reader.texts.reflection : ""
+        iconName: "sparkle"
+        Text {
+            width: parent.width
+            text: content.reader ? content.reader.excerpt : ""
+            wrapMode: Text.Wrap
+            horizontalAlignment: content.reader && content.reader.arabicSource ? Text.AlignRight : Text.AlignLeft
+            color: Theme.current.palette.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+        }
+    }
+
+    TafsirSection {
+        objectName: "tafsirSteps"
+        width: parent.width
+        title: content.reader ? content.reader.texts.explanation : ""
+        iconName: "numberedList"
+        Repeater {
+            model: content.reader ? content.reader.steps : []
+            delegate: Item {
+                id: stepItem
+                required property var modelData
+                width: parent ? parent.width : 0
+                height: Math.max(badge.height, stepText.implicitHeight)
+                readonly property bool rtl: content.reader !== null && content.reader.arabicSource
+                Rectangle {
+                    id: badge
+                    width: 30
+                    height: 30
+                    radius: 15
+                    color: Theme.current.tokens.accentFaint
+                    border.width: 1
+                    border.color: Theme.current.tokens.accentBorder
+                    Text {
+                        anchors.centerIn: parent
+                        text: stepItem.modelData.number
+                        color: Theme.current.palette.gold
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                    }
+                }
+                Text {
+                    id: stepText
+                    anchors.left: badge.right
+                    anchors.leftMargin: 12
+                    anchors.right: parent.right
+                    text: stepItem.modelData.text
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: stepItem.rtl ? Text.AlignRight : Text.AlignLeft
+                    color: Theme.current.palette.text2
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    lineHeight: 1.3
+                }
+            }
+        }
+    }
+
+    TafsirSection {
+        width: parent.width
+        title: content.reader ? content.reader.texts.sourceNoteTitle : ""
+        iconName: "errorOutline"
+        Text {
+            width: parent.width
+            text: content.reader ? content.reader.texts.sourceNote : ""
+            wrapMode: Text.Wrap
+            color: Theme.current.palette.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+
+    TafsirPanel {
+        objectName: "tafsirNavigation"
+        width: parent.width
+        Row {
+            width: parent.width
+            spacing: 10
+            VPillButton {
+                objectName: "tafsirPrevious"
+                width: (parent.width - 10) / 2
+                text: content.reader ? content.reader.texts.previous : ""
+                iconName: "arrowLeft"
+                onClicked: if (content.reader) content.reader.step(-1)
+            }
+            VPillButton {
+                objectName: "tafsirNext"
+                width: (parent.width - 10) / 2
+                tone: VPillButton.Accent
+                text: content.reader ? content.reader.texts.next : ""
+                iconName: "arrowRight"
+                onClicked: if (content.reader) content.reader.step(1)
+            }
+        }
+    }
+}

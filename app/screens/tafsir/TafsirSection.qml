@@ -1,0 +1,44 @@
+import QtQuick
+import Vorlan
+
+// A section of the verse view: an icon badge and the title in bold, the body below.
+TafsirPanel {
+    id: section
+
+    property string title: ""
+    property string iconName: ""
+    default property alias body: inner.data
+
+    Column {
+        width: parent.width
+        spacing: 12
+        Row {
+            spacing: 10
+            Rectangle {
+                width: 32
+                height: 32
+                radius: 10
+                color: Theme.current.tokens.accentFaint
+                VIcon {
+                    anchors.centerIn: parent
+                    name: section.iconName
+                    size: 17
+                    color: Theme.current.palette.gold
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: section.title
+                color: Theme.current.palette.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+            }
+        }
+        Column {
+            id: inner
+            width: parent.width
+            spacing: 10
+        }
+    }
+}
