@@ -141,7 +141,8 @@ platform::PreferenceStore *AppNotificationService::store() {
 }
 
 QCoro::Task<PrayerNotificationPreferences> AppNotificationService::getPrayerPreferences() {
-    co_await initialize();
+    auto ready = initialize();
+    co_await ready;
     const platform::PreferenceStore &prefs = *store();
     PrayerNotificationPreferences preferences;
     preferences.enabled = prefs.getBool(kEnabledKey).value_or(true);
@@ -155,7 +156,8 @@ QCoro::Task<PrayerNotificationPreferences> AppNotificationService::getPrayerPref
 }
 
 QCoro::Task<void> AppNotificationService::savePrayerPreferences(PrayerNotificationPreferences preferences) {
-    co_await initialize();
+    auto ready = initialize();
+    co_await ready;
     platform::PreferenceStore &prefs = *store();
     QStringList selected;
     for (const QString &name : preferences.selectedPrayers) {
@@ -191,7 +193,8 @@ void AppNotificationService::unlockPrayerChanges() {
 }
 
 QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatcher) {
-    co_await initialize();
+    auto ready = initialize();
+    co_await ready;
     const quint64 generation = ++m_prayerGeneration;
     if (platform::LocalNotifications *facility = plugin(); facility && m_initialized) {
         // Alarms that ring without the app come back in line with the schedule (after a reboot).
@@ -414,7 +417,8 @@ QCoro::Task<void> AppNotificationService::checkForegroundPrayerAlerts() {
 }
 
 QCoro::Task<void> AppNotificationService::cancelPrayerNotifications() {
-    co_await initialize();
+    auto ready = initialize();
+    co_await ready;
     const quint64 generation = ++m_prayerGeneration;
     QCoro::Task<void> locking = lockPrayerChanges();
     co_await std::move(locking);

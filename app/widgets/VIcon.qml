@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Vorlan
 
 // The app's line and solid icons, drawn on a 24-unit grid from one table. A glyph has strokes
@@ -116,30 +115,11 @@ Item {
         }
     }
 
-    Shape {
-        visible: icon.name !== "spinner"
-        x: (icon.glyph.dx || 0) * icon.unit
-        width: icon.size
-        height: icon.size
-        // Multisampled on the GPU scene backends; the software backend antialiases by itself.
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-        ShapePath {
-            scale: Qt.size(icon.unit, icon.unit)
-            strokeColor: icon.glyph.s ? icon.color : "transparent"
-            strokeWidth: icon.glyph.s ? icon.strokeWidth * icon.unit : 0
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.glyph.s || "" }
-        }
-        ShapePath {
-            scale: Qt.size(icon.unit, icon.unit)
-            strokeColor: "transparent"
-            strokeWidth: 0
-            fillColor: icon.glyph.f ? icon.color : "transparent"
-            PathSvg { path: icon.glyph.f || "" }
-        }
+    // Made afresh whenever the icon joins a window: Qt 6.4's software renderer of a shape that
+    // leaves the scene (a closed sheet) and comes back writes past its new node.
+    Loader {
+        active: icon.name !== "spinner" && icon.Window.window !== null
+        source: Qt.resolvedUrl("VIconShape.qml")
+        onLoaded: item.icon = icon
     }
 }

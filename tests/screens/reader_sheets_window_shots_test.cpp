@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,15 +27,15 @@ const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-shee
 const char *const kShots[] = {"sheet-translation", "sheet-surah", "sheet-verse", "sheet-script",
                               "sheet-share"};
 
-// The sheets need a real window, so they run in a second process of this program on the X
-// display, on a session bus of its own.
+// The sheets need a real window, and keys reach only the active one, so they run in a second
+// process of this program on an X server and a session bus of its own.
 TEST(ReaderSheetsWindowShots, RunInARealWindowInBothThemes) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "No DISPLAY is set: the sheets' window screenshots need an X server "
-                        "(make test runs the tests under xvfb-run).";
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+        qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the sheets' window screenshots need an X server.";
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
-        test::runChildSuite(kChildFlag, QStringLiteral("ReaderSheetsShotsChild.*"));
+        test::runChildSuite(kChildFlag, QStringLiteral("ReaderSheetsShotsChild.*"), true);
     ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();

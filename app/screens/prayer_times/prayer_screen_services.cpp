@@ -3,6 +3,7 @@
 #include "app/core/errors.h"
 #include "app/providers/app_scope.h"
 #include "app/services/app_notification_service.h"
+#include "app/services/firebase_push_service.h"
 #include "app/services/ummah_api_service.h"
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
@@ -22,19 +23,6 @@ QVariantMap mapOf(const QVariant &value) {
 std::optional<PrayerScreenServices> &testServices() {
     static std::optional<PrayerScreenServices> services;
     return services;
-}
-
-platform::PreferenceStore &preferenceStore() {
-    auto *prefs = platform::PluginRegistry::instance().get<platform::PreferenceStore>();
-    if (!prefs)
-        throw Error("no preference store is registered");
-    return *prefs;
-}
-
-QCoro::Task<void> writeOrThrow(QCoro::Task<bool> write, QString key) {
-    const bool stored = co_await std::move(write);
-    if (!stored)
-        throw Error(QStringLiteral("the preference store refused ") + key);
 }
 
 } // namespace
@@ -127,39 +115,33 @@ QCoro::Task<bool> AppPrayerAlarmService::requestPrayerAlarmPermission() {
 }
 
 QCoro::Task<PrayerAlarmChoices> AppPrayerAlarmService::getPrayerPreferences() {
-    auto init = AppNotificationService::instance().initialize();
-    co_await init;
-    const platform::PreferenceStore &prefs = preferenceStore();
+    auto reading = AppNotificationService::instance().getPrayerPreferences();
+    const PrayerNotificationPreferences stored = co_await reading;
     PrayerAlarmChoices choices;
-    choices.enabled = prefs.getBool(kEnabledKey).value_or(true);
-    choices.jumuahReminderEnabled = prefs.getBool(kJumuahKey).value_or(true);
-    // A stored empty list means no daily prayer; only an absent key gives the five.
-    if (const auto selected = prefs.getStringList(kSelectedKey))
-        choices.selectedPrayers = *selected;
+    choices.enabled = stored.enabled;
+    choices.selectedPrayers = stored.selectedPrayers;
+    choices.jumuahReminderEnabled = stored.jumuahReminderEnabled;
     co_return choices;
 }
 
 QCoro::Task<void> AppPrayerAlarmService::savePrayerPreferences(PrayerAlarmChoices choices) {
-    auto init = AppNotificationService::instance().initialize();
-    co_await init;
-    platform::PreferenceStore &prefs = preferenceStore();
-    auto enabled = writeOrThrow(prefs.setBool(kEnabledKey, choices.enabled), kEnabledKey);
-    co_await enabled;
-    auto selected = writeOrThrow(prefs.setStringList(kSelectedKey, choices.selectedPrayers), kSelectedKey);
-    co_await selected;
-    auto jumuah = writeOrThrow(prefs.setBool(kJumuahKey, choices.jumuahReminderEnabled), kJumuahKey);
-    co_await jumuah;
-    // The sync reads the stored choices again and cancels the alarms when they are off.
-    auto sync = AppNotificationService::instance().syncPrayerNotifications();
-    co_await sync;
+    PrayerNotificationPreferences preferences;
+    preferences.enabled = choices.enabled;
+    preferences.selectedPrayers = choices.selectedPrayers;
+    preferences.jumuahReminderEnabled = choices.jumuahReminderEnabled;
+    // The service stores the choices, then syncs or cancels the alarms.
+    auto saving = AppNotificationService::instance().savePrayerPreferences(preferences);
+    co_await saving;
 }
 
 QCoro::Task<void> AppPrayerAlarmService::syncPrayerNotifications() {
-    return AppNotificationService::instance().syncPrayerNotifications();
+    auto syncing = AppNotificationService::instance().syncPrayerNotifications();
+    co_await syncing;
 }
 
 QCoro::Task<void> AppPrayerAlarmService::disablePrayerPushRegistration() {
-    co_return;
+    auto disabling = FirebasePushService::instance().disablePrayerPushRegistration();
+    co_await disabling;
 }
 
 } // namespace vorlan

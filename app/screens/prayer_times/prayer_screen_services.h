@@ -89,14 +89,9 @@ public:
     QCoro::Task<void> requestPrecisePrayerLocation() override;
 };
 
-// The app's notification service. The alarm choices are kept under the notification service's
-// keys and the push unregistration is empty until those services offer them.
+// The app's notification and push services.
 class AppPrayerAlarmService : public PrayerAlarmService {
 public:
-    static inline const QString kEnabledKey = QStringLiteral("vorlan_prayer_notif_enabled");
-    static inline const QString kSelectedKey = QStringLiteral("vorlan_prayer_notif_selected");
-    static inline const QString kJumuahKey = QStringLiteral("vorlan_jumuah_notif_enabled");
-
     QCoro::Task<bool> areNotificationsEnabled() override;
     QCoro::Task<bool> requestRealtimePermissionFlow() override;
     QCoro::Task<bool> canSchedulePrayerAlarms() override;
