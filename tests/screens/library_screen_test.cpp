@@ -61,10 +61,13 @@ protected:
         screen = std::make_unique<LibraryScreenState>();
         screen->setLibrary(&state, outside.services());
         screen->setUp();
-        ASSERT_TRUE(waitUntil([&] {
-            return settled(state.reciters()) && settled(state.countries()) &&
-                   settled(screen->tracks()->value());
-        }));
+        // A page of 5000 recordings takes a while on a busy machine.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return settled(state.reciters()) && settled(state.countries()) &&
+                       settled(screen->tracks()->value());
+            },
+            std::chrono::seconds(30)));
     }
     QList<QVariantMap> rows() const { return screen->rows()->rows(); }
     QStringList kinds() const {
