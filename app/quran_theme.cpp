@@ -140,6 +140,9 @@ QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness) {
     t.heroChipText = withAlpha(white, 0.84);
     t.orbIcon = QColor::fromRgba(0xFF15120C);
     t.orbSpinner = white;
+    t.accentChipFill = withAlpha(gold, 0.18);
+    t.accentChipBorder = withAlpha(gold, 0.34);
+    t.sheetButtonText = pick(0xFF221D16, 0xFF000000);
 
     ThemeDock &d = theme.dock;
     d.band = pick(0xFFF7EFDF, 0xFF10141D);

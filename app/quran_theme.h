@@ -269,6 +269,10 @@ struct ThemeTokens {
     Q_PROPERTY(QColor heroChipText MEMBER heroChipText CONSTANT)
     Q_PROPERTY(QColor orbIcon MEMBER orbIcon CONSTANT)
     Q_PROPERTY(QColor orbSpinner MEMBER orbSpinner CONSTANT)
+    // The prayer sheets: a chosen chip's tint and border, and the text on their gold buttons.
+    Q_PROPERTY(QColor accentChipFill MEMBER accentChipFill CONSTANT)
+    Q_PROPERTY(QColor accentChipBorder MEMBER accentChipBorder CONSTANT)
+    Q_PROPERTY(QColor sheetButtonText MEMBER sheetButtonText CONSTANT)
 public:
     QColor focusRing;
     qreal focusRingWidth = 2;
@@ -280,6 +284,7 @@ public:
     QColor heroShadow, heroTitle, heroText, heroSoftText, heroPillFill, heroPillBorder, heroPillIcon,
         heroPillText;
     QColor heroChipFill, heroChipBorder, heroChipIcon, heroChipText, orbIcon, orbSpinner;
+    QColor accentChipFill, accentChipBorder, sheetButtonText;
 };
 
 // The dock across the bottom of the window.

@@ -133,6 +133,17 @@ AsyncValue<UmmahTafsirSnippet> &AppScope::dailyTafsirProvider() {
     return *m_dailyTafsir;
 }
 
+AsyncValue<bool> &AppScope::prayerTimeFormatProvider() {
+    if (!m_prayerTimeFormat) {
+        m_prayerTimeFormat = std::make_unique<AsyncValue<bool>>([]() -> QCoro::Task<bool> {
+            auto *prefs = platform::PluginRegistry::instance().get<platform::PreferenceStore>();
+            co_return prefs ? prefs->getBool(QStringLiteral("prayer_times_use_24h")).value_or(false) : false;
+        });
+        m_prayerTimeFormat->ensureStarted();
+    }
+    return *m_prayerTimeFormat;
+}
+
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {
     // A new record of the same reciter still replaces the old one and tells the readers.
     if (!m_selectedReciter && !reciter)

@@ -46,6 +46,8 @@ class AppScope : public QObject {
     Q_PROPERTY(vorlan::AsyncValueBase *prayerTimes READ prayerTimesValue CONSTANT)
     // The home screen's daily reflection.
     Q_PROPERTY(vorlan::AsyncValueBase *dailyTafsir READ dailyTafsirValue CONSTANT)
+    // Whether prayer times show in 24-hour form: the prayer screen's stored choice.
+    Q_PROPERTY(vorlan::AsyncValueBase *prayerTimeFormat READ prayerTimeFormatValue CONSTANT)
 public:
     static AppScope &instance();
     static AppScope *create(QQmlEngine *, QJSEngine *);
@@ -81,6 +83,10 @@ public:
     AsyncValueBase *prayerTimesValue() { return &prayerTimesProvider(); }
     AsyncValue<UmmahTafsirSnippet> &dailyTafsirProvider();
     AsyncValueBase *dailyTafsirValue() { return &dailyTafsirProvider(); }
+    // "prayer_times_use_24h", false when absent; read at first use and again when the prayer
+    // screen has stored a new choice.
+    AsyncValue<bool> &prayerTimeFormatProvider();
+    AsyncValueBase *prayerTimeFormatValue() { return &prayerTimeFormatProvider(); }
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<UmmahApiService> m_ummah;
     std::unique_ptr<AsyncValue<UmmahPrayerTimesSnapshot>> m_prayerTimes;
     std::unique_ptr<AsyncValue<UmmahTafsirSnippet>> m_dailyTafsir;
+    std::unique_ptr<AsyncValue<bool>> m_prayerTimeFormat;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

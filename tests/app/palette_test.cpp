@@ -147,6 +147,10 @@ const TintCase kTintCases[] = {
     {"intro ring", [](const QuranTheme &t) { return t.intro.ring; }, &AppPalette::gold, 0.24},
     {"intro tagline", [](const QuranTheme &t) { return t.intro.tagline; }, &AppPalette::text2, 0.92},
     {"scroll handle", [](const QuranTheme &t) { return t.tokens.scrollHandle; }, &AppPalette::text3, 1.0},
+    {"accent chip fill", [](const QuranTheme &t) { return t.tokens.accentChipFill; }, &AppPalette::gold,
+     0.18},
+    {"accent chip border", [](const QuranTheme &t) { return t.tokens.accentChipBorder; }, &AppPalette::gold,
+     0.34},
 };
 
 TEST_F(PaletteTest, TintTokensAreTheirPaletteColourAtTheirStrength) {
@@ -196,6 +200,9 @@ TEST_F(PaletteTest, TokensThatDependOnTheBrightness) {
     }
     EXPECT_EQ(light.dock.selected.rgba(), 0xFFB07A13u);
     EXPECT_EQ(dark.dock.selected.rgba(), kDarkPalette.gold);
+    // The prayer sheets' gold buttons: a dark brown label in the light theme, black in the dark.
+    EXPECT_EQ(light.tokens.sheetButtonText.rgba(), 0xFF221D16u);
+    EXPECT_EQ(dark.tokens.sheetButtonText.rgba(), 0xFF000000u);
 }
 
 } // namespace

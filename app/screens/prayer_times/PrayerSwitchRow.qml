@@ -1,0 +1,85 @@
+import QtQuick
+import Vorlan
+
+// A switch with its title and explaining line; the whole row is one control. The track turns
+// gold while on; while disabled the row is greyed and keeps its value.
+VButton {
+    id: row
+
+    property string title: ""
+    property string subtitle: ""
+    property bool checked: false
+
+    readonly property themeTokens tokens: Theme.current.tokens
+    readonly property themePaletteColors colors: Theme.current.palette
+
+    label: title
+    toggles: true
+    active: checked
+    Accessible.role: Accessible.CheckBox
+    implicitHeight: Math.max(texts.implicitHeight, 32) + 20
+    radius: 14
+    opacity: enabled ? 1 : 0.45
+
+    background: Rectangle {
+        radius: row.radius
+        color: row.hovered && row.enabled ? row.colors.bg4 : row.colors.bg3
+        border.width: 1
+        border.color: row.colors.border
+    }
+
+    // qmllint disable deferred-property-id
+    contentItem: Item {
+        Column {
+            id: texts
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.right: track.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+            Text {
+                width: parent.width
+                text: row.title
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                color: row.colors.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+            Text {
+                width: parent.width
+                text: row.subtitle
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                color: row.colors.text3
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+            }
+        }
+        Rectangle {
+            id: track
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 46
+            height: 28
+            radius: 14
+            color: row.checked ? row.colors.gold : row.colors.bg4
+            border.width: 1
+            border.color: row.checked ? row.colors.gold : row.colors.border
+            Behavior on color { ColorAnimation { duration: 160 } }
+            Rectangle {
+                width: 22
+                height: 22
+                radius: 11
+                y: 3
+                x: row.checked === !row.mirrored ? parent.width - width - 3 : 3
+                color: row.checked ? row.tokens.onAccent : row.colors.text3
+                Behavior on x { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+            }
+        }
+    }
+    // qmllint enable deferred-property-id
+}
