@@ -4,6 +4,10 @@ namespace vorlan {
 
 inline constexpr char kAppFontFamily[] = "DMSans";
 inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
+// The home screen's cards.
+inline constexpr char kCardFontFamily[] = "PlusJakartaSans";
+// From the system's fonts-hosny-amiri.
+inline constexpr char kAmiriFontFamily[] = "Amiri";
 
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
 // Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once (each

@@ -88,6 +88,9 @@ public:
     AsyncValue<bool> &prayerTimeFormatProvider();
     AsyncValueBase *prayerTimeFormatValue() { return &prayerTimeFormatProvider(); }
 
+    // The home screen's reciters, fetched at first use; only the home screen's refresh asks again.
+    AsyncValue<QList<Reciter>> &recitersProvider();
+
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
     QVariant selectedReciterValue() const;
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<AsyncValue<UmmahPrayerTimesSnapshot>> m_prayerTimes;
     std::unique_ptr<AsyncValue<UmmahTafsirSnippet>> m_dailyTafsir;
     std::unique_ptr<AsyncValue<bool>> m_prayerTimeFormat;
+    std::unique_ptr<AsyncValue<QList<Reciter>>> m_reciters;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

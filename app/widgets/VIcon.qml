@@ -75,7 +75,13 @@ Item {
         "sunSnow": { "s": "M9 5.5 A3.5 3.5 0 1 0 9 12.5 A3.5 3.5 0 1 0 9 5.5 Z M9 2 V3.2 M2 9 H3.2 M4 4 L4.9 4.9 M14 4 L13.1 4.9 M17 13 V21 M13.5 15 L20.5 19 M20.5 15 L13.5 19" },
         "twilight": { "f": "M5.5 16 A6.5 6.5 0 0 1 18.5 16 Z", "s": "M2.5 19 H21.5 M12 4.5 V6.8 M4.8 8.8 L6.4 10.4 M19.2 8.8 L17.6 10.4" },
         "twilightOutline": { "s": "M5.5 16 A6.5 6.5 0 0 1 18.5 16 M2.5 16 H21.5 M6 19.5 H18 M12 4.5 V6.8 M4.8 8.8 L6.4 10.4 M19.2 8.8 L17.6 10.4" },
-        "mosque": { "s": "M6 20.5 V13 C6 9.5 9 8 12 5.5 C15 8 18 9.5 18 13 V20.5 M12 5.5 V3 M2.5 20.5 H21.5 M3.5 20.5 V10 M20.5 20.5 V10 M10 20.5 V16.5 A2 2 0 0 1 14 16.5 V20.5" }
+        "mosque": { "s": "M6 20.5 V13 C6 9.5 9 8 12 5.5 C15 8 18 9.5 18 13 V20.5 M12 5.5 V3 M2.5 20.5 H21.5 M3.5 20.5 V10 M20.5 20.5 V10 M10 20.5 V16.5 A2 2 0 0 1 14 16.5 V20.5" },
+        // the home screen: the filled sun of an Asr sky, a swap of reciters, an arrow out to the
+        // reader and a clock face
+        "sunFilled": { "f": "M12 7 A5 5 0 1 0 12 17 A5 5 0 1 0 12 7 Z", "s": "M12 2.5 V4.5 M12 19.5 V21.5 M2.5 12 H4.5 M19.5 12 H21.5 M5.3 5.3 L6.7 6.7 M17.3 17.3 L18.7 18.7 M5.3 18.7 L6.7 17.3 M17.3 6.7 L18.7 5.3" },
+        "swap": { "s": "M4 8 H19 M15 4 L19 8 L15 12 M20 16 H5 M9 12 L5 16 L9 20" },
+        "arrowUpRight": { "s": "M7 17 L17 7 M9 7 H17 V15" },
+        "clock": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7 V12 L15.5 14" }
     })
 
     readonly property var glyph: glyphs[name] || ({})
