@@ -61,278 +61,286 @@ Item {
             }
         }
 
-        header: Item {
-            width: scroller.width
-            height: content.height + 32
+        // The page above the surah rows lives in the list's top margin, so that only the rows
+        // are made on demand.
+        topMargin: content.height + 36
+        bottomMargin: 120
+        // A page shown from its top stays at its top while the content above the rows grows.
+        property real shownTopMargin: 0
+        onTopMarginChanged: {
+            if (contentY <= -shownTopMargin + 1)
+                contentY = -topMargin
+            shownTopMargin = topMargin
+        }
 
-            Column {
-                id: content
-                x: (parent.width - width) / 2
-                y: 20
-                width: screen.columnWidth
-                spacing: 16
+        Column {
+            id: content
+            parent: scroller.contentItem
+            x: (scroller.width - width) / 2
+            y: -scroller.topMargin + 20
+            width: screen.columnWidth
+            spacing: 16
 
-                // ---- Header ----
-                Item {
-                    objectName: "homeHeader"
-                    width: parent.width
-                    height: Math.max(brand.height, buttons.height * buttons.scale)
+            // ---- Header ----
+            Item {
+                objectName: "homeHeader"
+                width: parent.width
+                height: Math.max(brand.height, buttons.height * buttons.scale)
 
-                    Column {
-                        id: brand
-                        anchors.left: parent.left
+                Column {
+                    id: brand
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        objectName: "basmala"
+                        text: hs.texts.basmala
+                        textFormat: Text.PlainText
+                        color: Theme.current.palette.gold
+                        font.family: Theme.amiriFontFamily
+                        font.pixelSize: screen.metrics.compact ? 16 : 18
+                        LayoutMirroring.enabled: false
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    VorlanLogoWordmark {
+                        objectName: "homeWordmark"
+                        size: screen.metrics.wordmarkSize
+                    }
+                }
+
+                Row {
+                    id: buttons
+                    objectName: "headerButtons"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: screen.metrics.buttonGap
+                    // Scaled down, right-aligned, when the row does not fit beside the brand.
+                    readonly property real room: parent.width - brand.width - screen.metrics.columnGap
+                    scale: Math.min(1, Math.max(0.1, room) / Math.max(1, implicitWidth))
+                    transformOrigin: Item.Right
+
+                    HeaderShortcutButton {
+                        objectName: "themeShortcut"
+                        size: screen.metrics.buttonSize
+                        iconSize: screen.metrics.iconSize
+                        tooltip: hs.themeTooltip
+                        iconName: hs.themeOffersDark ? "crescentMoon" : "sun"
+                        onClicked: hs.toggleTheme()
+                    }
+                    HeaderShortcutButton {
+                        objectName: "languageShortcut"
+                        size: screen.metrics.buttonSize
+                        iconSize: screen.metrics.iconSize
+                        tooltip: hs.languageTooltip
+                        iconName: "globe"
+                        flag: hs.languageIsSystem ? "" : hs.languageFlag
+                        code: hs.languageCode
+                        onClicked: hs.openLanguageSheet()
+                    }
+                    // The quick-actions button takes this place.
+                    Item {
+                        objectName: "quickActionsSlot"
+                        width: 0
+                        height: screen.metrics.buttonSize
+                    }
+                }
+            }
+
+            // ---- The two cards ----
+            PrayerHighlightCard {
+                width: parent.width
+                home: hs
+            }
+            HomeInsightCard {
+                objectName: "reflectionCard"
+                width: parent.width
+                eyebrow: L10n.texts.dailyReflection
+                title: L10n.texts.tafsirTitle
+                body: hs.reflectionBody
+                iconName: "quran"
+                onClicked: hs.openReflectionCard()
+            }
+
+            // ---- Reciter ----
+            Item {
+                objectName: "reciterLoading"
+                visible: hs.recitersLoading
+                width: parent.width
+                height: visible ? 60 : 0
+                GoldSpinner {
+                    anchors.centerIn: parent
+                }
+            }
+            ErrorTile {
+                objectName: "reciterError"
+                visible: hs.recitersError !== ""
+                width: parent.width
+                message: hs.recitersError
+            }
+            ActiveReciterBanner {
+                visible: hs.showBanner
+                width: parent.width
+                reciter: hs.bannerReciter
+                caption: L10n.texts.activeReciter
+                onClicked: hs.openReciterPicker()
+            }
+
+            // ---- Library ----
+            VButton {
+                id: library
+                objectName: "libraryCard"
+                width: parent.width
+                label: L10n.texts.recitationLibrary
+                radius: 20
+                padding: 16
+                implicitHeight: 76
+                onClicked: hs.openLibrary()
+                background: Rectangle {
+                    radius: library.radius
+                    color: library.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
+                    border.width: 1
+                    border.color: Theme.current.palette.border
+                }
+                // qmllint disable deferred-property-id
+                contentItem: Item {
+                    Rectangle {
+                        id: libraryTile
+                        width: 44
+                        height: 44
+                        radius: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        Text {
-                            objectName: "basmala"
-                            text: hs.texts.basmala
-                            textFormat: Text.PlainText
+                        color: Theme.current.tokens.accentSoft
+                        VIcon {
+                            anchors.centerIn: parent
+                            name: "library"
+                            size: 22
                             color: Theme.current.palette.gold
-                            font.family: Theme.amiriFontFamily
-                            font.pixelSize: screen.metrics.compact ? 16 : 18
-                            LayoutMirroring.enabled: false
-                            horizontalAlignment: Text.AlignRight
-                        }
-                        VorlanLogoWordmark {
-                            objectName: "homeWordmark"
-                            size: screen.metrics.wordmarkSize
                         }
                     }
-
-                    Row {
-                        id: buttons
-                        objectName: "headerButtons"
+                    Column {
+                        anchors.left: libraryTile.right
+                        anchors.leftMargin: 12
+                        anchors.right: chevron.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Text {
+                            width: parent.width
+                            text: L10n.texts.recitationLibrary
+                            color: Theme.current.palette.text
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            width: parent.width
+                            text: L10n.texts.recitationLibrarySubtitle
+                            color: Theme.current.palette.text2
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                    VIcon {
+                        id: chevron
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: screen.metrics.buttonGap
-                        // Scaled down, right-aligned, when the row does not fit beside the brand.
-                        readonly property real room: parent.width - brand.width - screen.metrics.columnGap
-                        scale: Math.min(1, Math.max(0.1, room) / Math.max(1, implicitWidth))
-                        transformOrigin: Item.Right
-
-                        HeaderShortcutButton {
-                            objectName: "themeShortcut"
-                            size: screen.metrics.buttonSize
-                            iconSize: screen.metrics.iconSize
-                            tooltip: hs.themeTooltip
-                            iconName: hs.themeOffersDark ? "crescentMoon" : "sun"
-                            onClicked: hs.toggleTheme()
-                        }
-                        HeaderShortcutButton {
-                            objectName: "languageShortcut"
-                            size: screen.metrics.buttonSize
-                            iconSize: screen.metrics.iconSize
-                            tooltip: hs.languageTooltip
-                            iconName: "globe"
-                            flag: hs.languageIsSystem ? "" : hs.languageFlag
-                            code: hs.languageCode
-                            onClicked: hs.openLanguageSheet()
-                        }
-                        // The quick-actions button takes this place.
-                        Item {
-                            objectName: "quickActionsSlot"
-                            width: 0
-                            height: screen.metrics.buttonSize
-                        }
+                        name: "chevronRight"
+                        size: 20
+                        color: Theme.current.palette.text3
                     }
                 }
+            }
 
-                // ---- The two cards ----
-                PrayerHighlightCard {
-                    width: parent.width
-                    home: hs
-                }
-                HomeInsightCard {
-                    objectName: "reflectionCard"
-                    width: parent.width
-                    eyebrow: L10n.texts.dailyReflection
-                    title: L10n.texts.tafsirTitle
-                    body: hs.reflectionBody
-                    iconName: "quran"
-                    onClicked: hs.openReflectionCard()
-                }
+            // ---- Juz ----
+            SectionHeader {
+                width: parent.width
+                text: L10n.texts.browseByJuz
+            }
+            Flickable {
+                id: juzRow
+                objectName: "juzRow"
+                width: parent.width
+                height: 72
+                contentWidth: chips.width
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
 
-                // ---- Reciter ----
-                Item {
-                    objectName: "reciterLoading"
-                    visible: hs.recitersLoading
-                    width: parent.width
-                    height: visible ? 60 : 0
-                    GoldSpinner {
-                        anchors.centerIn: parent
-                    }
-                }
-                ErrorTile {
-                    objectName: "reciterError"
-                    visible: hs.recitersError !== ""
-                    width: parent.width
-                    message: hs.recitersError
-                }
-                ActiveReciterBanner {
-                    visible: hs.showBanner
-                    width: parent.width
-                    reciter: hs.bannerReciter
-                    caption: L10n.texts.activeReciter
-                    onClicked: hs.openReciterPicker()
+                FocusReveal {
+                    flickable: juzRow
                 }
 
-                // ---- Library ----
-                VButton {
-                    id: library
-                    objectName: "libraryCard"
-                    width: parent.width
-                    label: L10n.texts.recitationLibrary
-                    radius: 20
-                    padding: 16
-                    implicitHeight: 76
-                    onClicked: hs.openLibrary()
-                    background: Rectangle {
-                        radius: library.radius
-                        color: library.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
-                        border.width: 1
-                        border.color: Theme.current.palette.border
-                    }
-                    // qmllint disable deferred-property-id
-                    contentItem: Item {
-                        Rectangle {
-                            id: libraryTile
-                            width: 44
-                            height: 44
-                            radius: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            color: Theme.current.tokens.accentSoft
-                            VIcon {
-                                anchors.centerIn: parent
-                                name: "library"
-                                size: 22
-                                color: Theme.current.palette.gold
+                Row {
+                    id: chips
+                    spacing: 10
+                    Repeater {
+                        model: 30
+                        delegate: VButton {
+                            id: chip
+                            required property int index
+                            readonly property int juz: index + 1
+
+                            objectName: "juzChip_" + juz
+                            width: 64
+                            height: 64
+                            radius: 16
+                            label: L10n.texts.juzLabel + " " + juz
+                            onClicked: hs.openJuz(chip.juz)
+                            background: Rectangle {
+                                radius: chip.radius
+                                color: chip.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
+                                border.width: 1
+                                border.color: Theme.current.palette.border
                             }
-                        }
-                        Column {
-                            anchors.left: libraryTile.right
-                            anchors.leftMargin: 12
-                            anchors.right: chevron.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-                            Text {
-                                width: parent.width
-                                text: L10n.texts.recitationLibrary
-                                color: Theme.current.palette.text
-                                elide: Text.ElideRight
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 16
-                                font.weight: Font.Bold
-                            }
-                            Text {
-                                width: parent.width
-                                text: L10n.texts.recitationLibrarySubtitle
-                                color: Theme.current.palette.text2
-                                elide: Text.ElideRight
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
-                            }
-                        }
-                        VIcon {
-                            id: chevron
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "chevronRight"
-                            size: 20
-                            color: Theme.current.palette.text3
-                        }
-                    }
-                }
-
-                // ---- Juz ----
-                SectionHeader {
-                    width: parent.width
-                    text: L10n.texts.browseByJuz
-                }
-                Flickable {
-                    id: juzRow
-                    objectName: "juzRow"
-                    width: parent.width
-                    height: 72
-                    contentWidth: chips.width
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-
-                    FocusReveal {
-                        flickable: juzRow
-                    }
-
-                    Row {
-                        id: chips
-                        spacing: 10
-                        Repeater {
-                            model: 30
-                            delegate: VButton {
-                                id: chip
-                                required property int index
-                                readonly property int juz: index + 1
-
-                                objectName: "juzChip_" + juz
-                                width: 64
-                                height: 64
-                                radius: 16
-                                label: L10n.texts.juzLabel + " " + juz
-                                onClicked: hs.openJuz(chip.juz)
-                                background: Rectangle {
-                                    radius: chip.radius
-                                    color: chip.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
-                                    border.width: 1
-                                    border.color: Theme.current.palette.border
+                            // qmllint disable deferred-property-id
+                            contentItem: Column {
+                                spacing: 0
+                                topPadding: 10
+                                Text {
+                                    objectName: "juzNumber"
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: chip.juz
+                                    color: Theme.current.palette.gold
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 20
+                                    font.weight: Font.Bold
                                 }
-                                // qmllint disable deferred-property-id
-                                contentItem: Column {
-                                    spacing: 0
-                                    topPadding: 10
-                                    Text {
-                                        objectName: "juzNumber"
-                                        width: parent.width
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: chip.juz
-                                        color: Theme.current.palette.gold
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 20
-                                        font.weight: Font.Bold
-                                    }
-                                    Text {
-                                        width: parent.width
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: L10n.texts.juzLabel
-                                        color: Theme.current.palette.text2
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 11
-                                    }
+                                Text {
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: L10n.texts.juzLabel
+                                    color: Theme.current.palette.text2
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 11
                                 }
                             }
                         }
                     }
                 }
+            }
 
-                // ---- Surahs ----
-                SectionHeader {
-                    width: parent.width
-                    text: L10n.texts.allSurahs
+            // ---- Surahs ----
+            SectionHeader {
+                width: parent.width
+                text: L10n.texts.allSurahs
+            }
+            Item {
+                objectName: "surahLoading"
+                visible: hs.surahsLoading
+                width: parent.width
+                height: visible ? 60 : 0
+                GoldSpinner {
+                    anchors.centerIn: parent
                 }
-                Item {
-                    objectName: "surahLoading"
-                    visible: hs.surahsLoading
-                    width: parent.width
-                    height: visible ? 60 : 0
-                    GoldSpinner {
-                        anchors.centerIn: parent
-                    }
-                }
-                ErrorTile {
-                    objectName: "surahError"
-                    visible: hs.surahsError !== ""
-                    width: parent.width
-                    message: hs.surahsError
-                }
+            }
+            ErrorTile {
+                objectName: "surahError"
+                visible: hs.surahsError !== ""
+                width: parent.width
+                message: hs.surahsError
             }
         }
 
@@ -363,11 +371,6 @@ Item {
                 onClicked: hs.openSurah(row.number)
                 onPlay: hs.playSurah(row.number)
             }
-        }
-
-        footer: Item {
-            width: scroller.width
-            height: 120
         }
     }
 

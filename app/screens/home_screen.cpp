@@ -67,9 +67,9 @@ HomeScreenState::HomeScreenState(QObject *parent) : HomeScreenState(HomeSources:
 
 HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
     : QObject(parent), m_sources(std::move(sources)), m_presenter(new SheetPresenter(this)),
-      m_pickerRows(new PlayerRowsModel({"id", "flag", "name", "metaLine", "checked"}, this)),
+      m_pickerRows(new PlayerRowsModel({"reciterId", "flag", "name", "metaLine", "current"}, this)),
       m_surahRows(new PlayerRowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
-      m_languageRows(new PlayerRowsModel({"label", "code", "flag", "checked"}, this)),
+      m_languageRows(new PlayerRowsModel({"optionLabel", "code", "flag", "current"}, this)),
       m_timeline(new PlayerRowsModel({"key", "label", "time", "icon", "active", "flex"}, this)) {
     AppScope &scope = AppScope::instance();
     connect(m_sources.reciters, &AsyncValueBase::changed, this, &HomeScreenState::onRecitersChanged);
@@ -191,11 +191,11 @@ void HomeScreenState::updatePicker() {
     QList<QVariantMap> rows;
     if (list) {
         for (const Reciter &reciter : home::matchReciters(*list, m_pickerSearch))
-            rows << QVariantMap{{u"id"_s, reciter.id()},
+            rows << QVariantMap{{u"reciterId"_s, reciter.id()},
                                 {u"flag"_s, reciter.flag()},
                                 {u"name"_s, reciter.name()},
                                 {u"metaLine"_s, reciter.metaLine()},
-                                {u"checked"_s, shown && shown->id() == reciter.id()}};
+                                {u"current"_s, shown && shown->id() == reciter.id()}};
     }
     m_pickerRows->setRows(rows);
     Q_EMIT pickerChanged();
@@ -360,10 +360,10 @@ void HomeScreenState::updateShortcuts() {
                                              : AppScope::instance().localeProvider()->locale();
     QList<QVariantMap> rows;
     for (const home::LanguageOption &option : home::languageOptions())
-        rows << QVariantMap{{u"label"_s, option.label},
+        rows << QVariantMap{{u"optionLabel"_s, option.label},
                             {u"code"_s, option.code},
                             {u"flag"_s, option.flag},
-                            {u"checked"_s, home::sameLocale(option.locale, shown)}};
+                            {u"current"_s, home::sameLocale(option.locale, shown)}};
     m_languageRows->setRows(rows);
     Q_EMIT shortcutsChanged();
 }

@@ -96,7 +96,7 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(QString recitersError READ recitersError NOTIFY recitersChanged)
     Q_PROPERTY(bool showBanner READ showBanner NOTIFY recitersChanged)
     Q_PROPERTY(QVariant bannerReciter READ bannerReciterValue NOTIFY recitersChanged)
-    // The picker's search text and its rows: id, flag, name, metaLine, checked.
+    // The picker's search text and its rows: reciterId, flag, name, metaLine, current.
     Q_PROPERTY(QString pickerSearch READ pickerSearch WRITE setPickerSearch NOTIFY pickerChanged)
     Q_PROPERTY(vorlan::PlayerRowsModel *pickerRows READ pickerRows CONSTANT)
 
@@ -112,7 +112,7 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY shortcutsChanged)
     Q_PROPERTY(QString languageFlag READ languageFlag NOTIFY shortcutsChanged)
     Q_PROPERTY(QString languageTooltip READ languageTooltip NOTIFY shortcutsChanged)
-    // The language sheet's rows: label, code, flag, checked.
+    // The language sheet's rows: optionLabel, code, flag, current.
     Q_PROPERTY(vorlan::PlayerRowsModel *languageRows READ languageRows CONSTANT)
 
     // The next-prayer card: 0 loading, 1 failed, 2 loaded.

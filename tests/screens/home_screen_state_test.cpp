@@ -106,8 +106,8 @@ TEST_F(HomeStateTest, ReciterFromAnotherScreenStaysAndIsNotChecked) {
     EXPECT_EQ(state->bannerReciter()->id(), "elsewhere");
     EXPECT_EQ(AppScope::instance().selectedReciterProvider()->id(), "elsewhere");
     ASSERT_EQ(state->pickerRows()->count(), 2);
-    EXPECT_FALSE(pickerRow(0, "checked").toBool());
-    EXPECT_FALSE(pickerRow(1, "checked").toBool());
+    EXPECT_FALSE(pickerRow(0, "current").toBool());
+    EXPECT_FALSE(pickerRow(1, "current").toBool());
 }
 
 TEST_F(HomeStateTest, PlayAction) {
@@ -141,11 +141,11 @@ TEST_F(HomeStateTest, PickerMatchesChecksByIdSelectsBeforeClosingAndStartsEmpty)
     ASSERT_TRUE(test::waitUntil([] { return AppScope::instance().selectedReciterProvider().has_value(); }));
     state->openReciterPicker();
     EXPECT_EQ(state->presenter()->sheet(), HomeScreenState::kReciterSheet);
-    EXPECT_TRUE(pickerRow(0, "checked").toBool());
+    EXPECT_TRUE(pickerRow(0, "current").toBool());
     state->setPickerSearch("  BASIT ");
     ASSERT_EQ(state->pickerRows()->count(), 1);
-    EXPECT_EQ(pickerRow(0, "id"), "basit");
-    EXPECT_FALSE(pickerRow(0, "checked").toBool());
+    EXPECT_EQ(pickerRow(0, "reciterId"), "basit");
+    EXPECT_FALSE(pickerRow(0, "current").toBool());
     state->setPickerSearch("nobody");
     EXPECT_EQ(state->pickerRows()->count(), 0);
 
@@ -162,7 +162,7 @@ TEST_F(HomeStateTest, PickerMatchesChecksByIdSelectsBeforeClosingAndStartsEmpty)
     state->openReciterPicker();
     EXPECT_EQ(state->pickerSearch(), "");
     ASSERT_EQ(state->pickerRows()->count(), 2);
-    EXPECT_TRUE(pickerRow(1, "checked").toBool());
+    EXPECT_TRUE(pickerRow(1, "current").toBool());
     // Dismissing changes nothing.
     state->presenter()->dismiss();
     test::HomeRig::settle();
@@ -192,7 +192,7 @@ TEST_F(HomeStateTest, LanguageShortcutAndSheet) {
     state->openLanguageSheet();
     EXPECT_EQ(state->presenter()->sheet(), HomeScreenState::kLanguageSheet);
     ASSERT_EQ(state->languageRows()->count(), 7);
-    EXPECT_TRUE(state->languageRows()->get(0).value("checked").toBool());
+    EXPECT_TRUE(state->languageRows()->get(0).value("current").toBool());
 
     // The Bangla row: applied, saved, then the sheet closes.
     state->pickLanguage(2);
@@ -204,8 +204,8 @@ TEST_F(HomeStateTest, LanguageShortcutAndSheet) {
     EXPECT_EQ(state->languageFlag(), QString::fromUtf8("🇧🇩"));
     EXPECT_EQ(state->languageTooltip(), l10n().language() + ": " + l10n().languageBangla());
     state->openLanguageSheet();
-    EXPECT_TRUE(state->languageRows()->get(2).value("checked").toBool());
-    EXPECT_FALSE(state->languageRows()->get(0).value("checked").toBool());
+    EXPECT_TRUE(state->languageRows()->get(2).value("current").toBool());
+    EXPECT_FALSE(state->languageRows()->get(0).value("current").toBool());
 
     // The checked row again applies the same locale and closes.
     state->pickLanguage(2);

@@ -101,6 +101,18 @@ protected:
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(kShotsDir, file)));
     }
+    // Rows made by a view inside a sheet hang only off the window's overlay.
+    QQuickItem *inOverlay(const QString &name) {
+        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == name)
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = walk(child))
+                    return found;
+            return nullptr;
+        };
+        return walk(harness->view().contentItem());
+    }
     QString focused() {
         QQuickItem *item = harness->view().activeFocusItem();
         return item ? item->objectName() : QString();
@@ -181,21 +193,27 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             save("home-loaded" + suffix);
 
             state()->openReciterPicker();
-            ASSERT_TRUE(test::waitUntil([&] { return harness->find("pickerRow_basit") != nullptr; }));
+            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("pickerRow_basit") != nullptr; }));
             test::spinFor(400ms);
-            QQuickItem *sheet = harness->find("reciterPickerSheet");
-            ASSERT_NE(sheet, nullptr);
-            EXPECT_NEAR(sheet->property("height").toReal(), 900 * 0.78, 1.0);
-            expectShown("reciterSearch");
+            // The panel is the search field's ancestor right below the overlay.
+            QQuickItem *panel = inOverlay("reciterSearch");
+            ASSERT_NE(panel, nullptr);
+            while (panel->parentItem() && panel->parentItem()->parentItem() != harness->view().contentItem())
+                panel = panel->parentItem();
+            EXPECT_NEAR(panel->height(), 900 * 0.78, 1.0);
             save("home-picker" + suffix);
             state()->presenter()->dismiss();
             test::spinFor(300ms);
 
             state()->openLanguageSheet();
-            ASSERT_TRUE(test::waitUntil([&] { return harness->find("languageRow_AR") != nullptr; }));
+            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("languageRow_AR") != nullptr; }));
             test::spinFor(400ms);
-            expectShown("languageRow_SYS");
-            expectShown("languageRow_AR");
+            for (const char *row : {"languageRow_SYS", "languageRow_AR"}) {
+                QQuickItem *item = inOverlay(QString::fromLatin1(row));
+                ASSERT_NE(item, nullptr) << row;
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                EXPECT_TRUE(QRectF(0, 0, width.pixels, 900).contains(box)) << row;
+            }
             save("home-language" + suffix);
             state()->presenter()->dismiss();
             test::spinFor(300ms);

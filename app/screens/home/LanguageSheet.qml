@@ -27,17 +27,17 @@ BottomSheetShell {
             delegate: VButton {
                 id: row
                 required property int index
-                required property string label
+                required property string optionLabel
                 required property string code
                 required property string flag
-                required property bool checked
+                required property bool current
 
                 objectName: "languageRow_" + code
                 width: parent.width
                 implicitHeight: 56
-                label: row.label
+                label: row.optionLabel
                 toggles: true
-                active: checked
+                active: current
                 radius: 14
                 padding: 12
                 onClicked: sheet.home.pickLanguage(row.index)
@@ -47,7 +47,7 @@ BottomSheetShell {
                     color: row.down ? Theme.current.palette.bg4
                                     : (row.hovered ? Theme.current.tokens.cardFill : Theme.current.palette.bg2)
                     border.width: 1
-                    border.color: row.checked ? Theme.current.tokens.accentBorder : Theme.current.palette.border
+                    border.color: row.current ? Theme.current.tokens.accentBorder : Theme.current.palette.border
                 }
                 // qmllint disable deferred-property-id
                 contentItem: Item {
@@ -63,7 +63,7 @@ BottomSheetShell {
                         anchors.right: pill.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.label
+                        text: row.optionLabel
                         color: Theme.current.palette.text
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
@@ -93,7 +93,7 @@ BottomSheetShell {
                         id: mark
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: row.checked
+                        visible: row.current
                         name: "check"
                         size: 20
                         color: Theme.current.palette.gold

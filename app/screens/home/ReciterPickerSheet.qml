@@ -46,28 +46,28 @@ BottomSheetShell {
 
             delegate: VButton {
                 id: row
-                required property string id
+                required property string reciterId
                 required property string flag
                 required property string name
                 required property string metaLine
-                required property bool checked
+                required property bool current
 
-                objectName: "pickerRow_" + id
+                objectName: "pickerRow_" + reciterId
                 width: ListView.view.width
                 label: name
                 toggles: true
-                active: checked
+                active: current
                 radius: 16
                 padding: 12
                 implicitHeight: 62
-                onClicked: sheet.home.pickReciter(row.id)
+                onClicked: sheet.home.pickReciter(row.reciterId)
 
                 background: Rectangle {
                     radius: row.radius
                     color: row.down ? Theme.current.palette.bg4
                                     : (row.hovered ? Theme.current.tokens.cardFill : Theme.current.palette.bg2)
                     border.width: 1
-                    border.color: row.checked ? Theme.current.tokens.accentBorder : Theme.current.palette.border
+                    border.color: row.current ? Theme.current.tokens.accentBorder : Theme.current.palette.border
                 }
                 // qmllint disable deferred-property-id
                 contentItem: Item {
@@ -105,7 +105,7 @@ BottomSheetShell {
                         id: mark
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: row.checked
+                        visible: row.current
                         name: "check"
                         size: 20
                         color: Theme.current.palette.gold
