@@ -141,7 +141,9 @@ TEST_F(PrayerWindowChild, ThePageItsViewsAndSheetsInBothThemes) {
     for (const auto &theme : themes) {
         SCOPED_TRACE(theme.name);
         const QString suffix = QStringLiteral("-") + QString::fromLatin1(theme.name);
-        rig->client->snapshot = test::riyadhSnapshot();
+        // A holder that has never had an outcome, so the loading view shows.
+        rig->client = std::make_shared<test::FakePrayerTimesClient>(rig->log);
+        PrayerScreenServices::setForTests(rig->services());
         rig->clock.setCurrentTime(QDateTime(QDate(2026, 3, 5), QTime(10, 5), QTimeZone::utc()));
         useTheme(theme.mode);
         test::TestGate first;
@@ -194,7 +196,7 @@ TEST_F(PrayerWindowChild, ThePageItsViewsAndSheetsInBothThemes) {
         ASSERT_TRUE(test::waitUntil([&] { return harness->find("saveCalculationButton") != nullptr; }));
         test::spinFor(400ms);
         expectInside("saveCalculationButton");
-        expectInside("methodChip8");
+        expectInside("methodChips");
         save("prayer-calculation-sheet" + suffix);
         state()->presenter()->dismiss();
         test::spinFor(300ms);
@@ -228,7 +230,7 @@ TEST_F(PrayerWindowChild, ARightToLeftLanguageMirrorsThePageAndTheSheet) {
     QQuickItem *gear = harness->find("prayerSettingsButton");
     ASSERT_NE(gear, nullptr);
     EXPECT_LT(gear->mapToScene(QPointF(0, 0)).x(), 300) << "the gear ends the row on the left";
-    for (const char *name : {"prayerAlarmButton", "locationAction", "prayerRow6"})
+    for (const char *name : {"prayerAlarmButton", "locationAction", "prayerRow0"})
         expectInside(QString::fromLatin1(name));
     save("prayer-rtl-page");
     state()->openPrayerNotificationPreferences();

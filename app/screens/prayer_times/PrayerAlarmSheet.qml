@@ -51,7 +51,7 @@ BottomSheetShell {
                     width: parent.width
                     title: alarmState.enableTitle
                     subtitle: alarmState.enableSubtitle
-                    checked: alarmState.enabled
+                    switchedOn: alarmState.enabled
                     onClicked: alarmState.setEnabled(!alarmState.enabled)
                 }
                 PrayerSwitchRow {
@@ -59,7 +59,7 @@ BottomSheetShell {
                     width: parent.width
                     title: alarmState.jumuahTitle
                     subtitle: alarmState.jumuahSubtitle
-                    checked: alarmState.jumuahReminderEnabled
+                    switchedOn: alarmState.jumuahReminderEnabled
                     enabled: alarmState.enabled
                     onClicked: alarmState.setJumuahReminderEnabled(!alarmState.jumuahReminderEnabled)
                 }

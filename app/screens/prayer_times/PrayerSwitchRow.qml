@@ -8,14 +8,14 @@ VButton {
 
     property string title: ""
     property string subtitle: ""
-    property bool checked: false
+    property bool switchedOn: false
 
     readonly property themeTokens tokens: Theme.current.tokens
     readonly property themePaletteColors colors: Theme.current.palette
 
     label: title
     toggles: true
-    active: checked
+    active: switchedOn
     Accessible.role: Accessible.CheckBox
     implicitHeight: Math.max(texts.implicitHeight, 32) + 20
     radius: 14
@@ -66,17 +66,17 @@ VButton {
             width: 46
             height: 28
             radius: 14
-            color: row.checked ? row.colors.gold : row.colors.bg4
+            color: row.switchedOn ? row.colors.gold : row.colors.bg4
             border.width: 1
-            border.color: row.checked ? row.colors.gold : row.colors.border
+            border.color: row.switchedOn ? row.colors.gold : row.colors.border
             Behavior on color { ColorAnimation { duration: 160 } }
             Rectangle {
                 width: 22
                 height: 22
                 radius: 11
                 y: 3
-                x: row.checked === !row.mirrored ? parent.width - width - 3 : 3
-                color: row.checked ? row.tokens.onAccent : row.colors.text3
+                x: row.switchedOn === !row.mirrored ? parent.width - width - 3 : 3
+                color: row.switchedOn ? row.tokens.onAccent : row.colors.text3
                 Behavior on x { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
             }
         }
