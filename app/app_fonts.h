@@ -6,6 +6,11 @@ namespace vorlan {
 
 inline constexpr char kAppFontFamily[] = "DMSans";
 inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
+// The home screen's cards.
+inline constexpr char kCardFontFamily[] = "PlusJakartaSans";
+// From the system's fonts-hosny-amiri.
+inline constexpr char kAmiriFontFamily[] = "Amiri";
+
 // The family the "DMSans" files register, the alias itself until they are. Fixed English texts,
 // which never need the Bengali and Devanagari faces behind the alias, name it directly and spare
 // the failed look-up of the alias.

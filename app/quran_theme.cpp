@@ -2,6 +2,8 @@
 
 #include "app/app_fonts.h"
 
+#include <array>
+
 namespace vorlan {
 
 namespace {
@@ -199,6 +201,52 @@ QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness) {
     in.bead = withAlpha(gold, 0.5);
     in.track = light ? QColor::fromRgba(0xFFE5D7BE) : p.bg4;
     in.tagline = withAlpha(p.text2, 0.92);
+
+    ThemeHome &h = theme.home;
+    h.logoWord = pick(0xFF221D16, 0xFFFFFFFF);
+    h.logoTagline = pick(0xFF6E6457, 0xFF8B8C97);
+    h.prayerGold = QColor::fromRgba(0xFFD4A853);
+    h.prayerTeal = QColor::fromRgba(0xFF26D6CB);
+    h.prayerName = pick(0xFF221D16, 0xFFFFFFFF);
+    h.prayerPillFill = light ? withAlpha(h.prayerGold, 0.16) : withAlpha(white, 0.1);
+    h.prayerPillText = light ? QColor::fromRgba(0xFF6B4E12) : withAlpha(white, 0.9);
+    h.skyline = withAlpha(QColor::fromRgba(0xFF0A0F18), 0.95);
+    // The text side of the panel: a pale cream or a deep navy fading towards the scene.
+    const QColor panelCard = pick(0xFFFFF7E8, 0xFF0D1424);
+    const std::array<qreal, 4> scrim =
+        light ? std::array<qreal, 4>{1.0, 0.9, 0.4, 0.07} : std::array<qreal, 4>{1.0, 0.95, 0.7, 0.13};
+    h.scrim0 = withAlpha(panelCard, scrim[0]);
+    h.scrim1 = withAlpha(panelCard, scrim[1]);
+    h.scrim2 = withAlpha(panelCard, scrim[2]);
+    h.scrim3 = withAlpha(panelCard, scrim[3]);
+    h.topShade = withAlpha(black, light ? 0.03 : 0.1);
+    h.sceneShade = withAlpha(black, light ? 0.04 : 0.12);
+    h.clear = QColor(Qt::transparent);
+    h.panelShadow = withAlpha(black, light ? 0.12 : 0.4);
+    h.timelineFill = light ? withAlpha(white, 0.7) : QColor::fromRgba(0xFF121A2B);
+    h.timelineBorder = light ? withAlpha(gold, 0.18) : withAlpha(white, 0.07);
+    h.chipActiveFill = pick(0xFFFFFCF5, 0xFF1E293B);
+    h.chipActiveBorder = withAlpha(h.prayerGold, 0.9);
+    h.chipText = pick(0xFF5A4632, 0xFFB8C4D6);
+    h.placeholderFill = light ? withAlpha(white, 0.75) : QColor::fromRgba(0xFF141B2A);
+    h.placeholderTile = withAlpha(h.prayerGold, 0.16);
+    h.reflectionAccent = QColor::fromRgba(0xFF5D8DE1);
+    h.reflectionTint = withAlpha(h.reflectionAccent, 0.14);
+    h.reflectionBorder = withAlpha(h.reflectionAccent, light ? 0.22 : 0.3);
+    h.reflectionTitle = pick(0xFF2B2118, 0xFFF5F3EE);
+    h.reflectionBody = pick(0xFF6F6458, 0xFFA9B4C6);
+    h.reflectionStart = pick(0xFFFFFBF3, 0xFF161B29);
+    // The second card colour, blended slightly toward the accent.
+    const QColor second = pick(0xFFF6EEDF, 0xFF121725);
+    const qreal blend = light ? 0.08 : 0.18;
+    h.reflectionEnd =
+        QColor::fromRgbF(float(second.redF() + (h.reflectionAccent.redF() - second.redF()) * blend),
+                         float(second.greenF() + (h.reflectionAccent.greenF() - second.greenF()) * blend),
+                         float(second.blueF() + (h.reflectionAccent.blueF() - second.blueF()) * blend));
+    h.reflectionShadow = light ? withAlpha(QColor::fromRgba(0xFF5D8DE1), 0.12) : QColor(Qt::transparent);
+    h.meccanFill = withAlpha(p.meccan, 0.13);
+    h.medinanFill = withAlpha(p.medinan, 0.13);
+    h.bannerBorder = withAlpha(gold, 0.22);
     return theme;
 }
 

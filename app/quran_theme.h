@@ -368,6 +368,56 @@ public:
     QColor gradientTop, disc, discBorder, glow, halo, ring, bead, track, tagline;
 };
 
+// The home screen: its header, its two cards and the wordmark. The prayer panel's gold and teal,
+// its skyline and its timeline's gold border are the same in both themes.
+struct ThemeHome {
+    Q_GADGET
+    QML_VALUE_TYPE(themeHome)
+    Q_PROPERTY(QColor logoWord MEMBER logoWord CONSTANT)
+    Q_PROPERTY(QColor logoTagline MEMBER logoTagline CONSTANT)
+    Q_PROPERTY(QColor prayerGold MEMBER prayerGold CONSTANT)
+    Q_PROPERTY(QColor prayerTeal MEMBER prayerTeal CONSTANT)
+    Q_PROPERTY(QColor prayerName MEMBER prayerName CONSTANT)
+    Q_PROPERTY(QColor prayerPillFill MEMBER prayerPillFill CONSTANT)
+    Q_PROPERTY(QColor prayerPillText MEMBER prayerPillText CONSTANT)
+    Q_PROPERTY(QColor skyline MEMBER skyline CONSTANT)
+    Q_PROPERTY(QColor scrim0 MEMBER scrim0 CONSTANT)
+    Q_PROPERTY(QColor scrim1 MEMBER scrim1 CONSTANT)
+    Q_PROPERTY(QColor scrim2 MEMBER scrim2 CONSTANT)
+    Q_PROPERTY(QColor scrim3 MEMBER scrim3 CONSTANT)
+    Q_PROPERTY(QColor topShade MEMBER topShade CONSTANT)
+    Q_PROPERTY(QColor sceneShade MEMBER sceneShade CONSTANT)
+    Q_PROPERTY(QColor clear MEMBER clear CONSTANT)
+    Q_PROPERTY(QColor panelShadow MEMBER panelShadow CONSTANT)
+    Q_PROPERTY(QColor timelineFill MEMBER timelineFill CONSTANT)
+    Q_PROPERTY(QColor timelineBorder MEMBER timelineBorder CONSTANT)
+    Q_PROPERTY(QColor chipActiveFill MEMBER chipActiveFill CONSTANT)
+    Q_PROPERTY(QColor chipActiveBorder MEMBER chipActiveBorder CONSTANT)
+    Q_PROPERTY(QColor chipText MEMBER chipText CONSTANT)
+    Q_PROPERTY(QColor placeholderFill MEMBER placeholderFill CONSTANT)
+    Q_PROPERTY(QColor placeholderTile MEMBER placeholderTile CONSTANT)
+    Q_PROPERTY(QColor reflectionAccent MEMBER reflectionAccent CONSTANT)
+    Q_PROPERTY(QColor reflectionTint MEMBER reflectionTint CONSTANT)
+    Q_PROPERTY(QColor reflectionBorder MEMBER reflectionBorder CONSTANT)
+    Q_PROPERTY(QColor reflectionTitle MEMBER reflectionTitle CONSTANT)
+    Q_PROPERTY(QColor reflectionBody MEMBER reflectionBody CONSTANT)
+    Q_PROPERTY(QColor reflectionStart MEMBER reflectionStart CONSTANT)
+    Q_PROPERTY(QColor reflectionEnd MEMBER reflectionEnd CONSTANT)
+    Q_PROPERTY(QColor reflectionShadow MEMBER reflectionShadow CONSTANT)
+    Q_PROPERTY(QColor meccanFill MEMBER meccanFill CONSTANT)
+    Q_PROPERTY(QColor medinanFill MEMBER medinanFill CONSTANT)
+    Q_PROPERTY(QColor bannerBorder MEMBER bannerBorder CONSTANT)
+public:
+    QColor logoWord, logoTagline;
+    QColor prayerGold, prayerTeal, prayerName, prayerPillFill, prayerPillText, skyline;
+    QColor scrim0, scrim1, scrim2, scrim3, topShade, sceneShade, clear, panelShadow;
+    QColor timelineFill, timelineBorder, chipActiveFill, chipActiveBorder, chipText;
+    QColor placeholderFill, placeholderTile;
+    QColor reflectionAccent, reflectionTint, reflectionBorder, reflectionTitle, reflectionBody,
+        reflectionStart, reflectionEnd, reflectionShadow;
+    QColor meccanFill, medinanFill, bannerBorder;
+};
+
 struct QuranTheme {
     Q_GADGET
     QML_VALUE_TYPE(quranTheme)
@@ -395,6 +445,7 @@ struct QuranTheme {
     Q_PROPERTY(vorlan::ThemeNowPlayingBar bar MEMBER bar CONSTANT)
     Q_PROPERTY(vorlan::ThemeSpotlight spotlight MEMBER spotlight CONSTANT)
     Q_PROPERTY(vorlan::ThemeIntro intro MEMBER intro CONSTANT)
+    Q_PROPERTY(vorlan::ThemeHome home MEMBER home CONSTANT)
 public:
     bool isLight = false;
     QString fontFamily;
@@ -417,6 +468,7 @@ public:
     ThemeNowPlayingBar bar;
     ThemeSpotlight spotlight;
     ThemeIntro intro;
+    ThemeHome home;
 };
 
 QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness);
@@ -444,6 +496,8 @@ class ThemeBinding : public QObject {
     Q_PROPERTY(QColor adaptiveColor READ adaptiveColor NOTIFY changed)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString latinFontFamily READ latinFontFamily CONSTANT)
+    Q_PROPERTY(QString cardFontFamily READ cardFontFamily CONSTANT)
+    Q_PROPERTY(QString amiriFontFamily READ amiriFontFamily CONSTANT)
 public:
     explicit ThemeBinding(QObject *parent = nullptr);
 
@@ -454,6 +508,8 @@ public:
     QColor adaptiveColor() const { return vorlan::adaptiveColor(current()); }
     QString fontFamily() const { return QString::fromLatin1(kAppFontFamily); }
     QString latinFontFamily() const { return vorlan::latinFontFamily(); }
+    QString cardFontFamily() const { return QString::fromLatin1(kCardFontFamily); }
+    QString amiriFontFamily() const { return QString::fromLatin1(kAmiriFontFamily); }
 
 Q_SIGNALS:
     void changed();

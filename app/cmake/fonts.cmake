@@ -11,6 +11,11 @@ set(vorlan_font_sources)
 foreach(weight IN ITEMS 400 500 600 700 800 900)
   list(APPEND vorlan_font_sources "dm-sans/files/dm-sans-latin-${weight}-normal.woff2|DMSans-${weight}.ttf")
 endforeach()
+# The home screen's prayer and reflection cards.
+foreach(weight IN ITEMS 400 500 600 700 800)
+  list(APPEND vorlan_font_sources
+    "plus-jakarta-sans/files/plus-jakarta-sans-latin-${weight}-normal.woff2|PlusJakartaSans-${weight}.ttf")
+endforeach()
 foreach(weight IN ITEMS 400 700)
   list(APPEND vorlan_font_sources
     "scheherazade-new/files/scheherazade-new-arabic-${weight}-normal.woff2|ScheherazadeNew-${weight}.ttf")

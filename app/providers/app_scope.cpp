@@ -227,6 +227,16 @@ AsyncValueFamily<TafsirSelection, UmmahTafsirDetail> &AppScope::tafsirDetailProv
     return *m_tafsirDetails;
 }
 
+AsyncValue<QList<Reciter>> &AppScope::recitersProvider() {
+    if (!m_reciters) {
+        m_reciters = std::make_unique<AsyncValue<QList<Reciter>>>(
+            [this] { return apiServiceProvider().getReciters(); },
+            [](const QList<Reciter> &reciters) { return QVariant(qsizetype(reciters.size())); });
+        m_reciters->ensureStarted();
+    }
+    return *m_reciters;
+}
+
 void AppScope::setSelectedReciter(std::optional<Reciter> reciter) {
     // A new record of the same reciter still replaces the old one and tells the readers.
     if (!m_selectedReciter && !reciter)

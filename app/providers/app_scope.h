@@ -108,6 +108,8 @@ public:
     AsyncValue<QList<Surah>> &tafsirSurahsProvider();
     AsyncValue<QList<UmmahTafsirSource>> &tafsirSourcesProvider();
     AsyncValueFamily<TafsirSelection, UmmahTafsirDetail> &tafsirDetailProvider();
+    // The home screen's reciters, fetched at first use; only the home screen's refresh asks again.
+    AsyncValue<QList<Reciter>> &recitersProvider();
 
     const std::optional<Reciter> &selectedReciterProvider() const { return m_selectedReciter; }
     void setSelectedReciter(std::optional<Reciter> reciter);
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<AsyncValue<QList<Surah>>> m_tafsirSurahs;
     std::unique_ptr<AsyncValue<QList<UmmahTafsirSource>>> m_tafsirSources;
     std::unique_ptr<AsyncValueFamily<TafsirSelection, UmmahTafsirDetail>> m_tafsirDetails;
+    std::unique_ptr<AsyncValue<QList<Reciter>>> m_reciters;
     // Declared last: it goes first, before the backend client its services use.
     std::unique_ptr<PlayerNotifier> m_player;
 };

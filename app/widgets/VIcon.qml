@@ -91,7 +91,13 @@ Item {
         "night": { "s": "M19.5 14.5 A8 8 0 1 1 9.5 4.5 A6.5 6.5 0 0 0 19.5 14.5 Z" },
         "speaker": { "s": "M4 9.5 H7.5 L12 5.5 V18.5 L7.5 14.5 H4 Z M15.5 9 C16.8 10.3 16.8 13.7 15.5 15 M18 6.5 C20.7 9.2 20.7 14.8 18 17.5" },
         "playCircle": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M10 8.5 L15.5 12 L10 15.5 Z" },
-        "book": { "s": "M5 4.5 A1.5 1.5 0 0 1 6.5 3 H19 V18 H6.5 A1.5 1.5 0 0 0 5 19.5 Z M5 19.5 A1.5 1.5 0 0 0 6.5 21 H19 V18 M9 7.5 H15" }
+        "book": { "s": "M5 4.5 A1.5 1.5 0 0 1 6.5 3 H19 V18 H6.5 A1.5 1.5 0 0 0 5 19.5 Z M5 19.5 A1.5 1.5 0 0 0 6.5 21 H19 V18 M9 7.5 H15" },
+        // the home screen: the filled sun of an Asr sky, a swap of reciters, an arrow out to the
+        // reader and a clock face
+        "sunFilled": { "f": "M12 7 A5 5 0 1 0 12 17 A5 5 0 1 0 12 7 Z", "s": "M12 2.5 V4.5 M12 19.5 V21.5 M2.5 12 H4.5 M19.5 12 H21.5 M5.3 5.3 L6.7 6.7 M17.3 17.3 L18.7 18.7 M5.3 18.7 L6.7 17.3 M17.3 6.7 L18.7 5.3" },
+        "swap": { "s": "M4 8 H19 M15 4 L19 8 L15 12 M20 16 H5 M9 12 L5 16 L9 20" },
+        "arrowUpRight": { "s": "M7 17 L17 7 M9 7 H17 V15" },
+        "clock": { "s": "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M12 7 V12 L15.5 14" }
     })
 
     readonly property var glyph: glyphs[name] || ({})

@@ -25,7 +25,7 @@ Row {
             font.pixelSize: 24
             font.weight: Font.ExtraBold
             font.letterSpacing: 0.5
-            color: Theme.isLight ? "#221D16" : "#FFFFFF"
+            color: Theme.current.home.logoWord
         }
         Text {
             objectName: "logoTagline"
@@ -34,7 +34,7 @@ Row {
             // Pixel sizes are whole numbers; 11.5 px goes through points.
             font.pointSize: 11.5 * 72 / (Screen.logicalPixelDensity * 25.4)
             font.weight: Font.Medium
-            color: Theme.isLight ? "#6E6457" : "#8B8C97"
+            color: Theme.current.home.logoTagline
         }
     }
 }

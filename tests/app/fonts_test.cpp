@@ -58,6 +58,8 @@ TEST(AppFonts, TheIntroFacesServeTheIntroAloneAndTheRestFollow) {
     }
     EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Scheherazade New")))
         << "only the intro's faces are there yet";
+    EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Plus Jakarta Sans")))
+        << "only the intro's faces are there yet";
 
     ASSERT_TRUE(registerAppFonts());
     EXPECT_EQ(resolved(kAppFontFamily, 400).weight(), 400);
@@ -77,7 +79,20 @@ TEST(AppFonts, BundledFontsAreStoredDecoded) {
         EXPECT_TRUE(tag == QByteArray("\0\1\0\0", 4) || tag == "OTTO" || tag == "true")
             << file.fileName().toStdString() << " starts with " << tag.toHex().toStdString();
     }
-    EXPECT_EQ(files, 8);
+    // DM Sans in six weights, Plus Jakarta Sans in five, Scheherazade New in two.
+    EXPECT_EQ(files, 13);
+}
+
+// The home cards' face: one family name for every weight, each weight its own.
+TEST(AppFonts, TheCardFaceAnswersInEachWeight) {
+    ASSERT_TRUE(registerAppFonts());
+    for (int weight : {400, 500, 600, 700, 800}) {
+        QFont font(QString::fromLatin1(kCardFontFamily));
+        font.setWeight(QFont::Weight(weight));
+        const QFontInfo info(font);
+        EXPECT_TRUE(info.family().startsWith(QStringLiteral("Plus Jakarta Sans"))) << weight;
+        EXPECT_EQ(info.weight(), weight);
+    }
 }
 
 TEST(AppFonts, DmSansCoversTheLatinTextsItShows) {

@@ -19,8 +19,8 @@ int drawnPixels(const QImage &image, QColor background) {
 
 // Every name of the icon table draws something, the busy ring included.
 TEST(IconTest, EveryNameDrawsSomething) {
-    for (const char *name :
-         {"play", "pause", "downloadOffline", "checkCircle", "spinner", "gear", "twilight", "mosque"}) {
+    for (const char *name : {"play", "pause", "downloadOffline", "checkCircle", "spinner", "gear", "twilight",
+                             "mosque", "sunFilled", "swap", "arrowUpRight", "clock"}) {
         SCOPED_TRACE(name);
         QmlHarness harness({64, 64});
         const QByteArray qml =

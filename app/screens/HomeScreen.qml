@@ -1,0 +1,393 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vorlan
+
+// The home tab at "/": the header with its shortcuts, the two cards, the active reciter, the
+// library, the juz and every surah, on one page that can be pulled to refresh. Every rule and
+// text comes from its state; this file lays it out.
+Item {
+    id: screen
+    objectName: "homeScreen"
+
+    property var page
+    readonly property alias homeState: hs
+    readonly property alias scroller: scroller
+
+    readonly property real columnWidth: Math.min(760, width - 32)
+    readonly property homeHeader metrics: hs.header
+
+    HomeScreenState {
+        id: hs
+        window: screen.Window.window
+        headerWidth: screen.columnWidth
+        onMessage: text => toast.show(text)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.palette.bg
+    }
+
+    ListView {
+        id: scroller
+        objectName: "homeScroller"
+        anchors.fill: parent
+        clip: true
+        // Pullable also when the page fits, and bouncing at both ends.
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: hs.surahRows
+        spacing: 8
+        // Rows are made as they scroll into view.
+        cacheBuffer: 400
+        reuseItems: true
+
+        FocusReveal {
+            flickable: scroller
+        }
+
+        T.ScrollBar.vertical: T.ScrollBar {
+            id: bar
+            width: 10
+            padding: 2
+            policy: T.ScrollBar.AsNeeded
+            minimumSize: 0.04
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                color: Theme.current.tokens.scrollHandle
+                opacity: bar.active || bar.hovered ? 0.7 : 0.3
+            }
+        }
+
+        // The page above the surah rows lives in the list's top margin, so that only the rows
+        // are made on demand.
+        topMargin: content.height + 36
+        bottomMargin: 120
+        // A page shown from its top stays at its top while the content above the rows grows.
+        property real shownTopMargin: 0
+        onTopMarginChanged: {
+            if (contentY <= -shownTopMargin + 1)
+                contentY = -topMargin
+            shownTopMargin = topMargin
+        }
+
+        Column {
+            id: content
+            parent: scroller.contentItem
+            x: (scroller.width - width) / 2
+            y: -scroller.topMargin + 20
+            width: screen.columnWidth
+            spacing: 16
+
+            // ---- Header ----
+            Item {
+                objectName: "homeHeader"
+                width: parent.width
+                height: Math.max(brand.height, buttons.height * buttons.scale)
+
+                Column {
+                    id: brand
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        objectName: "basmala"
+                        text: hs.texts.basmala
+                        textFormat: Text.PlainText
+                        color: Theme.current.palette.gold
+                        font.family: Theme.amiriFontFamily
+                        font.pixelSize: screen.metrics.compact ? 16 : 18
+                        LayoutMirroring.enabled: false
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    VorlanLogoWordmark {
+                        objectName: "homeWordmark"
+                        size: screen.metrics.wordmarkSize
+                    }
+                }
+
+                Row {
+                    id: buttons
+                    objectName: "headerButtons"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: screen.metrics.buttonGap
+                    // Scaled down, right-aligned, when the row does not fit beside the brand.
+                    readonly property real room: parent.width - brand.width - screen.metrics.columnGap
+                    scale: Math.min(1, Math.max(0.1, room) / Math.max(1, implicitWidth))
+                    transformOrigin: Item.Right
+
+                    HeaderShortcutButton {
+                        objectName: "themeShortcut"
+                        size: screen.metrics.buttonSize
+                        iconSize: screen.metrics.iconSize
+                        tooltip: hs.themeTooltip
+                        iconName: hs.themeOffersDark ? "crescentMoon" : "sun"
+                        onClicked: hs.toggleTheme()
+                    }
+                    HeaderShortcutButton {
+                        objectName: "languageShortcut"
+                        size: screen.metrics.buttonSize
+                        iconSize: screen.metrics.iconSize
+                        tooltip: hs.languageTooltip
+                        iconName: "globe"
+                        flag: hs.languageIsSystem ? "" : hs.languageFlag
+                        code: hs.languageCode
+                        onClicked: hs.openLanguageSheet()
+                    }
+                    // The quick-actions button takes this place.
+                    Item {
+                        objectName: "quickActionsSlot"
+                        width: 0
+                        height: screen.metrics.buttonSize
+                    }
+                }
+            }
+
+            // ---- The two cards ----
+            PrayerHighlightCard {
+                width: parent.width
+                home: hs
+            }
+            HomeInsightCard {
+                objectName: "reflectionCard"
+                width: parent.width
+                eyebrow: L10n.texts.dailyReflection
+                title: L10n.texts.tafsirTitle
+                body: hs.reflectionBody
+                iconName: "quran"
+                onClicked: hs.openReflectionCard()
+            }
+
+            // ---- Reciter ----
+            Item {
+                objectName: "reciterLoading"
+                visible: hs.recitersLoading
+                width: parent.width
+                height: visible ? 60 : 0
+                GoldSpinner {
+                    anchors.centerIn: parent
+                }
+            }
+            ErrorTile {
+                objectName: "reciterError"
+                visible: hs.recitersError !== ""
+                width: parent.width
+                message: hs.recitersError
+            }
+            ActiveReciterBanner {
+                visible: hs.showBanner
+                width: parent.width
+                reciter: hs.bannerReciter
+                caption: L10n.texts.activeReciter
+                onClicked: hs.openReciterPicker()
+            }
+
+            // ---- Library ----
+            VButton {
+                id: library
+                objectName: "libraryCard"
+                width: parent.width
+                label: L10n.texts.recitationLibrary
+                radius: 20
+                padding: 16
+                implicitHeight: 76
+                onClicked: hs.openLibrary()
+                background: Rectangle {
+                    radius: library.radius
+                    color: library.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
+                    border.width: 1
+                    border.color: Theme.current.palette.border
+                }
+                // qmllint disable deferred-property-id
+                contentItem: Item {
+                    Rectangle {
+                        id: libraryTile
+                        width: 44
+                        height: 44
+                        radius: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.current.tokens.accentSoft
+                        VIcon {
+                            anchors.centerIn: parent
+                            name: "library"
+                            size: 22
+                            color: Theme.current.palette.gold
+                        }
+                    }
+                    Column {
+                        anchors.left: libraryTile.right
+                        anchors.leftMargin: 12
+                        anchors.right: chevron.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Text {
+                            width: parent.width
+                            text: L10n.texts.recitationLibrary
+                            color: Theme.current.palette.text
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            width: parent.width
+                            text: L10n.texts.recitationLibrarySubtitle
+                            color: Theme.current.palette.text2
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                    VIcon {
+                        id: chevron
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevronRight"
+                        size: 20
+                        color: Theme.current.palette.text3
+                    }
+                }
+            }
+
+            // ---- Juz ----
+            SectionHeader {
+                width: parent.width
+                text: L10n.texts.browseByJuz
+            }
+            Flickable {
+                id: juzRow
+                objectName: "juzRow"
+                width: parent.width
+                height: 72
+                contentWidth: chips.width
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+
+                FocusReveal {
+                    flickable: juzRow
+                }
+
+                Row {
+                    id: chips
+                    spacing: 10
+                    Repeater {
+                        model: 30
+                        delegate: VButton {
+                            id: chip
+                            required property int index
+                            readonly property int juz: index + 1
+
+                            objectName: "juzChip_" + juz
+                            width: 64
+                            height: 64
+                            radius: 16
+                            label: L10n.texts.juzLabel + " " + juz
+                            onClicked: hs.openJuz(chip.juz)
+                            background: Rectangle {
+                                radius: chip.radius
+                                color: chip.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
+                                border.width: 1
+                                border.color: Theme.current.palette.border
+                            }
+                            // qmllint disable deferred-property-id
+                            contentItem: Column {
+                                spacing: 0
+                                topPadding: 10
+                                Text {
+                                    objectName: "juzNumber"
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: chip.juz
+                                    color: Theme.current.palette.gold
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 20
+                                    font.weight: Font.Bold
+                                }
+                                Text {
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: L10n.texts.juzLabel
+                                    color: Theme.current.palette.text2
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 11
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---- Surahs ----
+            SectionHeader {
+                width: parent.width
+                text: L10n.texts.allSurahs
+            }
+            Item {
+                objectName: "surahLoading"
+                visible: hs.surahsLoading
+                width: parent.width
+                height: visible ? 60 : 0
+                GoldSpinner {
+                    anchors.centerIn: parent
+                }
+            }
+            ErrorTile {
+                objectName: "surahError"
+                visible: hs.surahsError !== ""
+                width: parent.width
+                message: hs.surahsError
+            }
+        }
+
+        delegate: Item {
+            id: row
+            required property int number
+            required property string nameEn
+            required property string meta
+            required property string name
+            required property bool meccan
+            required property string badge
+
+            width: scroller.width
+            height: tile.height
+
+            SurahListTile {
+                id: tile
+                objectName: "surahTile_" + row.number
+                x: (parent.width - width) / 2
+                width: screen.columnWidth
+                number: row.number
+                nameEn: row.nameEn
+                meta: row.meta
+                arabicName: row.name
+                meccan: row.meccan
+                badge: row.badge
+                playLabel: hs.texts.playSurah
+                onClicked: hs.openSurah(row.number)
+                onPlay: hs.playSurah(row.number)
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: scroller
+        refreshing: hs.refreshing
+        onRefresh: hs.refresh()
+    }
+
+    ReciterPickerSheet {
+        home: hs
+    }
+    LanguageSheet {
+        home: hs
+    }
+
+    TransientMessage {
+        id: toast
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import Vorlan
+
+// The active reciter on a card; a tap opens the picker.
+VButton {
+    id: banner
+    objectName: "reciterBanner"
+
+    property var reciter: null
+    property string caption: ""
+
+    label: caption + ": " + (reciter ? reciter.name : "")
+    radius: 20
+    padding: 14
+    implicitHeight: Math.max(76, implicitContentHeight + topPadding + bottomPadding)
+
+    background: Rectangle {
+        radius: banner.radius
+        color: banner.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
+        border.width: 1
+        border.color: Theme.current.home.bannerBorder
+    }
+
+    // qmllint disable deferred-property-id
+
+    contentItem: Item {
+        implicitHeight: Math.max(48, texts.implicitHeight)
+
+        Rectangle {
+            id: badge
+            width: 48
+            height: 48
+            radius: 24
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.current.tokens.accentSoft
+            Text {
+                anchors.centerIn: parent
+                text: banner.reciter ? banner.reciter.flag : ""
+                font.pixelSize: 22
+            }
+        }
+        Column {
+            id: texts
+            anchors.left: badge.right
+            anchors.leftMargin: 12
+            anchors.right: swapIcon.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                width: parent.width
+                text: banner.caption
+                color: Theme.current.palette.gold
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                font.letterSpacing: 0.6
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "bannerName"
+                width: parent.width
+                text: banner.reciter ? banner.reciter.name : ""
+                color: Theme.current.palette.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                text: banner.reciter ? banner.reciter.metaLine : ""
+                color: Theme.current.palette.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+        VIcon {
+            id: swapIcon
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: "swap"
+            size: 22
+            color: Theme.current.palette.gold
+        }
+    }
+}

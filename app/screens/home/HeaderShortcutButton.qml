@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls as C
+import Vorlan
+
+// A round header button: the icon in gold, or a flag over a short code, with a tooltip.
+VButton {
+    id: control
+
+    property string tooltip: ""
+    property real size: 46
+    property real iconSize: 20
+    property string iconName: ""
+    // A flag and code replace the icon.
+    property string flag: ""
+    property string code: ""
+
+    label: tooltip
+    implicitWidth: size
+    implicitHeight: size
+    radius: size / 2
+    C.ToolTip.visible: hovered && tooltip !== ""
+    C.ToolTip.text: tooltip
+    C.ToolTip.delay: 500
+
+    background: Rectangle {
+        radius: control.radius
+        color: control.down ? Theme.current.tokens.accentPressed
+                            : (control.hovered ? Theme.current.palette.bg4 : Theme.current.palette.bg3)
+        border.width: 1
+        border.color: Theme.current.palette.border
+    }
+
+    contentItem: Item {
+        VIcon {
+            anchors.centerIn: parent
+            visible: control.flag === ""
+            name: control.iconName
+            size: control.iconSize
+            color: Theme.current.palette.gold
+        }
+        Column {
+            anchors.centerIn: parent
+            visible: control.flag !== ""
+            spacing: -2
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: control.flag
+                font.pixelSize: control.iconSize - 3
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: control.code
+                color: Theme.current.palette.gold
+                font.family: Theme.fontFamily
+                font.pixelSize: 8
+                font.weight: Font.Black
+                font.capitalization: Font.AllUppercase
+            }
+        }
+    }
+}

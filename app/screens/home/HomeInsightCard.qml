@@ -1,0 +1,118 @@
+import QtQuick
+import Vorlan
+
+// A card with an accent tile, an eyebrow, a title and two lines of body, and an arrow out.
+VButton {
+    id: card
+
+    property string eyebrow: ""
+    property string title: ""
+    property string body: ""
+    property string iconName: ""
+    property color accent: Theme.current.home.reflectionAccent
+    property color tint: Theme.current.home.reflectionTint
+    property color titleColor: Theme.current.home.reflectionTitle
+    property color bodyColor: Theme.current.home.reflectionBody
+
+    label: title + ", " + body
+    radius: 22
+    padding: 16
+    implicitHeight: Math.max(96, implicitContentHeight + topPadding + bottomPadding)
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 3
+            anchors.bottomMargin: -3
+            radius: card.radius
+            color: Theme.current.home.reflectionShadow
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: card.radius
+            border.width: 1
+            border.color: Theme.current.home.reflectionBorder
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.current.home.reflectionStart }
+                GradientStop { position: 1; color: Theme.current.home.reflectionEnd }
+            }
+        }
+    }
+
+    // qmllint disable deferred-property-id
+
+    contentItem: Item {
+        implicitHeight: Math.max(52, column.implicitHeight)
+
+        Rectangle {
+            id: tile
+            width: 52
+            height: 52
+            radius: 16
+            anchors.verticalCenter: parent.verticalCenter
+            color: card.tint
+            VIcon {
+                anchors.centerIn: parent
+                name: card.iconName
+                size: 26
+                color: card.accent
+            }
+        }
+        Column {
+            id: column
+            anchors.left: tile.right
+            anchors.leftMargin: 14
+            anchors.right: arrow.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                width: parent.width
+                text: card.eyebrow
+                color: card.accent
+                elide: Text.ElideRight
+                font.family: Theme.cardFontFamily
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                font.letterSpacing: 1.1
+                font.capitalization: Font.AllUppercase
+            }
+            Text {
+                width: parent.width
+                text: card.title
+                color: card.titleColor
+                elide: Text.ElideRight
+                font.family: Theme.cardFontFamily
+                font.pixelSize: 20
+                font.weight: Font.ExtraBold
+            }
+            Text {
+                objectName: "insightBody"
+                width: parent.width
+                text: card.body
+                color: card.bodyColor
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.family: Theme.cardFontFamily
+                font.pixelSize: 13
+            }
+        }
+        Rectangle {
+            id: arrow
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 34
+            height: 34
+            radius: 11
+            color: card.tint
+            VIcon {
+                anchors.centerIn: parent
+                name: "arrowUpRight"
+                size: 18
+                color: card.accent
+            }
+        }
+    }
+}

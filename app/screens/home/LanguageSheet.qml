@@ -1,0 +1,105 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vorlan
+
+// The language choice: one row per option, the current one checked.
+BottomSheetShell {
+    id: sheet
+    objectName: "languageSheet"
+
+    required property HomeScreenState home
+
+    presenter: home.presenter
+    sheetName: "language"
+    // Tall as its content: the title, seven rows and the margins.
+    heightShare: Math.min(0.9, (96 + 7 * 62 + 24) / Math.max(1, hostHeight))
+    title: L10n.texts.chooseLanguage
+
+    Column {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 6
+
+        Repeater {
+            model: sheet.home.languageRows
+
+            delegate: VButton {
+                id: row
+                required property int index
+                required property string optionLabel
+                required property string code
+                required property string flag
+                required property bool current
+
+                objectName: "languageRow_" + code
+                width: parent.width
+                implicitHeight: 56
+                label: row.optionLabel
+                toggles: true
+                active: current
+                radius: 14
+                padding: 12
+                onClicked: sheet.home.pickLanguage(row.index)
+
+                background: Rectangle {
+                    radius: row.radius
+                    color: row.down ? Theme.current.palette.bg4
+                                    : (row.hovered ? Theme.current.tokens.cardFill : Theme.current.palette.bg2)
+                    border.width: 1
+                    border.color: row.current ? Theme.current.tokens.accentBorder : Theme.current.palette.border
+                }
+                // qmllint disable deferred-property-id
+                contentItem: Item {
+                    Text {
+                        id: rowFlag
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.flag
+                        font.pixelSize: 20
+                    }
+                    Text {
+                        anchors.left: rowFlag.right
+                        anchors.leftMargin: 12
+                        anchors.right: pill.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.optionLabel
+                        color: Theme.current.palette.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+                    Rectangle {
+                        id: pill
+                        anchors.right: mark.visible ? mark.left : parent.right
+                        anchors.rightMargin: mark.visible ? 8 : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: codeText.implicitWidth + 16
+                        height: 24
+                        radius: 12
+                        color: Theme.current.tokens.accentSoft
+                        Text {
+                            id: codeText
+                            anchors.centerIn: parent
+                            text: row.code
+                            color: Theme.current.palette.gold
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 11
+                            font.weight: Font.Bold
+                        }
+                    }
+                    VIcon {
+                        id: mark
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.current
+                        name: "check"
+                        size: 20
+                        color: Theme.current.palette.gold
+                    }
+                }
+            }
+        }
+    }
+}

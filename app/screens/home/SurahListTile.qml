@@ -1,0 +1,126 @@
+import QtQuick
+import Vorlan
+
+// One surah: its number, names, meaning and verse count with the revelation badge, and a play
+// button. The row opens the surah; the button plays it.
+VButton {
+    id: tile
+
+    property int number: 0
+    property string nameEn: ""
+    property string meta: ""
+    property string arabicName: ""
+    property bool meccan: false
+    property string badge: ""
+    property string playLabel: ""
+    signal play()
+
+    label: nameEn + ", " + meta
+    radius: 16
+    padding: 12
+    implicitHeight: 72
+
+    background: Rectangle {
+        radius: tile.radius
+        color: tile.down ? Theme.current.palette.bg4 : (tile.hovered ? Theme.current.palette.bg3 : Theme.current.palette.bg2)
+        border.width: 1
+        border.color: Theme.current.palette.border
+    }
+
+    // qmllint disable deferred-property-id
+
+    contentItem: Item {
+        Rectangle {
+            id: numberBox
+            width: 42
+            height: 42
+            radius: 12
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.current.tokens.accentFaint
+            border.width: 1
+            border.color: Theme.current.tokens.accentBorder
+            Text {
+                anchors.centerIn: parent
+                text: tile.number
+                color: Theme.current.palette.gold
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+        }
+        Column {
+            anchors.left: numberBox.right
+            anchors.leftMargin: 12
+            anchors.right: arabic.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+            Text {
+                width: parent.width
+                text: tile.nameEn
+                color: Theme.current.palette.text
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Row {
+                spacing: 8
+                width: parent.width
+                Text {
+                    width: Math.min(implicitWidth, parent.width - badgeBox.width - 8)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: tile.meta
+                    color: Theme.current.palette.text2
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+                Rectangle {
+                    id: badgeBox
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badgeText.implicitWidth + 12
+                    height: 18
+                    radius: 9
+                    color: tile.meccan ? Theme.current.home.meccanFill : Theme.current.home.medinanFill
+                    Text {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: tile.badge
+                        color: tile.meccan ? Theme.current.palette.meccan : Theme.current.palette.medinan
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+        }
+        Text {
+            id: arabic
+            anchors.right: playButton.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: tile.arabicName
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            LayoutMirroring.enabled: false
+            color: Theme.current.palette.gold
+            font.family: Theme.amiriFontFamily
+            font.pixelSize: 20
+        }
+        VIconButton {
+            id: playButton
+            objectName: "playSurah_" + tile.number
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 36
+            height: 36
+            radius: 18
+            iconName: "play"
+            iconSize: 16
+            iconColor: Theme.current.palette.gold
+            label: tile.playLabel + " " + tile.nameEn
+            onClicked: tile.play()
+        }
+    }
+}

@@ -1,0 +1,482 @@
+#include "app/screens/home_screen.h"
+
+#include "app/app.h"
+#include "app/app_router.h"
+#include "app/core/async_helpers.h"
+#include "app/providers/app_scope.h"
+#include "app/quran_theme.h"
+#include "app/screens/prayer_times/prayer_text_rules.h"
+#include "app/services/api_error_text.h"
+#include "app/services/app_notification_service.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vorlan {
+namespace {
+
+std::optional<HomeSources> &testSources() {
+    static std::optional<HomeSources> sources;
+    return sources;
+}
+
+// A refresh step whose failure must not end the refresh.
+QCoro::Task<void> swallowed(QCoro::Task<void> step) {
+    try {
+        co_await std::move(step);
+    } catch (...) {
+    }
+}
+
+home::CardState stateOf(const AsyncValueBase *holder) {
+    if (!holder || holder->loading())
+        return home::CardState::Loading;
+    if (holder->hasError())
+        return home::CardState::Failed;
+    return home::CardState::Loaded;
+}
+
+} // namespace
+
+HomeSources HomeSources::app() {
+    AppScope &scope = AppScope::instance();
+    HomeSources s;
+    s.reciters = &scope.recitersProvider();
+    s.surahs = &scope.surahsProvider();
+    s.prayerTimes = &scope.prayerTimesProvider();
+    s.dailyTafsir = &scope.dailyTafsirProvider();
+    s.prayerTimeFormat = &scope.prayerTimeFormatProvider();
+    s.pollNow = [] {
+        return AppNotificationService::instance().pollNow(&AppScope::instance().apiServiceProvider());
+    };
+    s.playSurah = [](Surah surah, Reciter reciter) {
+        return AppScope::instance().playerProvider()->playSurah(std::move(surah), std::move(reciter));
+    };
+    s.router = &AppRouter::instance();
+    return s;
+}
+
+void HomeSources::setForTests(std::optional<HomeSources> sources) {
+    testSources() = std::move(sources);
+}
+
+HomeSources HomeSources::current() {
+    return testSources() ? *testSources() : app();
+}
+
+HomeScreenState::HomeScreenState(QObject *parent) : HomeScreenState(HomeSources::current(), parent) {}
+
+HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
+    : QObject(parent), m_sources(std::move(sources)), m_presenter(new SheetPresenter(this)),
+      m_pickerRows(new PlayerRowsModel({"reciterId", "flag", "name", "metaLine", "current"}, this)),
+      m_surahRows(new PlayerRowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
+      m_languageRows(new PlayerRowsModel({"optionLabel", "code", "flag", "current"}, this)),
+      m_timeline(new PlayerRowsModel({"key", "label", "time", "icon", "active", "flex"}, this)) {
+    AppScope &scope = AppScope::instance();
+    connect(m_sources.reciters, &AsyncValueBase::changed, this, &HomeScreenState::onRecitersChanged);
+    connect(&scope, &AppScope::selectedReciterChanged, this, &HomeScreenState::onRecitersChanged);
+    connect(m_sources.surahs, &AsyncValueBase::changed, this, &HomeScreenState::updateSurahs);
+    connect(m_sources.prayerTimes, &AsyncValueBase::changed, this, &HomeScreenState::updatePrayerCard);
+    connect(m_sources.prayerTimeFormat, &AsyncValueBase::changed, this, &HomeScreenState::updatePrayerCard);
+    connect(m_sources.dailyTafsir, &AsyncValueBase::changed, this, &HomeScreenState::reflectionChanged);
+    connect(scope.themeModeProvider(), &ThemeModeController::themeModeChanged, this, [this] {
+        updatePrayerCard();
+        updateShortcuts();
+    });
+    connect(scope.localeProvider(), &LocaleController::localeChanged, this,
+            &HomeScreenState::updateShortcuts);
+    // Every text of the page follows the language.
+    connect(&AppLanguage::instance(), &AppLanguage::languageChanged, this, [this] {
+        updateSurahs();
+        updateShortcuts();
+        updatePrayerCard();
+        Q_EMIT reflectionChanged();
+    });
+    connect(m_presenter, &SheetPresenter::sheetChanged, this, [this] {
+        // The search belongs to one opening of the picker.
+        if (m_presenter->sheet() != kReciterSheet && !m_pickerSearch.isEmpty()) {
+            m_pickerSearch.clear();
+            updatePicker();
+        }
+    });
+    for (AsyncValueBase *holder :
+         std::initializer_list<AsyncValueBase *>{m_sources.reciters, m_sources.surahs, m_sources.prayerTimes,
+                                                 m_sources.dailyTafsir, m_sources.prayerTimeFormat})
+        holder->ensureStarted();
+    onRecitersChanged();
+    updateSurahs();
+    updateShortcuts();
+    updatePrayerCard();
+}
+
+HomeScreenState::~HomeScreenState() = default;
+
+void HomeScreenState::setWindow(QQuickWindow *window) {
+    if (m_window == window)
+        return;
+    m_window = window;
+    Q_EMIT windowChanged();
+}
+
+void HomeScreenState::setHeaderWidth(qreal width) {
+    if (qFuzzyCompare(m_headerWidth, width))
+        return;
+    const bool wasCompact = header().compact;
+    m_headerWidth = width;
+    if (header().compact != wasCompact)
+        Q_EMIT headerChanged();
+}
+
+HomeHeader HomeScreenState::header() const {
+    const home::HeaderMetrics m = home::headerMetrics(m_headerWidth);
+    return {m.compact, m.buttonSize, m.iconSize, m.wordmarkSize, m.buttonGap, m.columnGap};
+}
+
+// ---- Reciters, banner and picker ----
+
+bool HomeScreenState::recitersLoading() const {
+    return m_sources.reciters->loading();
+}
+
+QString HomeScreenState::recitersError() const {
+    const AsyncValue<QList<Reciter>> &holder = *m_sources.reciters;
+    if (holder.hasError())
+        return userMessageForError(holder.error());
+    if (holder.value() && holder.value()->isEmpty())
+        return HomeTexts().noReciters;
+    return {};
+}
+
+std::optional<Reciter> HomeScreenState::bannerReciter() const {
+    const QList<Reciter> *list = m_sources.reciters->value();
+    if (!list || list->isEmpty())
+        return std::nullopt;
+    const std::optional<Reciter> &active = AppScope::instance().selectedReciterProvider();
+    return active ? active : std::optional<Reciter>(list->first());
+}
+
+QVariant HomeScreenState::bannerReciterValue() const {
+    const std::optional<Reciter> reciter = bannerReciter();
+    return reciter ? QVariant::fromValue(*reciter) : QVariant();
+}
+
+void HomeScreenState::onRecitersChanged() {
+    updatePicker();
+    scheduleDefaultReciter();
+    Q_EMIT recitersChanged();
+}
+
+void HomeScreenState::scheduleDefaultReciter() {
+    const QList<Reciter> *list = m_sources.reciters->value();
+    if (m_defaultPending || !list || list->isEmpty() || AppScope::instance().selectedReciterProvider())
+        return;
+    m_defaultPending = true;
+    // The banner already shows the first reciter; it becomes the active one after this frame.
+    runAfterNextFrame(m_window, this, [this, first = list->first()] {
+        m_defaultPending = false;
+        if (!AppScope::instance().selectedReciterProvider())
+            AppScope::instance().setSelectedReciter(first);
+    });
+}
+
+void HomeScreenState::setPickerSearch(const QString &text) {
+    if (m_pickerSearch == text)
+        return;
+    m_pickerSearch = text;
+    updatePicker();
+}
+
+void HomeScreenState::updatePicker() {
+    const QList<Reciter> *list = m_sources.reciters->value();
+    const std::optional<Reciter> shown = bannerReciter();
+    QList<QVariantMap> rows;
+    if (list) {
+        for (const Reciter &reciter : home::matchReciters(*list, m_pickerSearch))
+            rows << QVariantMap{{u"reciterId"_s, reciter.id()},
+                                {u"flag"_s, reciter.flag()},
+                                {u"name"_s, reciter.name()},
+                                {u"metaLine"_s, reciter.metaLine()},
+                                {u"current"_s, shown && shown->id() == reciter.id()}};
+    }
+    m_pickerRows->setRows(rows);
+    Q_EMIT pickerChanged();
+}
+
+void HomeScreenState::openReciterPicker() {
+    runDetached(_showReciterPicker(), u"[home] reciter picker"_s);
+}
+
+QCoro::Task<void> HomeScreenState::_showReciterPicker() {
+    m_pickerSearch.clear();
+    updatePicker();
+    auto shown = m_presenter->show(kReciterSheet);
+    co_await shown;
+}
+
+void HomeScreenState::pickReciter(const QString &id) {
+    const QList<Reciter> *list = m_sources.reciters->value();
+    if (!list)
+        return;
+    for (const Reciter &reciter : *list) {
+        if (reciter.id() == id) {
+            AppScope::instance().setSelectedReciter(reciter);
+            break;
+        }
+    }
+    m_presenter->pick(id);
+}
+
+// ---- Surahs ----
+
+bool HomeScreenState::surahsLoading() const {
+    return m_sources.surahs->loading();
+}
+
+QString HomeScreenState::surahsError() const {
+    return m_sources.surahs->hasError() ? userMessageForError(m_sources.surahs->error()) : QString();
+}
+
+void HomeScreenState::updateSurahs() {
+    const AppLocalizations &texts = l10n();
+    QList<QVariantMap> rows;
+    if (const QList<Surah> *list = m_sources.surahs->value()) {
+        rows.reserve(list->size());
+        for (const Surah &surah : *list)
+            rows << QVariantMap{
+                {u"number"_s, surah.id()},
+                {u"nameEn"_s, surah.nameEn()},
+                {u"meta"_s, home::surahTileMeta(surah, texts)},
+                {u"name"_s, surah.name()},
+                {u"meccan"_s, surah.isMeccan()},
+                {u"badge"_s, surah.isMeccan() ? texts.revelationMeccan() : texts.revelationMedinan()}};
+    }
+    m_surahRows->setRows(rows);
+    Q_EMIT surahsChanged();
+}
+
+void HomeScreenState::playSurah(qint64 number) {
+    const std::optional<Reciter> reciter = AppScope::instance().selectedReciterProvider();
+    const home::PlayDecision decision = home::playDecision(reciter, number);
+    switch (decision.kind) {
+    case home::PlayDecision::Kind::Nothing:
+        return;
+    case home::PlayDecision::Kind::Message:
+        Q_EMIT message(decision.message);
+        return;
+    case home::PlayDecision::Kind::Play:
+        break;
+    }
+    const QList<Surah> *list = m_sources.surahs->value();
+    if (!list)
+        return;
+    const auto surah =
+        std::find_if(list->begin(), list->end(), [number](const Surah &s) { return s.id() == number; });
+    if (surah == list->end())
+        return;
+    // Loading and playback failures are the player's to show.
+    runDetached(m_sources.playSurah(*surah, *reciter), u"[home] play"_s);
+    m_sources.router->push(u"/player"_s);
+}
+
+void HomeScreenState::openSurah(qint64 number) {
+    m_sources.router->push(u"/surah/"_s + QString::number(number));
+}
+
+void HomeScreenState::openLibrary() {
+    m_sources.router->go(u"/library"_s);
+}
+
+void HomeScreenState::openJuz(int juz) {
+    m_sources.router->go(u"/surahs?juz="_s + QString::number(juz));
+}
+
+// ---- Refresh ----
+
+void HomeScreenState::refresh() {
+    runDetached(_refreshHome(), u"[home] refresh"_s);
+}
+
+QCoro::Task<void> HomeScreenState::_refreshHome() {
+    if (m_refreshing)
+        co_return;
+    QPointer<HomeScreenState> self(this);
+    m_refreshing = true;
+    Q_EMIT refreshingChanged();
+    // The cards redraw when these arrive; the refresh does not wait for them.
+    m_sources.dailyTafsir->refresh();
+    m_sources.prayerTimes->refresh();
+    // Tasks start at once: the three run together.
+    auto surahs = swallowed(m_sources.surahs->refreshAndWait());
+    auto reciters = swallowed(m_sources.reciters->refreshAndWait());
+    auto poll = swallowed(m_sources.pollNow());
+    co_await surahs;
+    co_await reciters;
+    co_await poll;
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    Q_EMIT refreshingChanged();
+}
+
+// ---- Shortcuts ----
+
+bool HomeScreenState::themeOffersDark() const {
+    return home::themeShortcutOffersDark(AppScope::instance().themeModeProvider()->themeMode());
+}
+
+QString HomeScreenState::themeTooltip() const {
+    return themeOffersDark() ? l10n().switchToDarkMode() : l10n().switchToLightMode();
+}
+
+void HomeScreenState::toggleTheme() {
+    runDetached(AppScope::instance().themeModeProvider()->toggleThemeMode(), u"[home] theme"_s);
+}
+
+namespace {
+home::LanguageOption currentLanguage() {
+    return home::languageOptionForLocale(AppScope::instance().localeProvider()->locale());
+}
+} // namespace
+
+bool HomeScreenState::languageIsSystem() const {
+    return !currentLanguage().locale.has_value();
+}
+
+QString HomeScreenState::languageCode() const {
+    return currentLanguage().code;
+}
+
+QString HomeScreenState::languageFlag() const {
+    return currentLanguage().flag;
+}
+
+QString HomeScreenState::languageTooltip() const {
+    return l10n().language() + u": "_s + currentLanguage().label;
+}
+
+void HomeScreenState::updateShortcuts() {
+    // While the sheet is open its check mark stays on the locale the button showed.
+    const std::optional<QLocale> shown = m_presenter->sheet() == kLanguageSheet
+                                             ? m_sheetLocale
+                                             : AppScope::instance().localeProvider()->locale();
+    QList<QVariantMap> rows;
+    for (const home::LanguageOption &option : home::languageOptions())
+        rows << QVariantMap{{u"optionLabel"_s, option.label},
+                            {u"code"_s, option.code},
+                            {u"flag"_s, option.flag},
+                            {u"current"_s, home::sameLocale(option.locale, shown)}};
+    m_languageRows->setRows(rows);
+    Q_EMIT shortcutsChanged();
+}
+
+void HomeScreenState::openLanguageSheet() {
+    runDetached(_showLanguageSheet(), u"[home] language sheet"_s);
+}
+
+QCoro::Task<void> HomeScreenState::_showLanguageSheet() {
+    m_sheetLocale = AppScope::instance().localeProvider()->locale();
+    auto shown = m_presenter->show(kLanguageSheet);
+    updateShortcuts();
+    co_await shown;
+}
+
+void HomeScreenState::pickLanguage(int row) {
+    const QList<home::LanguageOption> options = home::languageOptions();
+    if (row < 0 || row >= options.size())
+        return;
+    runDetached(_applyLanguage(options.at(row).locale), u"[home] language"_s);
+}
+
+QCoro::Task<void> HomeScreenState::_applyLanguage(std::optional<QLocale> locale) {
+    QPointer<HomeScreenState> self(this);
+    auto applied = AppScope::instance().localeProvider()->setLocale(std::move(locale));
+    co_await applied;
+    if (self && m_presenter->sheet() == kLanguageSheet)
+        m_presenter->pick(QVariant());
+}
+
+// ---- The two cards ----
+
+home::CardState HomeScreenState::prayerState() const {
+    return stateOf(m_sources.prayerTimes);
+}
+
+bool HomeScreenState::use24HourTime() const {
+    const bool *value = m_sources.prayerTimeFormat->value();
+    return value && *value;
+}
+
+QString HomeScreenState::prayerPlaceholder() const {
+    switch (prayerState()) {
+    case home::CardState::Loading:
+        return l10n().loadingPrayerTimes();
+    case home::CardState::Failed:
+        return l10n().refreshPrayerTimes();
+    case home::CardState::Loaded:
+        break;
+    }
+    return {};
+}
+
+QString HomeScreenState::nextPrayerName() const {
+    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    return s ? home::localizedHomePrayerName(s->nextPrayer) : QString();
+}
+
+QString HomeScreenState::nextPrayerTime() const {
+    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    return s ? prayer::formatPrayerTime(s->nextPrayerTime, use24HourTime()) : QString();
+}
+
+QString HomeScreenState::prayerPill() const {
+    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    return s ? home::prayerPillText(s->minutesUntilNextPrayer) : QString();
+}
+
+PrayerBackdropPalette HomeScreenState::backdrop() const {
+    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    return PrayerBackdropPalette::fromPrayer(isLightTheme(activeQuranTheme()), s ? s->nextPrayer : QString());
+}
+
+void HomeScreenState::updatePrayerCard() {
+    QList<QVariantMap> rows;
+    if (const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value()) {
+        for (const home::PrayerTimelineEntry &entry : home::buildPrayerTimelineEntries(*s, use24HourTime()))
+            rows << QVariantMap{{u"key"_s, entry.key},
+                                {u"label"_s, entry.label},
+                                {u"time"_s, entry.time},
+                                {u"icon"_s, entry.icon},
+                                {u"active"_s, entry.key == s->nextPrayer},
+                                {u"flex"_s, home::timelineFlex(entry.key, s->nextPrayer)}};
+    }
+    m_timeline->setRows(rows);
+    Q_EMIT prayerCardChanged();
+}
+
+void HomeScreenState::openPrayerCard() {
+    switch (prayerState()) {
+    case home::CardState::Loading:
+        return;
+    case home::CardState::Failed:
+        m_sources.prayerTimes->refresh();
+        return;
+    case home::CardState::Loaded:
+        m_sources.router->push(u"/prayer-times"_s);
+        return;
+    }
+}
+
+home::CardState HomeScreenState::reflectionState() const {
+    return stateOf(m_sources.dailyTafsir);
+}
+
+QString HomeScreenState::reflectionBody() const {
+    return home::reflectionBody(reflectionState(), m_sources.dailyTafsir->value());
+}
+
+void HomeScreenState::openReflectionCard() {
+    if (reflectionState() == home::CardState::Failed)
+        m_sources.dailyTafsir->refresh();
+    m_sources.router->push(u"/tafsir"_s);
+}
+
+} // namespace vorlan

@@ -1,0 +1,300 @@
+#include "app/app_fonts.h"
+#include "app/app_router.h"
+#include "app/providers/app_scope.h"
+#include "app/screens/home_screen.h"
+#include "app/theme_mode.h"
+#include "child_suite.h"
+#include "home_rig.h"
+#include "qml_harness.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kChildFlag[] = "VORLAN_HOME_WINDOW";
+const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/home-screens");
+const char *const kShots[] = {"loading", "failed", "loaded", "picker", "language"};
+
+// The home screen in a real window: screenshots in both themes at a normal and a compact width,
+// and a Tab walk. Keys reach only the active window, so it runs in a second process on an X
+// server of its own.
+TEST(HomeWindow, RunsInARealWindow) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the home window needs an X server.";
+    QDir(kShotsDir).removeRecursively();
+    const test::ChildSuiteRun child =
+        test::runChildSuite(kChildFlag, QStringLiteral("HomeWindowChild.*"), true);
+    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains("[  SKIPPED ]")) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 2 tests")) << child.output.toStdString();
+    for (const char *theme : {"light", "dark"})
+        for (const char *width : {"normal", "compact"})
+            for (const char *shot : kShots) {
+                const QString file =
+                    QStringLiteral("%1/home-%2-%3-%4.png").arg(kShotsDir, shot, width, theme);
+                EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+            }
+}
+
+class HomeWindowChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(kChildFlag))
+            GTEST_SKIP() << "Runs in the window process that HomeWindow starts.";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        QDir().mkpath(kShotsDir);
+        registerAppFonts();
+        rig = std::make_unique<test::HomeRig>();
+    }
+    void TearDown() override {
+        harness.reset();
+        rig.reset();
+    }
+
+    void useTheme(ThemeMode mode) {
+        test::runTask(AppScope::instance().themeModeProvider()->setThemeMode(mode));
+        test::spinFor(150ms);
+    }
+    void openApp(int width) {
+        AppRouter::instance().go("/");
+        harness = std::make_unique<test::QmlHarness>(QSize(width, 900));
+        const QByteArray qml =
+            QStringLiteral("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: %1; height: 900 }")
+                .arg(width)
+                .toUtf8();
+        ASSERT_NE(harness->loadInline(qml), nullptr) << harness->errors().toStdString();
+        ASSERT_TRUE(harness->showAndWaitForFrame());
+        ASSERT_TRUE(test::waitUntil([&] { return state() != nullptr; }, 8s));
+        test::spinFor(300ms);
+    }
+    HomeScreenState *state() {
+        QQuickItem *screen = harness->find("homeScreen");
+        return screen ? screen->property("homeState").value<HomeScreenState *>() : nullptr;
+    }
+    QQuickItem *expectShown(const QString &name) {
+        QQuickItem *item = harness->find(name);
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        if (!item)
+            return nullptr;
+        EXPECT_TRUE(item->isVisible()) << name.toStdString();
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_LE(box.right(), harness->view().width() + 0.5) << name.toStdString();
+        EXPECT_GE(box.left(), -0.5) << name.toStdString();
+        return item;
+    }
+    void save(const QString &file) {
+        test::spinFor(350ms);
+        const QImage image = harness->grab();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(kShotsDir, file)));
+    }
+    // Rows made by a view inside a sheet hang only off the window's overlay.
+    QQuickItem *inOverlay(const QString &name) {
+        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == name)
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = walk(child))
+                    return found;
+            return nullptr;
+        };
+        return walk(harness->view().contentItem());
+    }
+    QString focused() {
+        QQuickItem *item = harness->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    void press(Qt::Key key) {
+        QTest::keyClick(&harness->view(), key);
+        test::spinFor(40ms);
+    }
+    void holdEverything(test::TestGate &gate) {
+        for (test::FakeStep *step :
+             {&rig->recitersStep, &rig->surahsStep, &rig->prayerStep, &rig->tafsirStep})
+            step->gate = &gate;
+    }
+    void setFailures(bool fail) {
+        const QString sentence =
+            QStringLiteral("You appear to be offline. Check your internet connection and try again.");
+        for (test::FakeStep *step :
+             {&rig->recitersStep, &rig->surahsStep, &rig->prayerStep, &rig->tafsirStep}) {
+            step->gate = nullptr;
+            step->failure = fail ? std::optional(sentence) : std::nullopt;
+        }
+    }
+
+    std::unique_ptr<test::HomeRig> rig;
+    std::unique_ptr<test::QmlHarness> harness;
+};
+
+TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
+    const struct {
+        ThemeMode mode;
+        const char *name;
+    } themes[] = {{ThemeMode::Light, "light"}, {ThemeMode::Dark, "dark"}};
+    const struct {
+        int pixels;
+        const char *name;
+        bool compact;
+    } widths[] = {{1000, "normal", false}, {400, "compact", true}};
+    for (const auto &theme : themes) {
+        for (const auto &width : widths) {
+            SCOPED_TRACE(std::string(theme.name) + " " + width.name);
+            const QString suffix = QStringLiteral("-%1-%2").arg(width.name, theme.name);
+            rig.reset();
+            rig = std::make_unique<test::HomeRig>();
+            useTheme(theme.mode);
+            test::TestGate held;
+            holdEverything(held);
+            openApp(width.pixels);
+            EXPECT_EQ(state()->header().compact, width.compact);
+            EXPECT_EQ(state()->prayerState(), home::CardState::Loading);
+            for (const char *name :
+                 {"themeShortcut", "languageShortcut", "prayerPlaceholder", "reflectionCard",
+                  "reciterLoading", "libraryCard", "juzChip_1", "surahLoading"})
+                expectShown(QString::fromLatin1(name));
+            save("home-loading" + suffix);
+
+            setFailures(true);
+            held.open();
+            ASSERT_TRUE(test::waitUntil([&] { return state()->prayerState() == home::CardState::Failed; }));
+            test::spinFor(100ms);
+            for (const char *name : {"prayerPlaceholder", "reciterError", "surahError"})
+                expectShown(QString::fromLatin1(name));
+            save("home-failed" + suffix);
+
+            setFailures(false);
+            test::runTask(state()->_refreshHome());
+            ASSERT_TRUE(test::waitUntil([&] {
+                return state()->prayerState() == home::CardState::Loaded &&
+                       state()->reflectionState() == home::CardState::Loaded;
+            }));
+            ASSERT_TRUE(
+                test::waitUntil([] { return AppScope::instance().selectedReciterProvider().has_value(); }));
+            for (const char *name : {"prayerPanel", "prayerTimeline", "timelineChip_Asr", "reciterBanner",
+                                     "surahTile_1", "playSurah_1"})
+                expectShown(QString::fromLatin1(name));
+            // The next prayer's chip is the wide one.
+            EXPECT_GT(harness->find("timelineChip_Asr")->width(),
+                      harness->find("timelineChip_Fajr")->width());
+            save("home-loaded" + suffix);
+
+            state()->openReciterPicker();
+            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("pickerRow_basit") != nullptr; }));
+            test::spinFor(400ms);
+            // The panel is the search field's ancestor right below the overlay.
+            QQuickItem *panel = inOverlay("reciterSearch");
+            ASSERT_NE(panel, nullptr);
+            while (panel->parentItem() && panel->parentItem()->parentItem() != harness->view().contentItem())
+                panel = panel->parentItem();
+            EXPECT_NEAR(panel->height(), 900 * 0.78, 1.0);
+            save("home-picker" + suffix);
+            state()->presenter()->dismiss();
+            test::spinFor(300ms);
+
+            state()->openLanguageSheet();
+            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("languageRow_AR") != nullptr; }));
+            test::spinFor(400ms);
+            for (const char *row : {"languageRow_SYS", "languageRow_AR"}) {
+                QQuickItem *item = inOverlay(QString::fromLatin1(row));
+                ASSERT_NE(item, nullptr) << row;
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                EXPECT_TRUE(QRectF(0, 0, width.pixels, 900).contains(box)) << row;
+            }
+            save("home-language" + suffix);
+            state()->presenter()->dismiss();
+            test::spinFor(300ms);
+            harness.reset();
+        }
+    }
+}
+
+TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
+    useTheme(ThemeMode::Light);
+    openApp(1000);
+    ASSERT_TRUE(test::waitUntil([&] { return state()->showBanner() && state()->surahRows()->count() == 3; }));
+    test::spinFor(200ms);
+    harness->view().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
+
+    const QStringList expected{"themeShortcut", "languageShortcut", "prayerCard", "reflectionCard",
+                               "reciterBanner", "libraryCard",      "juzChip_1",  "juzChip_2"};
+    QStringList walked, seen;
+    for (int i = 0; i < 60 && walked.size() < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        const QString name = focused();
+        seen << name;
+        if (walked.isEmpty() && name != expected.first())
+            continue;
+        walked << name;
+    }
+    EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString())
+        << "focus went " << seen.join(' ').toStdString();
+    // The surah rows and their play buttons follow the chips.
+    for (int i = 0; i < 40 && focused() != "surahTile_1"; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "surahTile_1");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "playSurah_1");
+
+    // Back to the top: Space works the theme button.
+    for (int i = 0; i < 60 && focused() != "themeShortcut"; ++i)
+        press(Qt::Key_Backtab);
+    ASSERT_EQ(focused(), "themeShortcut");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil(
+        [] { return AppScope::instance().themeModeProvider()->themeMode() == ThemeMode::Dark; }));
+
+    // Enter opens the language sheet on its first row; Tab and Space choose English.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "languageShortcut");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "languageRow_SYS"; })) << focused().toStdString();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "languageRow_EN");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return !state()->presenter()->isOpen(); }));
+    EXPECT_EQ(state()->languageCode(), "EN");
+
+    // The banner opens the picker on its search field; a typed search and Space on the row choose.
+    QQuickItem *banner = harness->find("reciterBanner");
+    banner->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "reciterSearch"; })) << focused().toStdString();
+    for (char c : std::string("basit"))
+        QTest::keyClick(&harness->view(), c);
+    ASSERT_TRUE(test::waitUntil([&] { return state()->pickerRows()->count() == 1; }));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "pickerRow_basit");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return !state()->presenter()->isOpen(); }));
+    EXPECT_EQ(AppScope::instance().selectedReciterProvider()->id(), "basit");
+
+    // A play button with a reciter that lacks the surah shows the message and stays.
+    QQuickItem *play = harness->find("playSurah_2");
+    ASSERT_NE(play, nullptr);
+    play->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(AppRouter::instance().location(), "/");
+    // One that has it plays and opens the player.
+    harness->find("playSurah_1")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rig->plays, QStringList{"1 by basit"});
+    EXPECT_TRUE(test::waitUntil([] { return AppRouter::instance().location() == "/player"; }));
+}
+
+} // namespace
+} // namespace vorlan
