@@ -1,11 +1,11 @@
 #include "host/plugins/geoclue_device_location.h"
+#include "host/plugins/lazy_module.h"
 
 #include "app/core/files.h"
 #include "app/core/log.h"
 
 #include "platform/platform_error.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -45,8 +45,7 @@ QString failureCode(PositionFailure failure) {
 
 GeoClueDeviceLocation::Options GeoClueDeviceLocation::defaultOptions() {
     Options options;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile);
-    options.modulePath = QFileInfo::exists(beside) ? beside : QStringLiteral(VORLAN_POSITIONING_MODULE);
+    options.modulePath = lazyModulePath(kModuleFile, QStringLiteral(VORLAN_POSITIONING_MODULE));
     options.grantDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return options;
 }

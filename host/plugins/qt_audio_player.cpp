@@ -1,12 +1,11 @@
 #include "host/plugins/qt_audio_player.h"
+#include "host/plugins/lazy_module.h"
 
 #include "platform/platform_error.h"
 
 #include "app/core/log.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <coroutine>
 
@@ -65,8 +64,7 @@ void requireSource(bool hasSource) {
 } // namespace
 
 QString QtAudioPlayer::defaultModulePath() {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile);
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(VORLAN_AUDIO_MODULE);
+    return lazyModulePath(kModuleFile, QStringLiteral(VORLAN_AUDIO_MODULE));
 }
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent) : QtAudioPlayer(defaultModulePath(), parent) {}
