@@ -63,12 +63,19 @@ Item {
         if (!app.showIntro)
             app.showRoutedPages()
     }
+    // Later, not in the handler: under the software render loop the swap signal comes inside the
+    // frame, which would then not end until every page was made.
     Connections {
         target: app.Window.window
         enabled: !routedPages.active
         function onFrameSwapped() {
-            app.showRoutedPages()
+            pagesAfterFrame.start()
         }
+    }
+    Timer {
+        id: pagesAfterFrame
+        interval: 0
+        onTriggered: app.showRoutedPages()
     }
 
     // By address: an inline component of this file is bound to it, and Qt 6.4's Loader cannot make
