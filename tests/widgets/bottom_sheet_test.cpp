@@ -135,5 +135,25 @@ TEST_F(BottomSheetTest, ClosesWhenThePresenterMovesOn) {
     EXPECT_TRUE(test::waitUntil([&] { return !shell()->property("visible").toBool(); }));
 }
 
+// A pick whose handler asks for the same sheet again before the loop turns: the panel shows again,
+// with its icons, and answers the second ask.
+TEST_F(BottomSheetTest, OpensAgainWhenTheSameSheetIsAskedForAtOnce) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Outcome first, second;
+        auto a = await(presenter, first);
+        ASSERT_TRUE(opened());
+        presenter.pick(1);
+        auto b = await(presenter, second);
+        ASSERT_TRUE(test::waitUntil([&] { return first.done; }));
+        ASSERT_TRUE(opened());
+        test::spinFor(100ms);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return second.done; }));
+        EXPECT_EQ(second.result, std::nullopt);
+        ASSERT_TRUE(test::waitUntil([&] { return !shell()->property("visible").toBool(); }));
+    }
+}
+
 } // namespace
 } // namespace vorlan

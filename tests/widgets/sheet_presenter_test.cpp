@@ -67,6 +67,23 @@ TEST(SheetPresenterTest, AskingForAnotherSheetClosesTheOpenOneWithoutAPick) {
     EXPECT_EQ(changes.count(), 4);
 }
 
+// A sheet asked for again before the loop turns, as a pick's handler may do, is a new sheet: each
+// ask gets its own answer.
+TEST(SheetPresenterTest, TheSameSheetAskedForAgainAtOnceGetsItsOwnAnswer) {
+    SheetPresenter presenter;
+    Outcome first, second;
+    auto a = await(presenter, QStringLiteral("reciter"), {}, first);
+    presenter.pick(1);
+    auto b = await(presenter, QStringLiteral("reciter"), {}, second);
+    EXPECT_EQ(presenter.sheet(), QStringLiteral("reciter"));
+    ASSERT_TRUE(test::waitUntil([&] { return first.done; }));
+    EXPECT_EQ(first.result, QVariant(1));
+    EXPECT_FALSE(second.done);
+    presenter.pick(2);
+    ASSERT_TRUE(test::waitUntil([&] { return second.done; }));
+    EXPECT_EQ(second.result, QVariant(2));
+}
+
 TEST(SheetPresenterTest, AnswersWithoutAnOpenSheetDoNothing) {
     SheetPresenter presenter;
     QSignalSpy changes(&presenter, &SheetPresenter::sheetChanged);
