@@ -44,17 +44,9 @@ TEST(BrowseWindow, RunsInARealWindowInBothThemes) {
         GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the browse screens need an X server.";
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child = test::runChildSuite(kChildFlag, QStringLiteral("BrowseChild.*"), true);
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    const QString &output = child.output;
-    ASSERT_TRUE(child.finished) << output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
-    for (const char *theme : {"light", "dark"})
-        for (const char *shot : {"library-reciters", "library-surahs", "reciters", "contact", "privacy"}) {
-            const QString file = QStringLiteral("%1/%2-%3.png").arg(kShotsDir, shot, theme);
-            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-        }
+    ASSERT_TRUE(test::childSuitePassed(child));
+    const char *const shots[] = {"library-reciters", "library-surahs", "reciters", "contact", "privacy"};
+    EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, shots));
 }
 
 QByteArray compact(const QJsonObject &object) {

@@ -34,12 +34,7 @@ TEST(HomeWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("HomeWindowChild.*"), true);
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    ASSERT_TRUE(child.finished) << child.output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_FALSE(child.output.contains("[  SKIPPED ]")) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains("[  PASSED  ] 2 tests")) << child.output.toStdString();
+    ASSERT_TRUE(test::childSuitePassed(child, 2));
     for (const char *theme : {"light", "dark"})
         for (const char *width : {"normal", "compact"})
             for (const char *shot : kShots) {

@@ -37,13 +37,7 @@ TEST(PlayerKeyboardWindow, RunsInARealWindow) {
         GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the keyboard walk needs an X server.";
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("PlayerKeysChild.*"), true);
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    const QString &output = child.output;
-    ASSERT_TRUE(child.finished) << output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    ASSERT_TRUE(test::childSuitePassed(child, 3));
 }
 
 class PlayerKeysChild : public ::testing::Test {

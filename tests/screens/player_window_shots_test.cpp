@@ -42,21 +42,10 @@ TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
     QDir(kShotsDir).removeRecursively();
     // A bus of its own: the window process never meets another test's peers.
     const test::ChildSuiteRun child = test::runChildSuite(kChildFlag, QStringLiteral("PlayerShotsChild.*"));
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    const QString &output = child.output;
-    ASSERT_TRUE(child.finished) << output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit)
-        << "the window process crashed with signal " << child.exitCode << "\n"
-        << output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
-    for (const char *theme : {"light", "dark"}) {
-        for (const char *shot :
-             {"player-screen", "player-screen-lower", "player-options", "now-playing-bar", "player-empty"}) {
-            const QString file = QStringLiteral("%1/%2-%3.png").arg(kShotsDir, shot, theme);
-            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-        }
-    }
+    ASSERT_TRUE(test::childSuitePassed(child));
+    const char *const shots[] = {"player-screen", "player-screen-lower", "player-options", "now-playing-bar",
+                                 "player-empty"};
+    EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, shots));
 }
 
 // The spotlight reads the built-in reading and this server's timings. Server and client stay for

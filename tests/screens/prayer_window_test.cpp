@@ -40,18 +40,8 @@ TEST(PrayerWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("PrayerWindowChild.*"), true);
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    ASSERT_TRUE(child.finished) << child.output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_FALSE(child.output.contains("[  SKIPPED ]")) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains("[  PASSED  ] 3 tests")) << child.output.toStdString();
-    for (const char *theme : {"light", "dark"}) {
-        for (const char *shot : kThemeShots) {
-            const QString file = QStringLiteral("%1/%2-%3.png").arg(kShotsDir, shot, theme);
-            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-        }
-    }
+    ASSERT_TRUE(test::childSuitePassed(child, 3));
+    EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, kThemeShots));
     for (const char *shot : {"prayer-rtl-page", "prayer-rtl-alarm-sheet"})
         EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2.png").arg(kShotsDir, shot))) << shot;
 }

@@ -36,17 +36,8 @@ TEST(ReaderSheetsWindowShots, RunInARealWindowInBothThemes) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("ReaderSheetsShotsChild.*"), true);
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    ASSERT_TRUE(child.finished) << child.output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_FALSE(child.output.contains("[  SKIPPED ]")) << child.output.toStdString();
-    for (const char *theme : {"light", "dark"}) {
-        for (const char *shot : kShots) {
-            const QString file = QStringLiteral("%1/%2-%3.png").arg(kShotsDir, shot, theme);
-            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-        }
-    }
+    ASSERT_TRUE(test::childSuitePassed(child));
+    EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, kShots));
 }
 
 class ReaderSheetsShotsChild : public ::testing::Test {

@@ -3,10 +3,12 @@
 #include "private_session_bus.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace vorlan::test {
 
@@ -55,6 +57,42 @@ inline ChildSuiteRun runChildSuite(const char *childFlag, const QString &filter,
     run.exitCode = child.exitCode();
     run.output = QString::fromLocal8Bit(child.readAll());
     return run;
+}
+
+// Whether the run ended normally with every suite passed and none skipped, and with `tests` passed
+// when given.
+inline ::testing::AssertionResult childSuitePassed(const ChildSuiteRun &run, int tests = 0) {
+    const std::string output = run.output.toStdString();
+    if (!run.error.isEmpty())
+        return ::testing::AssertionFailure() << "the child could not start: " << run.error.toStdString();
+    if (!run.finished)
+        return ::testing::AssertionFailure() << "the child did not finish\n" << output;
+    if (run.exitStatus != QProcess::NormalExit)
+        return ::testing::AssertionFailure() << "the child crashed with signal " << run.exitCode << "\n"
+                                             << output;
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << "the child failed\n" << output;
+    if (run.output.contains(QLatin1String("[  SKIPPED ]")))
+        return ::testing::AssertionFailure() << "the child skipped tests\n" << output;
+    if (tests > 0 && !run.output.contains(QStringLiteral("[  PASSED  ] %1 test").arg(tests)))
+        return ::testing::AssertionFailure() << "the child did not pass " << tests << " tests\n" << output;
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the child left "<dir>/<shot>-<theme>.png" for every shot in both themes.
+template <typename Shots>
+inline ::testing::AssertionResult shotsInBothThemes(const QString &dir, const Shots &shots) {
+    QStringList missing;
+    for (const char *theme : {"light", "dark"})
+        for (const char *shot : shots) {
+            const QString file =
+                QStringLiteral("%1/%2-%3.png").arg(dir, QLatin1String(shot), QLatin1String(theme));
+            if (!QFile::exists(file))
+                missing << file;
+        }
+    if (missing.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace vorlan::test
