@@ -40,8 +40,9 @@ protected:
         prefix = new QTemporaryDir;
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(VORLAN_CMAKE), {QStringLiteral("--install"), QStringLiteral(VORLAN_BUILD_DIR),
-                                                     QStringLiteral("--prefix"), prefix->path()});
+        install.start(QStringLiteral(VORLAN_CMAKE),
+                      {QStringLiteral("--install"), QStringLiteral(VORLAN_BUILD_DIR),
+                       QStringLiteral("--prefix"), prefix->path()});
         installed = install.waitForFinished(120000) && install.exitStatus() == QProcess::NormalExit &&
                     install.exitCode() == 0;
         log = new QString(QString::fromLocal8Bit(install.readAll()));
@@ -59,11 +60,13 @@ protected:
 };
 
 TEST_F(Installed, LaysOutTheExecutableItsLibrariesTheEntryAndTheIcons) {
-    for (const char *file : {"bin/vorlan", "lib/vorlan/libvorlan_app.so", "lib/vorlan/libvorlan_audio.so",
-                             "lib/vorlan/libvorlan_positioning.so", "share/applications/com.tesk.vorlan.desktop"})
+    for (const char *file :
+         {"bin/vorlan", "lib/vorlan/libvorlan_app.so", "lib/vorlan/libvorlan_audio.so",
+          "lib/vorlan/libvorlan_positioning.so", "share/applications/com.tesk.vorlan.desktop"})
         EXPECT_TRUE(QFile::exists(path(QLatin1String(file)))) << file;
     for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
-        const QString icon = path(QStringLiteral("share/icons/hicolor/%1x%1/apps/com.tesk.vorlan.png").arg(size));
+        const QString icon =
+            path(QStringLiteral("share/icons/hicolor/%1x%1/apps/com.tesk.vorlan.png").arg(size));
         const QImage image(icon);
         EXPECT_EQ(image.size(), QSize(size, size)) << icon.toStdString();
         // The round mark: its middle is drawn, its corners are see-through.
@@ -93,7 +96,8 @@ TEST_F(Installed, TheDesktopEntryValidatesAndNamesTheAppInItsLanguages) {
     const struct {
         const char *key;
         const char *language;
-    } names[] = {{"Name", "en"}, {"Name[ar]", "ar"}, {"Name[bn]", "bn"}, {"Name[hi]", "hi"}, {"Name[ur]", "ur"}};
+    } names[] = {
+        {"Name", "en"}, {"Name[ar]", "ar"}, {"Name[bn]", "bn"}, {"Name[hi]", "hi"}, {"Name[ur]", "ur"}};
     for (const auto &name : names)
         EXPECT_EQ(keys.value(QLatin1String(name.key)),
                   lookupAppLocalizations(QLatin1String(name.language))->appTitle())

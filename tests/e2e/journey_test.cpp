@@ -112,7 +112,8 @@ protected:
 
     void TearDown() override {
         if (testing::Test::HasFailure()) {
-            std::cerr << "--- app output\n" << app.output().toStdString() << "--- backend\n"
+            std::cerr << "--- app output\n"
+                      << app.output().toStdString() << "--- backend\n"
                       << (backend ? backend->log().toStdString() : std::string()) << "--- "
                       << display.serverReport().toStdString();
         }
@@ -122,9 +123,10 @@ protected:
     void prepare(AppProcess &process) {
         process.setEnvironment("HOME", scratch.filePath("home"));
         process.setEnvironment("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
-        process.setEnvironment("PATH", scratch.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        process.setEnvironment("PATH",
+                               scratch.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
         const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort());
-        for (const char *name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char *name : {"https_proxy", "HTTPS_PROXY"})
             process.setEnvironment(name, proxy);
         process.setEnvironment("no_proxy", "127.0.0.1,localhost");
         process.setEnvironment("NO_PROXY", "127.0.0.1,localhost");
@@ -158,12 +160,14 @@ protected:
         const QJsonObject items = state.value("items").toObject();
         for (auto it = items.begin(); it != items.end(); ++it) {
             const QJsonArray a = it.value().toArray();
-            r.items.insert(it.key(), QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt()));
+            r.items.insert(it.key(),
+                           QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt()));
         }
         return r;
     }
 
-    bool waitForReport(const std::function<bool(const Report &)> &condition, std::chrono::milliseconds bound) {
+    bool waitForReport(const std::function<bool(const Report &)> &condition,
+                       std::chrono::milliseconds bound) {
         return waitUntil(
             [&] {
                 const std::optional<Report> r = report();
@@ -194,8 +198,9 @@ protected:
     // The app's viewable top-level window on the X screen.
     QString windowId() {
         for (const QString &id : display.appWindows()) {
-            const QString info = toolOutput(QStringLiteral("xwininfo"),
-                                            {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
+            const QString info =
+                toolOutput(QStringLiteral("xwininfo"),
+                           {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
             if (info.contains(QLatin1String("IsViewable")))
                 return id;
         }
@@ -203,8 +208,9 @@ protected:
     }
 
     QPoint windowOrigin(const QString &id) {
-        const QString info = toolOutput(QStringLiteral("xwininfo"),
-                                        {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
+        const QString info =
+            toolOutput(QStringLiteral("xwininfo"),
+                       {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
         auto field = [&](const char *label) {
             return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(R"(:\s*(-?\d+))"))
                 .match(info)
@@ -220,7 +226,8 @@ protected:
         env.insert("DISPLAY", display.name());
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
     }
 
     // A real pointer click at the middle of the named item, in screen pixels.
@@ -245,7 +252,8 @@ protected:
             if (!r || !r->items.contains(QStringLiteral("homeScroller")))
                 return false;
             const QRect before = r->items.value(item);
-            const QPoint at = windowOrigin(windowId()) + r->items.value(QStringLiteral("homeScroller")).center();
+            const QPoint at =
+                windowOrigin(windowId()) + r->items.value(QStringLiteral("homeScroller")).center();
             xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                      QStringLiteral("click"), QStringLiteral("5")});
             // The next step starts once the page has moved (or could not move further).
@@ -256,14 +264,16 @@ protected:
 
     QString mpris(const QString &property) {
         return toolOutput(QStringLiteral("gdbus"),
-                          {QStringLiteral("call"), QStringLiteral("--address"), bus.address(), QStringLiteral("--dest"),
-                           kMpris, QStringLiteral("--object-path"), QStringLiteral("/org/mpris/MediaPlayer2"),
-                           QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                          {QStringLiteral("call"), QStringLiteral("--address"), bus.address(),
+                           QStringLiteral("--dest"), kMpris, QStringLiteral("--object-path"),
+                           QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("--method"),
+                           QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                            QStringLiteral("org.mpris.MediaPlayer2.Player"), property});
     }
 
     std::optional<qint64> position() {
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"(int64 (\d+))")).match(mpris("Position"));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral(R"(int64 (\d+))")).match(mpris("Position"));
         return m.hasMatch() ? std::optional<qint64>(m.captured(1).toLongLong()) : std::nullopt;
     }
 
@@ -313,8 +323,9 @@ TEST_F(Journey, ThroughTheShellPlaybackAnAnnouncementASecondStartAndTheClose) {
     ASSERT_FALSE(window.isEmpty());
     // The launcher ties the window to the desktop entry by its class, and shows the window's icon.
     auto windowProperty = [&](const char *name) {
-        return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-display"), display.name(), QStringLiteral("-id"),
-                                                    window, QString::fromLatin1(name)});
+        return toolOutput(QStringLiteral("xprop"),
+                          {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), window,
+                           QString::fromLatin1(name)});
     };
     QFile entry(QStringLiteral(VORLAN_BUILD_DIR "/host/com.tesk.vorlan.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
