@@ -51,6 +51,7 @@ public:
         m_process.start(QStringLiteral(VORLAN_NODE),
                         {QStringLiteral(VORLAN_SOURCE_DIR "/tools/dev-backend/server.mjs"),
                          QStringLiteral("--port"), QString::number(kBackendPort)});
+        m_process.waitForStarted(10000);
     }
     ~DevBackend() {
         if (m_process.state() == QProcess::NotRunning)
