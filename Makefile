@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: run test build setup configure bench clean fuzz
+.PHONY: run test build setup configure bench clean fuzz dev-backend
 
 setup:
 	@bash scripts/setup
@@ -19,6 +19,10 @@ run: build
 
 test: build
 	@bash scripts/run-tests $(BUILD_DIR) $(JOBS)
+
+# The local backend of tools/dev-backend on 127.0.0.1:3000, where an unconfigured build looks first.
+dev-backend: setup
+	@node tools/dev-backend/server.mjs
 
 bench: build
 	@$(BUILD_DIR)/bench/vorlan_bench

@@ -2,8 +2,10 @@
 #include "app/app_fonts.h"
 #include "app/core/log.h"
 #include "host/display_loss.h"
+#include "host/harness_hook.h"
 #include "host/main_window.h"
 #include "host/plugin_lifetime.h"
+#include "host/plugins/app_identity.h"
 #include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/register_plugins.h"
 #include "host/single_instance.h"
@@ -11,6 +13,7 @@
 #include "platform/plugin_kinds.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -43,11 +46,24 @@ int deliverNotification(int argc, char *argv[], int id) {
     return QCoro::waitFor(vorlan::plugins::deliverScheduledNotification(id, options));
 }
 
+// The logo mark at the sizes rendered for the desktop entry, so the window manager and the task
+// switcher show the same picture as the launcher (_NET_WM_ICON).
+QIcon windowIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/vorlan/icons/hicolor/%1x%1/apps/%2.png")
+                         .arg(size)
+                         .arg(QLatin1String(vorlan::plugins::kDesktopEntry)));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
+    // The class part of WM_CLASS, the desktop entry's StartupWMClass, and the data folders' name.
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(vorlan::plugins::kDesktopEntry));
     bool malformed = false;
     if (const std::optional<int> id =
             vorlan::host::deliveryIdFromArguments(rawArguments(argc, argv), &malformed))
@@ -63,6 +79,7 @@ int main(int argc, char *argv[]) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    QGuiApplication::setWindowIcon(windowIcon());
     vorlan::host::guardAgainstDisplayLoss();
 
     // Before any window or plug-in: a later start only hands its payload to the running one.
@@ -103,6 +120,7 @@ int main(int argc, char *argv[]) {
                                  launcher->openFromLauncher(opened);
                          });
         vorlan::host::installSmokeHook(window);
+        vorlan::host::installHarnessHook(window);
 
         vorlan::appMain(window);
         status = QGuiApplication::exec();

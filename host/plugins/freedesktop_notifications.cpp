@@ -1,4 +1,5 @@
 #include "host/plugins/freedesktop_notifications.h"
+#include "host/plugins/app_identity.h"
 
 #include "app/core/async_helpers.h"
 #include "app/core/errors.h"
@@ -113,7 +114,7 @@ QCoro::Task<void> FreedesktopNotifications::show(platform::NotificationRequest r
 
 QCoro::Task<void> FreedesktopNotifications::showNow(platform::NotificationRequest request) {
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorlan"));
+    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgencyOf(request.importance)));
     if (!request.imagePath.isEmpty())
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(request.imagePath).toString());

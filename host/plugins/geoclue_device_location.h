@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/plugins/app_identity.h"
 #include "host/plugins/positioning_module.h"
 #include "platform/device_location.h"
 
@@ -21,7 +22,7 @@ public:
     struct Options {
         QString modulePath;     // the positioning module
         QString grantDirectory; // where the grant file lives
-        QString desktopId = QStringLiteral("vorlan");
+        QString desktopId = QString::fromLatin1(kDesktopEntry);
     };
 
     // The module beside the executable (or in the build tree), the grant in the app's data directory.

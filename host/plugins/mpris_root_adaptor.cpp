@@ -1,5 +1,7 @@
 #include "host/plugins/mpris_root_adaptor.h"
 
+#include "host/plugins/app_identity.h"
+
 namespace vorlan::plugins {
 
 MprisRootAdaptor::MprisRootAdaptor(QObject *exported) : QDBusAbstractAdaptor(exported) {}
@@ -17,7 +19,11 @@ bool MprisRootAdaptor::hasTrackList() const {
 }
 
 QString MprisRootAdaptor::identity() const {
-    return QStringLiteral("Vorlan");
+    return QString::fromLatin1(kDisplayName);
+}
+
+QString MprisRootAdaptor::desktopEntry() const {
+    return QString::fromLatin1(kDesktopEntry);
 }
 
 QStringList MprisRootAdaptor::supportedUriSchemes() const {

@@ -58,11 +58,15 @@ public:
     }
     QString home(const QString &relative) const { return m_home.filePath(relative); }
 
+    // Another build of the executable, such as an installed one.
+    void setProgram(const QString &program) { m_program = program; }
+
     bool start(const QStringList &arguments = {}) {
-        m_process.start(QStringLiteral(VORLAN_EXECUTABLE), arguments);
+        m_process.start(m_program, arguments);
         return m_process.waitForStarted(10000);
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 pid() const { return m_process.processId(); }
     // Waits for the exit while serving the event loop (the test may own a bus peer meanwhile).
     bool waitForExit(std::chrono::milliseconds bound) {
         return waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, bound);
@@ -84,6 +88,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QString m_program = QStringLiteral(VORLAN_EXECUTABLE);
     QProcess m_process;
     QString m_output;
 };

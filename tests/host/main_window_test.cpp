@@ -1,7 +1,18 @@
 #include "host/main_window.h"
 #include "host/plugins/register_plugins.h"
 #include "host/window_frame.h"
+#include "platform/audio_player.h"
+#include "platform/audio_session.h"
+#include "platform/device_location.h"
+#include "platform/link_opener.h"
+#include "platform/local_notifications.h"
+#include "platform/media_session.h"
+#include "platform/photo_library.h"
 #include "platform/plugin_kinds.h"
+#include "platform/preference_store.h"
+#include "platform/push_messaging.h"
+#include "platform/share_sheet.h"
+#include "platform/sqlite_database.h"
 #include "temp_dir.h"
 
 #include <QDir>
@@ -68,6 +79,42 @@ TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
         const qsizetype index = it - platform::kRegistrationOrder.begin();
         EXPECT_GT(index, last);
         last = index;
+    }
+}
+
+// Each key holds an object of its kind, which is what the app asks the registry for.
+TEST(RegisterPlugins, EachKeyHoldsARealObjectOfItsKind) {
+    test::TempDir dir;
+    platform::PluginRegistry registry;
+    plugins::registerGeneratedPlugins(registry, {dir.file("prefs.sqlite")});
+    const struct {
+        const char *key;
+        bool (*isOfItsKind)(QObject *);
+    } kinds[] = {
+        {"MediaSessionPlugin",
+         [](QObject *o) { return qobject_cast<platform::MediaSession *>(o) != nullptr; }},
+        {"AudioSessionPlugin",
+         [](QObject *o) { return qobject_cast<platform::AudioSession *>(o) != nullptr; }},
+        {"PushCorePlugin", [](QObject *o) { return qobject_cast<platform::PushCore *>(o) != nullptr; }},
+        {"PushMessagingPlugin",
+         [](QObject *o) { return qobject_cast<platform::PushMessaging *>(o) != nullptr; }},
+        {"LocalNotificationsPlugin",
+         [](QObject *o) { return qobject_cast<platform::LocalNotifications *>(o) != nullptr; }},
+        {"PhotoLibraryPlugin",
+         [](QObject *o) { return qobject_cast<platform::PhotoLibrary *>(o) != nullptr; }},
+        {"DeviceLocationPlugin",
+         [](QObject *o) { return qobject_cast<platform::DeviceLocation *>(o) != nullptr; }},
+        {"AudioPlayerPlugin", [](QObject *o) { return qobject_cast<platform::AudioPlayer *>(o) != nullptr; }},
+        {"ShareSheetPlugin", [](QObject *o) { return qobject_cast<platform::ShareSheet *>(o) != nullptr; }},
+        {"PreferenceStorePlugin",
+         [](QObject *o) { return qobject_cast<platform::PreferenceStore *>(o) != nullptr; }},
+        {"SqlitePlugin", [](QObject *o) { return qobject_cast<platform::SqliteDatabases *>(o) != nullptr; }},
+        {"LinkOpenerPlugin", [](QObject *o) { return qobject_cast<platform::LinkOpener *>(o) != nullptr; }},
+    };
+    for (const auto &kind : kinds) {
+        QObject *plugin = registry.find(QLatin1String(kind.key));
+        ASSERT_NE(plugin, nullptr) << kind.key;
+        EXPECT_TRUE(kind.isOfItsKind(plugin)) << kind.key << " holds a " << plugin->metaObject()->className();
     }
 }
 

@@ -23,6 +23,7 @@ public:
         QString summary, body;
         QStringList actions;
         QVariantMap hints;
+        uint id = 0; // the id the server answered, which its signals carry
     };
     QList<Shown> shown;
     uint nextId = 41;
@@ -45,8 +46,9 @@ public:
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int) {
-        shown.append({appName, replacesId, summary, body, actions, hints});
-        return replacesId != 0 ? replacesId : ++nextId;
+        const uint id = replacesId != 0 ? replacesId : ++nextId;
+        shown.append({appName, replacesId, summary, body, actions, hints, id});
+        return id;
     }
 
 public:

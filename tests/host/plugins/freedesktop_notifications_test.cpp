@@ -114,6 +114,8 @@ TEST_F(FreedesktopNotificationsTest, ImportanceAndPictureBecomeHintsAndAnIdShown
         test::runTask(notifications.show(request(++id, "t", c.importance)));
         EXPECT_EQ(server.shown.back().hints.value("urgency").value<uchar>(), c.urgency);
         EXPECT_FALSE(server.shown.back().hints.contains("image-path"));
+        // The server finds the app's name and icon through its desktop entry.
+        EXPECT_EQ(server.shown.back().hints.value("desktop-entry").toString(), "com.tesk.vorlan");
     }
     auto pictured = request(200);
     pictured.imagePath = "/tmp/vorlan-notification-1.png";

@@ -145,7 +145,12 @@ TEST_F(MprisMediaSessionTest, PublishesIdentityStatusAndMetadataOfTheItem) {
     ASSERT_TRUE(callFromOutside("org.freedesktop.DBus.Properties.Get",
                                 {"string:org.mpris.MediaPlayer2", "string:Identity"}))
         << lastOutput.toStdString();
-    EXPECT_TRUE(lastOutput.contains("\"Vorlan\"")) << lastOutput.toStdString();
+    // The desktop entry's name and its file name without ".desktop", as MPRIS clients look them up.
+    EXPECT_TRUE(lastOutput.contains("\"VORLAN\"")) << lastOutput.toStdString();
+    ASSERT_TRUE(callFromOutside("org.freedesktop.DBus.Properties.Get",
+                                {"string:org.mpris.MediaPlayer2", "string:DesktopEntry"}))
+        << lastOutput.toStdString();
+    EXPECT_TRUE(lastOutput.contains("\"com.tesk.vorlan\"")) << lastOutput.toStdString();
     EXPECT_EQ(property(kPlayer, "PlaybackStatus").toString(), "Stopped");
     EXPECT_EQ(metadata().value("mpris:trackid").value<QDBusObjectPath>().path(), MprisMediaSession::kNoTrack);
 
