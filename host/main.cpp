@@ -79,7 +79,6 @@ int main(int argc, char *argv[]) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
-    QGuiApplication::setWindowIcon(windowIcon());
     vorlan::host::guardAgainstDisplayLoss();
 
     // Before any window or plug-in: a later start only hands its payload to the running one.
@@ -119,6 +118,11 @@ int main(int argc, char *argv[]) {
                              if (auto *launcher = notifications(registry))
                                  launcher->openFromLauncher(opened);
                          });
+        // After the first frame: reading any picture makes Qt load all its image format plug-ins.
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &application,
+            [] { QGuiApplication::setWindowIcon(windowIcon()); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         vorlan::host::installSmokeHook(window);
         vorlan::host::installHarnessHook(window);
 
