@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Vorlan
 
 // The animated intro shown over the app while it starts. It holds the keyboard's focus, so
@@ -70,18 +69,9 @@ FocusScope {
                 border.width: (22 + 34 * intro.p) * 0.5
                 border.color: intro.colors.halo
             }
-            Shape {
+            RadialGlow {
                 anchors.fill: parent
-                ShapePath {
-                    strokeWidth: -1
-                    fillGradient: RadialGradient {
-                        centerX: 84; centerY: 84; centerRadius: 84
-                        focalX: 84; focalY: 84
-                        GradientStop { position: 0.0; color: intro.colors.glow }
-                        GradientStop { position: 1.0; color: "transparent" }
-                    }
-                    PathAngleArc { centerX: 84; centerY: 84; radiusX: 84; radiusY: 84; startAngle: 0; sweepAngle: 360 }
-                }
+                color: intro.colors.glow
             }
             Rectangle {
                 anchors.centerIn: parent
@@ -108,9 +98,13 @@ FocusScope {
                 color: intro.colors.disc
                 border.width: 1.2
                 border.color: intro.colors.discBorder
-                VorlanLogoMark {
+                // The mark (74 px) with its shadow, drawn at build time from VorlanLogoMark, so
+                // that the first frame draws no shapes.
+                BuiltPicture {
                     anchors.centerIn: parent
-                    size: 74
+                    width: 128
+                    height: 128
+                    source: ":/vorlan/assets/branding/vorlan-logo-intro"
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "qml_harness.h"
 #include "task_runner.h"
 
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -39,11 +40,41 @@ protected:
     test::QmlHarness harness{{1100, 800}};
 };
 
+// What the process had loaded, and whether the pages existed, when its first frame was swapped.
+struct FirstFrame {
+    bool swapped = false;
+    bool pagesMade = false;
+    QStringList loaded;
+};
+
+QStringList loadedLibraries(const QStringList &names) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const QString text = maps.open(QIODevice::ReadOnly) ? QString::fromLatin1(maps.readAll()) : QString();
+    QStringList found;
+    for (const QString &name : names)
+        if (text.contains(name))
+            found << name;
+    return found;
+}
+
 TEST_F(IntroWindowTest, TheFirstFrameWaitsForTheIntroAloneAndThePagesAreMadeBehindIt) {
     EXPECT_NE(harness.find("startupIntro"), nullptr);
     EXPECT_EQ(harness.find("rootStack"), nullptr) << "the routed pages were made before the first frame";
 
+    FirstFrame first;
+    QObject::connect(
+        &harness.view(), &QQuickWindow::frameSwapped, &harness.view(),
+        [&] {
+            first.swapped = true;
+            first.pagesMade = harness.find("rootStack") != nullptr;
+            // Shapes and image readers are the intro's to avoid: loading them held its first frame.
+            first.loaded = loadedLibraries({"libQt6QuickShapes", "/imageformats/"});
+        },
+        Qt::SingleShotConnection);
     ASSERT_TRUE(harness.showAndWaitForFrame());
+    ASSERT_TRUE(first.swapped);
+    EXPECT_FALSE(first.pagesMade) << "the pages were made inside the first frame";
+    EXPECT_TRUE(first.loaded.isEmpty()) << first.loaded.join(", ").toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return shellStack() != nullptr; }));
     EXPECT_EQ(harness.find("rootStack")->property("depth").toInt(), 1);
     EXPECT_NE(harness.find("startupIntro"), nullptr) << "the pages are ready while the intro still shows";
