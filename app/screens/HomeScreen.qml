@@ -205,6 +205,8 @@ Item {
                 contentItem: Item {
                     Rectangle {
                         id: libraryTile
+                        objectName: "cardBadge"
+                        anchors.left: parent.left
                         width: 44
                         height: 44
                         radius: 14

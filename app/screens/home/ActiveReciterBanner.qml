@@ -28,6 +28,8 @@ VButton {
 
         Rectangle {
             id: badge
+            objectName: "cardBadge"
+            anchors.left: parent.left
             width: 48
             height: 48
             radius: 24

@@ -47,6 +47,8 @@ VButton {
 
         Rectangle {
             id: tile
+            objectName: "cardBadge"
+            anchors.left: parent.left
             width: 52
             height: 52
             radius: 16

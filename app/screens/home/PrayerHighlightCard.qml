@@ -24,6 +24,12 @@ VButton {
 
     background: Item {}
 
+    // Mirrors the scene's drawing when the layout is mirrored; the anchored parts mirror themselves.
+    readonly property Scale flip: Scale {
+        origin.x: card.availableWidth / 2
+        xScale: card.mirrored ? -1 : 1
+    }
+
     // qmllint disable deferred-property-id
 
     contentItem: Item {
@@ -38,7 +44,9 @@ VButton {
             border.color: card.look.timelineBorder
             Rectangle {
                 id: clockTile
-                x: 16
+                objectName: "cardBadge"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 width: 48
                 height: 48
@@ -94,6 +102,7 @@ VButton {
                 // The diagonal of the gradient, top-left to bottom-right.
                 Shape {
                     anchors.fill: parent
+                    transform: card.flip
                     ShapePath {
                         strokeWidth: -1
                         fillGradient: LinearGradient {
@@ -156,10 +165,12 @@ VButton {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     height: 124
+                    transform: card.flip
                 }
                 // The scrim keeps the text side readable.
                 Rectangle {
                     anchors.fill: parent
+                    transform: card.flip
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: card.look.scrim0 }
@@ -182,11 +193,13 @@ VButton {
                     color: Theme.current.palette.bg
                 }
                 Column {
-                    x: 20
+                    anchors.left: parent.left
+                    anchors.leftMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(215, parent.width - 40)
                     spacing: 4
                     Text {
+                        width: parent.width
                         text: card.home.texts.nextPrayer
                         color: card.look.prayerGold
                         font.family: Theme.cardFontFamily
@@ -208,6 +221,7 @@ VButton {
                     }
                     Text {
                         objectName: "nextPrayerTime"
+                        width: parent.width
                         text: card.home.nextPrayerTime
                         color: card.look.prayerTeal
                         font.family: Theme.cardFontFamily
@@ -215,6 +229,7 @@ VButton {
                         font.weight: Font.ExtraBold
                     }
                     Rectangle {
+                        anchors.left: parent.left
                         width: pillText.implicitWidth + 20
                         height: 26
                         radius: 13

@@ -32,6 +32,8 @@ VButton {
     contentItem: Item {
         Rectangle {
             id: numberBox
+            objectName: "cardBadge"
+            anchors.left: parent.left
             width: 42
             height: 42
             radius: 12
@@ -103,7 +105,6 @@ VButton {
             text: tile.arabicName
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
-            LayoutMirroring.enabled: false
             color: Theme.current.palette.gold
             font.family: Theme.amiriFontFamily
             font.pixelSize: 20
