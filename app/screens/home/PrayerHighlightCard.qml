@@ -24,12 +24,6 @@ VButton {
 
     background: Item {}
 
-    // Mirrors the scene's drawing when the layout is mirrored; the anchored parts mirror themselves.
-    readonly property Scale flip: Scale {
-        origin.x: card.availableWidth / 2
-        xScale: card.mirrored ? -1 : 1
-    }
-
     // qmllint disable deferred-property-id
 
     contentItem: Item {
@@ -102,7 +96,8 @@ VButton {
                 // The diagonal of the gradient, top-left to bottom-right.
                 Shape {
                     anchors.fill: parent
-                    transform: card.flip
+                    // The drawing mirrors with the text side it keeps readable.
+                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
                     ShapePath {
                         strokeWidth: -1
                         fillGradient: LinearGradient {
@@ -165,12 +160,12 @@ VButton {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     height: 124
-                    transform: card.flip
+                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
                 }
                 // The scrim keeps the text side readable.
                 Rectangle {
                     anchors.fill: parent
-                    transform: card.flip
+                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: card.look.scrim0 }
@@ -200,6 +195,7 @@ VButton {
                     spacing: 4
                     Text {
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: card.home.texts.nextPrayer
                         color: card.look.prayerGold
                         font.family: Theme.cardFontFamily
@@ -211,6 +207,7 @@ VButton {
                     Text {
                         objectName: "nextPrayerName"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: card.home.nextPrayerName
                         color: card.look.prayerName
                         elide: Text.ElideRight
@@ -222,6 +219,7 @@ VButton {
                     Text {
                         objectName: "nextPrayerTime"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: card.home.nextPrayerTime
                         color: card.look.prayerTeal
                         font.family: Theme.cardFontFamily

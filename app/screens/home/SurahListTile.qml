@@ -50,6 +50,7 @@ VButton {
                 font.weight: Font.Bold
             }
         }
+        // Set alignments mirror with the layout, so texts start at the badge in either script.
         Column {
             anchors.left: numberBox.right
             anchors.leftMargin: 12
@@ -59,6 +60,7 @@ VButton {
             spacing: 3
             Text {
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: tile.nameEn
                 color: Theme.current.palette.text
                 elide: Text.ElideRight
