@@ -205,6 +205,8 @@ Item {
                 contentItem: Item {
                     Rectangle {
                         id: libraryTile
+                        objectName: "cardBadge"
+                        anchors.left: parent.left
                         width: 44
                         height: 44
                         radius: 14
@@ -217,6 +219,7 @@ Item {
                             color: Theme.current.palette.gold
                         }
                     }
+                    // Set alignments mirror with the layout, so texts start at the badge in either script.
                     Column {
                         anchors.left: libraryTile.right
                         anchors.leftMargin: 12
@@ -226,6 +229,7 @@ Item {
                         spacing: 2
                         Text {
                             width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: L10n.texts.recitationLibrary
                             color: Theme.current.palette.text
                             elide: Text.ElideRight
@@ -235,6 +239,7 @@ Item {
                         }
                         Text {
                             width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: L10n.texts.recitationLibrarySubtitle
                             color: Theme.current.palette.text2
                             elide: Text.ElideRight
@@ -246,7 +251,8 @@ Item {
                         id: chevron
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "chevronRight"
+                        // Points onward, which is to the left when mirrored.
+                        name: library.mirrored ? "chevronLeft" : "chevronRight"
                         size: 20
                         color: Theme.current.palette.text3
                     }

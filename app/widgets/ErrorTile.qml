@@ -19,7 +19,8 @@ Rectangle {
 
     VIcon {
         id: icon
-        x: 14
+        anchors.left: parent.left
+        anchors.leftMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         name: "errorOutline"
         size: 20

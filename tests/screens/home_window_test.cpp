@@ -1,5 +1,6 @@
 #include "app/app_fonts.h"
 #include "app/app_router.h"
+#include "app/l10n/locale_controller.h"
 #include "app/providers/app_scope.h"
 #include "app/screens/home_screen.h"
 #include "app/theme_mode.h"
@@ -34,7 +35,9 @@ TEST(HomeWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("HomeWindowChild.*"), true);
-    ASSERT_TRUE(test::childSuitePassed(child, 2));
+    ASSERT_TRUE(test::childSuitePassed(child, 3));
+    for (const char *shot : {"home-rtl-loading-dark", "home-rtl-loaded-dark"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2.png").arg(kShotsDir, shot))) << shot;
     for (const char *theme : {"light", "dark"})
         for (const char *width : {"normal", "compact"})
             for (const char *shot : kShots) {
@@ -131,6 +134,55 @@ protected:
         }
     }
 
+    // Every text of the card lies inside it, on the far side of its badge from where reading
+    // starts: the badge leads at the left, or at the right when mirrored.
+    void expectLaidOutInside(const char *cardName, const char *badgeName, bool badgeLeads, bool mirrored) {
+        SCOPED_TRACE(cardName);
+        QQuickItem *card = harness->find(QString::fromLatin1(cardName));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->isVisible());
+        const auto inScene = [](const QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF box = inScene(card).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QQuickItem *badge = badgeName ? descendant(card, QString::fromLatin1(badgeName)) : nullptr;
+        if (badgeName) {
+            ASSERT_NE(badge, nullptr) << badgeName;
+        }
+        int texts = 0;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || item == badge)
+                return;
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                ++texts;
+                const QRectF text = inScene(item);
+                const std::string what = item->property("text").toString().toStdString();
+                EXPECT_GT(text.width(), 0) << what;
+                EXPECT_TRUE(box.contains(text))
+                    << what << " at " << text.x() << "," << text.y() << " " << text.width() << "x"
+                    << text.height() << " outside " << box.x() << "," << box.y() << " " << box.width() << "x"
+                    << box.height();
+                if (badge) {
+                    const bool rightOfBadge = text.center().x() > inScene(badge).center().x();
+                    EXPECT_EQ(rightOfBadge, badgeLeads != mirrored) << what;
+                }
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(card);
+        EXPECT_GT(texts, 0);
+    }
+    static QQuickItem *descendant(QQuickItem *item, const QString &name) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = descendant(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<test::HomeRig> rig;
     std::unique_ptr<test::QmlHarness> harness;
 };
@@ -214,6 +266,55 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             test::spinFor(300ms);
             harness.reset();
         }
+    }
+}
+
+TEST_F(HomeWindowChild, EachCardKeepsItsTextsInsideInBothReadingDirections) {
+    struct Card {
+        const char *name;
+        const char *badge;
+        bool badgeLeads;
+    };
+    const Card whileLoading[] = {{"prayerPlaceholder", "cardBadge", true},
+                                 {"reflectionCard", "cardBadge", true},
+                                 {"libraryCard", "cardBadge", true}};
+    const Card loaded[] = {{"prayerPanel", "prayerSceneIcon", false}, {"prayerTimeline", nullptr, true},
+                           {"reflectionCard", "cardBadge", true},     {"reciterBanner", "cardBadge", true},
+                           {"libraryCard", "cardBadge", true},        {"surahTile_1", "cardBadge", true}};
+    const struct {
+        const char *locale;
+        bool mirrored;
+    } directions[] = {{"en", false}, {"ar", true}};
+    for (const auto &direction : directions) {
+        SCOPED_TRACE(direction.locale);
+        rig.reset();
+        rig = std::make_unique<test::HomeRig>();
+        test::runTask(
+            AppScope::instance().localeProvider()->setLocale(QLocale(QString::fromLatin1(direction.locale))));
+        useTheme(ThemeMode::Dark);
+        test::TestGate held;
+        holdEverything(held);
+        openApp(1000);
+        // The header mirrors already; it shows the direction took hold.
+        const auto x = [&](const char *name) { return harness->find(name)->mapToScene({0, 0}).x(); };
+        ASSERT_EQ(x("headerButtons") < x("homeWordmark"), direction.mirrored);
+        for (const Card &card : whileLoading)
+            expectLaidOutInside(card.name, card.badge, card.badgeLeads, direction.mirrored);
+        if (direction.mirrored)
+            save("home-rtl-loading-dark");
+
+        held.open();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return state()->prayerState() == home::CardState::Loaded &&
+                   state()->reflectionState() == home::CardState::Loaded && state()->showBanner() &&
+                   harness->find("surahTile_1") != nullptr;
+        }));
+        test::spinFor(200ms);
+        for (const Card &card : loaded)
+            expectLaidOutInside(card.name, card.badge, card.badgeLeads, direction.mirrored);
+        if (direction.mirrored)
+            save("home-rtl-loaded-dark");
+        harness.reset();
     }
 }
 

@@ -4,6 +4,9 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace vorlan {
 namespace {
 
@@ -37,6 +40,25 @@ protected:
         EXPECT_GT(box.width(), 0) << name.toStdString();
     }
 
+    // The characters of a time as they stand on screen, from left to right.
+    static QString readLeftToRight(QQuickItem *time) {
+        QList<QQuickItem *> cells;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->inherits("QQuickText"))
+                cells << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(time);
+        std::sort(cells.begin(), cells.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({0, 0}).x() < b->mapToScene({0, 0}).x();
+        });
+        QString text;
+        for (QQuickItem *cell : cells)
+            text += cell->property("text").toString();
+        return text;
+    }
+
     test::PlayerRig rig;
     test::QmlHarness harness{{900, 900}};
 };
@@ -59,6 +81,38 @@ TEST_P(PlayerLayoutTest, TheScreenSettles) {
     ASSERT_TRUE(harness.showAndWaitForFrame());
     for (const char *name : {"collapsePlayer", "playerOptions", "heroPanel", "positionSlider"})
         expectInside(name);
+    // Elapsed time stands where reading starts, the total where it ends; both read left to right.
+    QQuickItem *elapsed = harness.find("elapsedTime");
+    QQuickItem *total = harness.find("totalTime");
+    ASSERT_NE(elapsed, nullptr);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(elapsed->mapToScene({0, 0}).x() > total->mapToScene({0, 0}).x(), GetParam());
+    for (QQuickItem *time : {elapsed, total})
+        EXPECT_EQ(readLeftToRight(time), time->property("text").toString());
+}
+
+TEST_P(PlayerLayoutTest, TimesKeepTheirDigitOrder) {
+    const QByteArray qml =
+        QStringLiteral("import QtQuick\nimport Vorlan\n"
+                       "Item {\n"
+                       "    LayoutMirroring.enabled: %1\n"
+                       "    LayoutMirroring.childrenInherit: true\n"
+                       "    TabularText { objectName: \"time\"; anchors.right: parent.right }\n"
+                       "}\n")
+            .arg(GetParam() ? "true" : "false")
+            .toUtf8();
+    ASSERT_NE(harness.loadInline(qml), nullptr) << harness.errors().toStdString();
+    ASSERT_TRUE(harness.showAndWaitForFrame());
+    QQuickItem *time = harness.find("time");
+    for (const char *text : {"0:20", "12:05", "1:02:33", "--:--"}) {
+        time->setProperty("text", QString::fromLatin1(text));
+        test::spinFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(readLeftToRight(time).toStdString(), text);
+        // The anchor still follows the reading direction: mirrored, it holds the left edge.
+        const qreal edge =
+            GetParam() ? time->mapToScene({0, 0}).x() : time->mapToScene({time->width(), 0}).x();
+        EXPECT_NEAR(edge, GetParam() ? 0 : 900, 0.5) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PlayerLayoutTest, ::testing::Bool(),

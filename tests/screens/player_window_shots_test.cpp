@@ -25,6 +25,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace vorlan {
 namespace {
 
@@ -46,6 +49,7 @@ TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
     const char *const shots[] = {"player-screen", "player-screen-lower", "player-options", "now-playing-bar",
                                  "player-empty"};
     EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, shots));
+    EXPECT_TRUE(QFile::exists(kShotsDir + "/player-screen-rtl-dark.png"));
 }
 
 // The spotlight reads the built-in reading and this server's timings. Server and client stay for
@@ -92,6 +96,7 @@ protected:
         AppScope::resetInstanceForTests();
         PlayerSpotlightDataFamily::resetInstanceForTests();
         OfflineReadingStore::instance().setSupportDirectoryForTesting({});
+        AppLanguage::instance().setUserLocale(std::nullopt);
         setSystemPreferredLanguagesForTesting(std::nullopt);
     }
 
@@ -269,6 +274,43 @@ TEST_F(PlayerShotsChild, ThePlayerScreenShowsItsControlsInsideTheWindow) {
         harness.reset();
         test::runTask(player()->closePlayer());
     }
+}
+
+// Arabic mirrors the page; the times keep their digits in order.
+TEST_F(PlayerShotsChild, ThePlayerScreenMirrorsForRightToLeft) {
+    AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("ar")));
+    AppRouter::instance().go("/");
+    useTheme(ThemeMode::Dark);
+    openApp();
+    playFatihah();
+    AppRouter::instance().push("/player");
+    waitForPlayerPage();
+    test::spinFor(400ms);
+    for (const char *control : {"collapsePlayer", "playerOptions", "heroPanel", "positionSlider",
+                                "elapsedTime", "totalTime", "playPauseButton"})
+        expectShownInside(control);
+    const auto x = [&](const char *name) { return find(name)->mapToScene({0, 0}).x(); };
+    EXPECT_GT(x("elapsedTime"), x("totalTime"));
+    for (const char *name : {"elapsedTime", "totalTime"}) {
+        QList<QQuickItem *> cells;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->inherits("QQuickText"))
+                cells << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(find(name));
+        std::sort(cells.begin(), cells.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({0, 0}).x() < b->mapToScene({0, 0}).x();
+        });
+        QString shown;
+        for (QQuickItem *cell : cells)
+            shown += cell->property("text").toString();
+        EXPECT_EQ(shown.toStdString(), find(name)->property("text").toString().toStdString()) << name;
+    }
+    save("player-screen-rtl", "dark");
+    harness.reset();
+    test::runTask(player()->closePlayer());
 }
 
 } // namespace

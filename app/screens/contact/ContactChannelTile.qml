@@ -30,7 +30,8 @@ VButton {
     contentItem: Item {
         Rectangle {
             id: badge
-            x: 14
+            anchors.left: parent.left
+            anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             width: 42
             height: 42

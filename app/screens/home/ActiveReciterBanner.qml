@@ -28,6 +28,8 @@ VButton {
 
         Rectangle {
             id: badge
+            objectName: "cardBadge"
+            anchors.left: parent.left
             width: 48
             height: 48
             radius: 24
@@ -39,6 +41,7 @@ VButton {
                 font.pixelSize: 22
             }
         }
+        // Set alignments mirror with the layout, so texts start at the badge in either script.
         Column {
             id: texts
             anchors.left: badge.right
@@ -49,6 +52,7 @@ VButton {
             spacing: 2
             Text {
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: banner.caption
                 color: Theme.current.palette.gold
                 font.family: Theme.fontFamily
@@ -60,6 +64,7 @@ VButton {
             Text {
                 objectName: "bannerName"
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: banner.reciter ? banner.reciter.name : ""
                 color: Theme.current.palette.text
                 font.family: Theme.fontFamily
@@ -69,6 +74,7 @@ VButton {
             }
             Text {
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: banner.reciter ? banner.reciter.metaLine : ""
                 color: Theme.current.palette.text2
                 font.family: Theme.fontFamily

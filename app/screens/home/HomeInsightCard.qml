@@ -47,6 +47,8 @@ VButton {
 
         Rectangle {
             id: tile
+            objectName: "cardBadge"
+            anchors.left: parent.left
             width: 52
             height: 52
             radius: 16
@@ -59,6 +61,7 @@ VButton {
                 color: card.accent
             }
         }
+        // Set alignments mirror with the layout, so texts start at the badge in either script.
         Column {
             id: column
             anchors.left: tile.right
@@ -69,6 +72,7 @@ VButton {
             spacing: 2
             Text {
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: card.eyebrow
                 color: card.accent
                 elide: Text.ElideRight
@@ -80,6 +84,7 @@ VButton {
             }
             Text {
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: card.title
                 color: card.titleColor
                 elide: Text.ElideRight
@@ -90,6 +95,7 @@ VButton {
             Text {
                 objectName: "insightBody"
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: card.body
                 color: card.bodyColor
                 wrapMode: Text.Wrap

@@ -53,6 +53,7 @@ BottomSheetShell {
                 contentItem: Item {
                     Text {
                         id: rowFlag
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.flag
                         font.pixelSize: 20

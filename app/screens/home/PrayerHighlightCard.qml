@@ -38,7 +38,9 @@ VButton {
             border.color: card.look.timelineBorder
             Rectangle {
                 id: clockTile
-                x: 16
+                objectName: "cardBadge"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 width: 48
                 height: 48
@@ -94,6 +96,8 @@ VButton {
                 // The diagonal of the gradient, top-left to bottom-right.
                 Shape {
                     anchors.fill: parent
+                    // The drawing mirrors with the text side it keeps readable.
+                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
                     ShapePath {
                         strokeWidth: -1
                         fillGradient: LinearGradient {
@@ -156,10 +160,12 @@ VButton {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     height: 124
+                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
                 }
                 // The scrim keeps the text side readable.
                 Rectangle {
                     anchors.fill: parent
+                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: card.look.scrim0 }
@@ -182,11 +188,14 @@ VButton {
                     color: Theme.current.palette.bg
                 }
                 Column {
-                    x: 20
+                    anchors.left: parent.left
+                    anchors.leftMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(215, parent.width - 40)
                     spacing: 4
                     Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: card.home.texts.nextPrayer
                         color: card.look.prayerGold
                         font.family: Theme.cardFontFamily
@@ -198,6 +207,7 @@ VButton {
                     Text {
                         objectName: "nextPrayerName"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: card.home.nextPrayerName
                         color: card.look.prayerName
                         elide: Text.ElideRight
@@ -208,6 +218,8 @@ VButton {
                     }
                     Text {
                         objectName: "nextPrayerTime"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: card.home.nextPrayerTime
                         color: card.look.prayerTeal
                         font.family: Theme.cardFontFamily
@@ -215,6 +227,7 @@ VButton {
                         font.weight: Font.ExtraBold
                     }
                     Rectangle {
+                        anchors.left: parent.left
                         width: pillText.implicitWidth + 20
                         height: 26
                         radius: 13

@@ -32,6 +32,8 @@ VButton {
     contentItem: Item {
         Rectangle {
             id: numberBox
+            objectName: "cardBadge"
+            anchors.left: parent.left
             width: 42
             height: 42
             radius: 12
@@ -48,6 +50,7 @@ VButton {
                 font.weight: Font.Bold
             }
         }
+        // Set alignments mirror with the layout, so texts start at the badge in either script.
         Column {
             anchors.left: numberBox.right
             anchors.leftMargin: 12
@@ -57,6 +60,7 @@ VButton {
             spacing: 3
             Text {
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: tile.nameEn
                 color: Theme.current.palette.text
                 elide: Text.ElideRight
@@ -103,7 +107,6 @@ VButton {
             text: tile.arabicName
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
-            LayoutMirroring.enabled: false
             color: Theme.current.palette.gold
             font.family: Theme.amiriFontFamily
             font.pixelSize: 20

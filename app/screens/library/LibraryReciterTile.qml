@@ -27,6 +27,7 @@ VButton {
     contentItem: Item {
         ReciterAvatar {
             id: avatar
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             photo: tile.photo
             size: 44

@@ -20,7 +20,8 @@ Rectangle {
 
     Rectangle {
         id: badgeBox
-        x: 14
+        anchors.left: parent.left
+        anchors.leftMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         width: 44
         height: 44

@@ -3,12 +3,17 @@ import QtQuick
 import Vorlan
 
 // A time such as 12:05 with every digit in a cell of the same width, so it does not jitter.
-Row {
+// The item takes its place by the layout's direction; the digits read left to right in every
+// language.
+Item {
     id: tabular
 
     property string text: ""
     property color color: Theme.current.palette.text2
     property real pixelSize: 13
+
+    implicitWidth: cells.implicitWidth
+    implicitHeight: cells.implicitHeight
 
     TextMetrics {
         id: digit
@@ -18,15 +23,20 @@ Row {
         text: "0"
     }
 
-    Repeater {
-        model: tabular.text.split("")
-        delegate: Text {
-            required property string modelData
-            width: /[0-9]/.test(modelData) ? digit.advanceWidth : implicitWidth
-            horizontalAlignment: Text.AlignHCenter
-            text: modelData
-            color: tabular.color
-            font: digit.font
+    Row {
+        id: cells
+        LayoutMirroring.enabled: false
+
+        Repeater {
+            model: tabular.text.split("")
+            delegate: Text {
+                required property string modelData
+                width: /[0-9]/.test(modelData) ? digit.advanceWidth : implicitWidth
+                horizontalAlignment: Text.AlignHCenter
+                text: modelData
+                color: tabular.color
+                font: digit.font
+            }
         }
     }
 }

@@ -35,7 +35,8 @@ VButton {
     contentItem: Item {
         Rectangle {
             id: flagDisc
-            x: 14
+            anchors.left: parent.left
+            anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44

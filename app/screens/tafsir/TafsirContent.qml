@@ -143,6 +143,7 @@ Column {
                 readonly property bool rtl: content.reader !== null && content.reader.arabicSource
                 Rectangle {
                     id: badge
+                    anchors.left: parent.left
                     width: 30
                     height: 30
                     radius: 15
