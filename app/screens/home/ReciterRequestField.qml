@@ -19,9 +19,12 @@ Column {
 
     spacing: 6
 
+    // Puts back what the state kept of an edit.
     function setText(text) {
-        if (field.input.text !== text)
-            field.input.text = text
+        if (area.text !== text && field.multiline)
+            area.text = text
+        if (line.text !== text && !field.multiline)
+            line.text = text
     }
 
     Text {

@@ -174,7 +174,7 @@ BottomSheetShell {
                     active: scroller.form.captchaForm === ReciterRequestForm.Challenge
                     visible: active
                     width: parent.width
-                    height: active && item ? item.implicitHeight : 0
+                    height: active ? implicitHeight : 0
                     sourceComponent: Rectangle {
                         implicitHeight: challengeColumn.implicitHeight + 24
                         radius: 14

@@ -95,6 +95,7 @@ class DonationSheetState : public QObject {
     Q_PROPERTY(vorlan::PlayerRowsModel *cards READ cards CONSTANT)
 public:
     enum Status { Waiting, Failed, Loaded };
+    Q_ENUM(Status)
 
     DonationSheetState(DonationServices services, QObject *parent = nullptr);
 
