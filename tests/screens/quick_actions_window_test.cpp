@@ -160,7 +160,7 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
         test::spinFor(300ms);
 
         // The settings still on their way, then the challenge before and after it is ready.
-        openRequest(turnstile, 600);
+        openRequest(turnstile, 200);
         EXPECT_TRUE(shown("captchaChecking"));
         save("quick-request-checking-" + theme);
         ASSERT_TRUE(test::waitUntil([&] { return shown("captchaChallengeBox"); }));
@@ -258,8 +258,10 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     type("https://");
     tabTo("requestSend");
     press(Qt::Key_Space);
-    ASSERT_TRUE(test::waitUntil([&] { return !state()->requestForm(); }));
-    ASSERT_TRUE(test::waitUntil([&] { return quick->messages.contains("Request queued."); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state()->requestForm(); }))
+        << state()->requestForm()->fieldText(2).toStdString() << " / "
+        << state()->requestForm()->errors().join('|').toStdString() << " / "
+        << quick->messages.join('|').toStdString();
     QQuickItem *toastText = harness->find("transientMessageText");
     ASSERT_NE(toastText, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return toastText->property("text").toString() == "Request queued."; }));

@@ -14,8 +14,8 @@ BottomSheetShell {
     sheetName: "donation"
     draggable: false
     fill: Theme.current.palette.bg3
-    property real contentHeight: 300
-    heightShare: Math.min(0.88, (contentHeight + 56) / Math.max(1, hostHeight))
+    property real bodyHeight: 300
+    heightShare: Math.min(0.88, (bodyHeight + 56) / Math.max(1, hostHeight))
 
     Repeater {
         model: sheet.quick.donation ? [sheet.quick.donation] : []
@@ -32,7 +32,7 @@ BottomSheetShell {
             clip: true
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
-            Component.onCompleted: sheet.contentHeight = Qt.binding(() => body.implicitHeight + 8)
+            Component.onCompleted: sheet.bodyHeight = Qt.binding(() => body.implicitHeight + 8)
 
             FocusReveal {
                 flickable: scroller

@@ -16,8 +16,8 @@ BottomSheetShell {
     sheetName: "reciterRequest"
     draggable: false
     fill: Theme.current.palette.bg3
-    property real contentHeight: 600
-    heightShare: Math.min(0.88, (contentHeight + 56) / Math.max(1, hostHeight))
+    property real bodyHeight: 600
+    heightShare: Math.min(0.88, (bodyHeight + 56) / Math.max(1, hostHeight))
 
     Repeater {
         model: sheet.quick.requestForm ? [sheet.quick.requestForm] : []
@@ -34,7 +34,7 @@ BottomSheetShell {
             clip: true
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
-            Component.onCompleted: sheet.contentHeight = Qt.binding(() => body.implicitHeight + 8)
+            Component.onCompleted: sheet.bodyHeight = Qt.binding(() => body.implicitHeight + 8)
 
             FocusReveal {
                 flickable: scroller
@@ -168,15 +168,12 @@ BottomSheetShell {
                 }
 
                 // The visible challenge, made afresh each time this form shows.
-                Loader {
-                    id: challengeLoader
-                    objectName: "captchaChallengeBox"
-                    active: scroller.form.captchaForm === ReciterRequestForm.Challenge
-                    visible: active
-                    width: parent.width
-                    height: active ? implicitHeight : 0
-                    sourceComponent: Rectangle {
-                        implicitHeight: challengeColumn.implicitHeight + 24
+                Repeater {
+                    model: scroller.form.captchaForm === ReciterRequestForm.Challenge ? 1 : 0
+                    delegate: Rectangle {
+                        objectName: "captchaChallengeBox"
+                        width: body.width
+                        height: challengeColumn.implicitHeight + 24
                         radius: 14
                         color: Theme.current.palette.bg4
                         border.width: 1
