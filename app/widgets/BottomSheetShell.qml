@@ -35,6 +35,9 @@ T.Popup {
     }
     // Keyboard users land on the first control of the content.
     onOpened: {
+        // The enter animation left y fixed; a sheet sized to content that is still growing
+        // must keep its foot on the window's bottom.
+        shell.y = Qt.binding(() => shell.hostHeight - shell.height + shell.dragOffset)
         const first = body.nextItemInFocusChain(true)
         if (first)
             first.forceActiveFocus(Qt.TabFocusReason)
