@@ -100,6 +100,14 @@ protected:
         QQuickItem *item = inOverlay(name);
         return item && item->isVisible() && item->height() > 0;
     }
+    // The form's captcha section sits at its end.
+    void showFormEnd() {
+        QQuickItem *scroller = inOverlay("requestScroller");
+        ASSERT_NE(scroller, nullptr);
+        test::spinFor(300ms);
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max<qreal>(0, end));
+    }
     void save(const QString &file) {
         test::spinFor(400ms);
         const QImage image = harness->grab();
@@ -162,18 +170,22 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
         // The settings still on their way, then the challenge before and after it is ready.
         openRequest(turnstile, 200);
         EXPECT_TRUE(shown("captchaChecking"));
+        showFormEnd();
         save("quick-request-checking-" + theme);
         ASSERT_TRUE(test::waitUntil([&] { return shown("captchaChallengeBox"); }));
         EXPECT_TRUE(shown("captchaLoading"));
         ASSERT_NE(web->get()->last(), nullptr);
+        showFormEnd();
         save("quick-request-loading-" + theme);
         web->get()->last()->setReady(true);
         test::spinFor(100ms);
         EXPECT_FALSE(shown("captchaLoading"));
+        showFormEnd();
         save("quick-request-ready-" + theme);
         Q_EMIT web->get()->last()->tokenReceived("solved");
         ASSERT_TRUE(test::waitUntil([&] { return shown("captchaVerified"); }));
         EXPECT_FALSE(shown("captchaChallengeBox"));
+        showFormEnd();
         save("quick-request-verified-" + theme);
         closeSheet();
         state()->_clearCachedReciterCaptchaToken();
@@ -183,6 +195,7 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
         test::spinFor(100ms);
         EXPECT_FALSE(shown("captchaChecking"));
         EXPECT_FALSE(shown("captchaChallengeBox"));
+        showFormEnd();
         save("quick-request-none-" + theme);
         closeSheet();
 

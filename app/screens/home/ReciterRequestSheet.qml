@@ -24,6 +24,7 @@ BottomSheetShell {
 
         delegate: Flickable {
             id: scroller
+            objectName: "requestScroller"
             required property ReciterRequestForm modelData
             readonly property ReciterRequestForm form: modelData
 
