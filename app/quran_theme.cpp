@@ -145,6 +145,13 @@ QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness) {
     t.accentChipFill = withAlpha(gold, 0.18);
     t.accentChipBorder = withAlpha(gold, 0.34);
     t.sheetButtonText = pick(0xFF221D16, 0xFF000000);
+    t.quickActionFill = withAlpha(gold, 0.10);
+    t.quickActionRing = withAlpha(gold, 0.30);
+    t.logoPlate = white;
+    t.logoPlateBorder = withAlpha(black, 0.08);
+    // Dark in both themes, as the badge's gold mark needs.
+    t.donationBadgeStart = QColor::fromRgba(0xFF2B2F45);
+    t.donationBadgeEnd = QColor::fromRgba(0xFF12141F);
 
     ThemeDock &d = theme.dock;
     d.band = pick(0xFFF7EFDF, 0xFF10141D);

@@ -273,6 +273,14 @@ struct ThemeTokens {
     Q_PROPERTY(QColor accentChipFill MEMBER accentChipFill CONSTANT)
     Q_PROPERTY(QColor accentChipBorder MEMBER accentChipBorder CONSTANT)
     Q_PROPERTY(QColor sheetButtonText MEMBER sheetButtonText CONSTANT)
+    // The quick actions and the donation sheet: the button's tint and ring, the plate under a
+    // payment logo and the badge of a provider without one.
+    Q_PROPERTY(QColor quickActionFill MEMBER quickActionFill CONSTANT)
+    Q_PROPERTY(QColor quickActionRing MEMBER quickActionRing CONSTANT)
+    Q_PROPERTY(QColor logoPlate MEMBER logoPlate CONSTANT)
+    Q_PROPERTY(QColor logoPlateBorder MEMBER logoPlateBorder CONSTANT)
+    Q_PROPERTY(QColor donationBadgeStart MEMBER donationBadgeStart CONSTANT)
+    Q_PROPERTY(QColor donationBadgeEnd MEMBER donationBadgeEnd CONSTANT)
 public:
     QColor focusRing;
     qreal focusRingWidth = 2;
@@ -285,6 +293,7 @@ public:
         heroPillText;
     QColor heroChipFill, heroChipBorder, heroChipIcon, heroChipText, orbIcon, orbSpinner;
     QColor accentChipFill, accentChipBorder, sheetButtonText;
+    QColor quickActionFill, quickActionRing, logoPlate, logoPlateBorder, donationBadgeStart, donationBadgeEnd;
 };
 
 // The dock across the bottom of the window.

@@ -137,11 +137,17 @@ Item {
                         code: hs.languageCode
                         onClicked: hs.openLanguageSheet()
                     }
-                    // The quick-actions button takes this place.
                     Item {
                         objectName: "quickActionsSlot"
-                        width: 0
+                        width: quickActions.width
                         height: screen.metrics.buttonSize
+                        QuickActionsButton {
+                            id: quickActions
+                            objectName: "quickActionsButton"
+                            size: screen.metrics.buttonSize
+                            iconSize: screen.metrics.iconSize
+                            onMessage: text => toast.show(text)
+                        }
                     }
                 }
             }

@@ -17,6 +17,7 @@ T.Popup {
     property real heightShare: 0.84
     property bool draggable: true
     property real maximumWidth: 680
+    property color fill: Theme.current.palette.bg2
     default property alias content: body.data
 
     readonly property bool wanted: presenter !== null && sheetName !== "" && presenter.sheet === sheetName
@@ -34,6 +35,9 @@ T.Popup {
     }
     // Keyboard users land on the first control of the content.
     onOpened: {
+        // The enter animation left y fixed; a sheet sized to content that is still growing
+        // must keep its foot on the window's bottom.
+        shell.y = Qt.binding(() => shell.hostHeight - shell.height + shell.dragOffset)
         const first = body.nextItemInFocusChain(true)
         if (first)
             first.forceActiveFocus(Qt.TabFocusReason)
@@ -72,7 +76,7 @@ T.Popup {
             width: parent.width
             height: parent.height + Theme.current.bottomSheet.topRadius
             radius: Theme.current.bottomSheet.topRadius
-            color: Theme.current.palette.bg2
+            color: shell.fill
             border.width: 1
             border.color: Theme.current.palette.border
         }

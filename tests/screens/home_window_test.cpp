@@ -326,8 +326,9 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
 
-    const QStringList expected{"themeShortcut", "languageShortcut", "prayerCard", "reflectionCard",
-                               "reciterBanner", "libraryCard",      "juzChip_1",  "juzChip_2"};
+    const QStringList expected{"themeShortcut", "languageShortcut", "quickActionsButton",
+                               "prayerCard",    "reflectionCard",   "reciterBanner",
+                               "libraryCard",   "juzChip_1",        "juzChip_2"};
     QStringList walked, seen;
     for (int i = 0; i < 60 && walked.size() < expected.size(); ++i) {
         press(Qt::Key_Tab);

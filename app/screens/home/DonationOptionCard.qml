@@ -1,0 +1,125 @@
+import QtQuick
+import Vorlan
+
+// One way to donate: the mark, the title with its network chip, and the value, which a tap
+// copies (or, for a payment page, copies and opens) when the state says it can.
+Rectangle {
+    id: card
+
+    property string logo: ""
+    property string heading: ""
+    property string networkLabel: ""
+    property string value: ""
+    property bool tappable: false
+    property bool opensLink: false
+
+    signal tapped()
+
+    implicitHeight: column.implicitHeight + 28
+    radius: 16
+    color: Theme.current.palette.bg4
+    border.width: 1
+    border.color: Theme.current.palette.border
+
+    Column {
+        id: column
+        x: 14
+        y: 14
+        width: parent.width - 28
+        spacing: 12
+
+        Row {
+            width: parent.width
+            spacing: 12
+            DonationProviderMark {
+                logo: card.logo
+            }
+            Column {
+                width: parent.width - 50
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: card.heading
+                    textFormat: Text.PlainText
+                    color: Theme.current.palette.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                }
+                Rectangle {
+                    visible: card.networkLabel !== ""
+                    width: chip.implicitWidth + 14
+                    height: 20
+                    radius: 10
+                    color: Theme.current.tokens.accentSoft
+                    Text {
+                        id: chip
+                        anchors.centerIn: parent
+                        text: card.networkLabel
+                        color: Theme.current.palette.gold
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+        }
+
+        VButton {
+            id: valueRow
+            objectName: card.objectName + "_value"
+            visible: card.value !== "" && card.tappable
+            width: parent.width
+            implicitHeight: valueText.implicitHeight + 24
+            label: card.value
+            radius: 12
+            onClicked: card.tapped()
+            background: Rectangle {
+                radius: valueRow.radius
+                color: valueRow.down ? Theme.current.tokens.accentPressed
+                                     : (valueRow.hovered ? Theme.current.tokens.accentSoft : Theme.current.palette.bg3)
+                border.width: 1
+                border.color: Theme.current.tokens.accentBorder
+            }
+            // qmllint disable deferred-property-id
+            contentItem: Item {
+                Text {
+                    id: valueText
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 56
+                    wrapMode: Text.Wrap
+                    text: card.value
+                    textFormat: Text.PlainText
+                    color: Theme.current.palette.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    lineHeight: 1.25
+                }
+                VIcon {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: card.opensLink ? "openInNew" : "copy"
+                    size: 18
+                    color: Theme.current.palette.gold
+                }
+            }
+            // qmllint enable deferred-property-id
+        }
+
+        Text {
+            visible: card.value !== "" && !card.tappable
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: card.value
+            textFormat: Text.PlainText
+            color: Theme.current.palette.text2
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            lineHeight: 1.25
+        }
+    }
+}

@@ -1,0 +1,316 @@
+#include "app/app_fonts.h"
+#include "app/screens/home/donation.h"
+#include "app/screens/home/reciter_request.h"
+#include "app/theme_mode.h"
+#include "child_suite.h"
+#include "fake_web_view.h"
+#include "home_rig.h"
+#include "qml_harness.h"
+#include "quick_actions_rig.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeResponse;
+
+constexpr char kChildFlag[] = "VORLAN_QUICK_ACTIONS_WINDOW";
+const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/quick-actions");
+const char *const kShots[] = {"menu",          "request-checking", "request-loading",
+                              "request-ready", "request-verified", "request-none",
+                              "donation"};
+
+// The menu and both sheets in a real window: screenshots in both themes and a Tab walk. Keys
+// reach only the active window, so it runs in a second process on an X server of its own.
+TEST(QuickActionsWindow, RunsInARealWindow) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the window needs an X server.";
+    QDir(kShotsDir).removeRecursively();
+    const test::ChildSuiteRun child =
+        test::runChildSuite(kChildFlag, QStringLiteral("QuickActionsWindowChild.*"), true);
+    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 2 tests")) << child.output.toStdString();
+    for (const char *theme : {"light", "dark"})
+        for (const char *shot : kShots) {
+            const QString file = QStringLiteral("%1/quick-%2-%3.png").arg(kShotsDir, shot, theme);
+            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        }
+}
+
+class QuickActionsWindowChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(kChildFlag))
+            GTEST_SKIP() << "Runs in the window process that QuickActionsWindow starts.";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        QDir().mkpath(kShotsDir);
+        registerAppFonts();
+        home = std::make_unique<test::HomeRig>();
+        quick = std::make_unique<test::QuickRig>();
+        web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
+    }
+    void TearDown() override {
+        harness.reset();
+        web.reset();
+        quick.reset();
+        home.reset();
+    }
+    void useTheme(ThemeMode mode) {
+        test::runTask(AppScope::instance().themeModeProvider()->setThemeMode(mode));
+        test::spinFor(150ms);
+    }
+    void openApp() {
+        AppRouter::instance().go("/");
+        harness = std::make_unique<test::QmlHarness>(QSize(1000, 900));
+        ASSERT_NE(
+            harness->loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1000; height: 900 }"),
+            nullptr)
+            << harness->errors().toStdString();
+        ASSERT_TRUE(harness->showAndWaitForFrame());
+        ASSERT_TRUE(test::waitUntil([&] { return state() != nullptr; }, 8s));
+        test::spinFor(300ms);
+    }
+    QuickActionsState *state() {
+        QQuickItem *button = harness->find("quickActionsButton");
+        return button ? button->property("quickState").value<QuickActionsState *>() : nullptr;
+    }
+    QQuickItem *inOverlay(const QString &name) {
+        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == name)
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = walk(child))
+                    return found;
+            return nullptr;
+        };
+        return walk(harness->view().contentItem());
+    }
+    bool shown(const QString &name) {
+        QQuickItem *item = inOverlay(name);
+        return item && item->isVisible() && item->height() > 0;
+    }
+    // The form's captcha section sits at its end.
+    void showFormEnd() {
+        QQuickItem *scroller = inOverlay("requestScroller");
+        ASSERT_NE(scroller, nullptr);
+        test::spinFor(300ms);
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max<qreal>(0, end));
+    }
+    void save(const QString &file) {
+        test::spinFor(400ms);
+        const QImage image = harness->grab();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(kShotsDir, file)));
+    }
+    QString focused() {
+        QQuickItem *item = harness->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    void press(Qt::Key key) {
+        QTest::keyClick(&harness->view(), key);
+        test::spinFor(40ms);
+    }
+    void type(const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(&harness->view(), *c);
+        test::spinFor(40ms);
+    }
+    void tabTo(const QString &name) {
+        for (int i = 0; i < 30 && focused() != name; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), name);
+    }
+    void openRequest(const QByteArray &config, int delayMs = 0) {
+        quick->server.on("GET", "/api/v1/captcha/config", FakeResponse::json(200, config).withDelay(delayMs));
+        state()->openMenu();
+        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_request") != nullptr; }));
+        test::spinFor(300ms);
+        state()->chooseEntry("request");
+        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("requestSend") != nullptr; }));
+    }
+    void closeSheet() {
+        state()->presenter()->dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return !state()->requestForm() && !state()->donation(); }));
+        test::spinFor(300ms);
+    }
+
+    std::unique_ptr<test::HomeRig> home;
+    std::unique_ptr<test::QuickRig> quick;
+    std::unique_ptr<test::ScopedPlugin<platform::WebView, test::FakeWebView>> web;
+    std::unique_ptr<test::QmlHarness> harness;
+};
+
+TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) {
+    const QByteArray turnstile = R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})";
+    for (const auto &[mode, theme] : {std::pair{ThemeMode::Light, QStringLiteral("light")},
+                                      std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
+        SCOPED_TRACE(theme.toStdString());
+        useTheme(mode);
+        openApp();
+        ASSERT_NE(state(), nullptr);
+
+        state()->openMenu();
+        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_privacy") != nullptr; }));
+        save("quick-menu-" + theme);
+        state()->presenter()->dismiss();
+        test::spinFor(300ms);
+
+        // The settings still on their way, then the challenge before and after it is ready.
+        openRequest(turnstile, 200);
+        EXPECT_TRUE(shown("captchaChecking"));
+        showFormEnd();
+        save("quick-request-checking-" + theme);
+        ASSERT_TRUE(test::waitUntil([&] { return shown("captchaChallengeBox"); }));
+        EXPECT_TRUE(shown("captchaLoading"));
+        ASSERT_NE(web->get()->last(), nullptr);
+        showFormEnd();
+        save("quick-request-loading-" + theme);
+        web->get()->last()->setReady(true);
+        test::spinFor(100ms);
+        EXPECT_FALSE(shown("captchaLoading"));
+        showFormEnd();
+        save("quick-request-ready-" + theme);
+        Q_EMIT web->get()->last()->tokenReceived("solved");
+        ASSERT_TRUE(test::waitUntil([&] { return shown("captchaVerified"); }));
+        EXPECT_FALSE(shown("captchaChallengeBox"));
+        showFormEnd();
+        save("quick-request-verified-" + theme);
+        closeSheet();
+        state()->_clearCachedReciterCaptchaToken();
+
+        openRequest(R"({"enabled": false})");
+        ASSERT_TRUE(test::waitUntil([&] { return state()->requestForm()->configLoaded(); }));
+        test::spinFor(100ms);
+        EXPECT_FALSE(shown("captchaChecking"));
+        EXPECT_FALSE(shown("captchaChallengeBox"));
+        showFormEnd();
+        save("quick-request-none-" + theme);
+        closeSheet();
+
+        quick->server.on("GET", "/api/v1/app/donation", FakeResponse::json(200, R"({"donation": {
+            "enabled": true, "title": "Support VORLAN", "subtitle": "Every gift keeps the recitations free.",
+            "details": "Thank you for your support.", "donateUrl": "https://give.test", "buttonText": "Donate Now",
+            "updatedAt": "2026-04-22T10:00:00Z", "items": [
+              {"provider": "bkash", "title": "bKash", "details": "01700-000000"},
+              {"title": "USDT TRC20", "copyText": "TXwallet000"},
+              {"provider": "prime-bank", "title": "Prime Bank", "details": "Name: VORLAN | Account: 12 | Branch: Gulshan | Routine: 170"},
+              {"provider": "custom", "title": "Card", "details": "Ask us by mail"}]}})"));
+        state()->openMenu();
+        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_donate") != nullptr; }));
+        test::spinFor(300ms);
+        state()->chooseEntry("donate");
+        ASSERT_TRUE(test::waitUntil([&] { return shown("donationCard_2"); }));
+        // The missing logo of a custom provider falls back to its badge; the others load.
+        save("quick-donation-" + theme);
+        closeSheet();
+        harness.reset();
+    }
+}
+
+TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
+    useTheme(ThemeMode::Light);
+    quick->server.on("GET", "/api/v1/captcha/config", FakeResponse::json(200, R"({"enabled": false})"));
+    quick->server.on("POST", "/api/v1/reciter-requests",
+                     FakeResponse::json(201, R"({"message": "Request queued."})"));
+    quick->server.on("GET", "/api/v1/app/donation", FakeResponse::json(200, R"({"donation": {
+        "enabled": true, "details": "Bank: X", "donateUrl": "https://give.test",
+        "items": [{"provider": "bkash", "title": "bKash", "details": "017"}]}})"));
+    openApp();
+    harness->view().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
+
+    // The button follows the language shortcut; Enter opens the menu on its first entry.
+    tabTo("languageShortcut");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "quickActionsButton");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }))
+        << focused().toStdString();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "quickAction_request");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "requestClose"; })) << focused().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return state()->requestForm()->configLoaded(); }));
+
+    // The fields in order; a send with a bad link shows the validators' messages.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "requestField_0_input");
+    type("Sudais");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "requestField_1_area");
+    type("Imam");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "requestField_2_input");
+    type("youtu.be/x");
+    for (int field = 3; field < 6; ++field) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("requestField_%1_input").arg(field));
+    }
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "requestSend");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return shown("requestField_2_error"); }));
+    EXPECT_EQ(state()->requestForm()->errors()[2], "Enter a valid YouTube link");
+    EXPECT_EQ(state()->requestForm()->fieldText(0), "Sudais");
+
+    // Mend the link and send with Space: the sheet closes and the answer shows.
+    inOverlay("requestField_2_input")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Home);
+    type("https://");
+    tabTo("requestSend");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return !state()->requestForm(); }))
+        << state()->requestForm()->fieldText(2).toStdString() << " / "
+        << state()->requestForm()->errors().join('|').toStdString() << " / "
+        << quick->messages.join('|').toStdString();
+    QQuickItem *toastText = harness->find("transientMessageText");
+    ASSERT_NE(toastText, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return toastText->property("text").toString() == "Request queued."; }));
+
+    // The donation sheet: the card's value, then the two buttons.
+    harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "donationCard_0_value"; }))
+        << focused().toStdString();
+    press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "donationCopyDetails");
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "donationCopyLink");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return quick->outside.copied.size() == 3; }));
+    EXPECT_EQ(quick->outside.copied, QStringList({"017", "Bank: X", "https://give.test"}));
+    EXPECT_TRUE(quick->outside.opened.isEmpty());
+
+    // Escape closes the sheet without a message of its own.
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return !state()->donation(); }));
+
+    // Contact from the menu, and back is home.
+    harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }));
+    tabTo("quickAction_contact");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return AppRouter::instance().location() == "/contact"; }));
+    AppRouter::instance().pop();
+    EXPECT_EQ(AppRouter::instance().location(), "/");
+}
+
+} // namespace
+} // namespace vorlan
