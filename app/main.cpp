@@ -10,6 +10,7 @@
 #include "app/services/api_service.h"
 #include "app/services/app_notification_service.h"
 #include "app/services/firebase_push_service.h"
+#include "app/services/turnstile_web_view_challenge.h"
 #include "app/services/ummah_api_service.h"
 #include "app/startup_tasks.h"
 #include "platform/media_session.h"
@@ -85,6 +86,8 @@ void appMain(QQuickView &window) {
     registerIntroFonts();
     AppLanguage::instance();
     // A push message in the background only wakes the push service; nothing to register here.
+    // Captcha tokens come from the registered web view, which loads its engine only for a solve.
+    installWebViewChallenges();
     prepareQmlEngine(*window.engine());
     startApp(QPointer<QQuickView>(&window));
 }

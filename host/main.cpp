@@ -77,6 +77,8 @@ int main(int argc, char *argv[]) {
     // Qt 6.4's FFmpeg media backend crashes on machines without an audio device.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // The captcha's web engine, loaded later from a module, shares the scene's OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
     vorlan::host::guardAgainstDisplayLoss();

@@ -60,7 +60,8 @@ public:
     using QObject::QObject;
 
     // A new challenge; a visible one fills `host` and lives no longer than it. Throws
-    // PlatformError "web_view_unavailable" when the web engine cannot be loaded.
+    // PlatformError "web_view_unavailable" when the web engine cannot be loaded, and "no_host" for
+    // a visible challenge without an item.
     virtual std::unique_ptr<WebChallenge> createChallenge(const WebChallengeOptions &options,
                                                           QQuickItem *host) = 0;
 };

@@ -12,6 +12,7 @@
 #include "host/plugins/qt_audio_player.h"
 #include "host/plugins/qt_sqlite_databases.h"
 #include "host/plugins/sqlite_preference_store.h"
+#include "host/plugins/webengine_web_view.h"
 #include "platform/plugin_kinds.h"
 
 namespace vorlan::plugins {
@@ -36,6 +37,9 @@ std::vector<PluginFactory> linuxPluginFactories(const PluginPaths &paths) {
     });
     implement(kPushCore, [] { return std::make_unique<LocalPushCore>(); });
     implement(kPushMessaging, [] { return std::make_unique<LocalPushMessaging>(); });
+    // Only a challenge loads the web engine; registering costs nothing.
+    implement(kWebView,
+              [] { return std::make_unique<WebEngineWebView>(WebViewSettings::fromEnvironment()); });
     implement(kDeviceLocation, [] { return std::make_unique<GeoClueDeviceLocation>(); });
     implement(kAudioPlayer, [] { return std::make_unique<QtAudioPlayer>(); });
     implement(kPreferenceStore, [file = paths.preferenceFile]() -> std::unique_ptr<QObject> {

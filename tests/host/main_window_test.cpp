@@ -66,10 +66,11 @@ TEST(RegisterPlugins, RegistersImplementedKindsInTheFixedOrder) {
     plugins::registerGeneratedPlugins(registry, {dir.file("prefs.sqlite")});
 
     const QStringList keys = registry.keys();
-    EXPECT_EQ(keys, (QStringList{"MediaSessionPlugin", "AudioSessionPlugin", "PushCorePlugin",
-                                 "PushMessagingPlugin", "LocalNotificationsPlugin", "PhotoLibraryPlugin",
-                                 "DeviceLocationPlugin", "AudioPlayerPlugin", "ShareSheetPlugin",
-                                 "PreferenceStorePlugin", "SqlitePlugin", "LinkOpenerPlugin"}));
+    EXPECT_EQ(keys,
+              (QStringList{"MediaSessionPlugin", "AudioSessionPlugin", "PushCorePlugin",
+                           "PushMessagingPlugin", "WebViewPlugin", "LocalNotificationsPlugin",
+                           "PhotoLibraryPlugin", "DeviceLocationPlugin", "AudioPlayerPlugin",
+                           "ShareSheetPlugin", "PreferenceStorePlugin", "SqlitePlugin", "LinkOpenerPlugin"}));
     // Whatever is registered follows the order of the full table.
     qsizetype last = -1;
     for (const QString &key : keys) {

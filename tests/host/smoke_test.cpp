@@ -48,11 +48,13 @@ TEST_P(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
         << output;
 }
 
-// Sound and positioning come from modules loaded on first use: starting links neither.
-TEST(ExecutableLibraries, LinkNoMediaOrPositioningLibraryAtStart) {
+// Sound, positioning and the captcha's web engine come from modules loaded on first use: starting
+// links none of them.
+TEST(ExecutableLibraries, LinkNoMediaPositioningOrWebEngineLibraryAtStart) {
     const QString libraries = toolOutput(QStringLiteral("ldd"), {QStringLiteral(VORLAN_EXECUTABLE)});
     ASSERT_TRUE(libraries.contains(QLatin1String("libQt6Quick"))) << libraries.toStdString();
-    for (const char *name : {"libQt6Multimedia", "libpulse", "libQt6Positioning", "libsndfile"})
+    for (const char *name : {"libQt6Multimedia", "libpulse", "libQt6Positioning", "libsndfile",
+                             "libQt6WebEngine", "libQt6WebChannel"})
         EXPECT_FALSE(libraries.contains(QLatin1String(name))) << name;
 }
 

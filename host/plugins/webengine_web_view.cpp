@@ -1,0 +1,181 @@
+#include "host/plugins/webengine_web_view.h"
+
+#include "app/core/log.h"
+#include "host/plugins/lazy_module.h"
+#include "platform/platform_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+
+namespace vorlan::plugins {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kLoopbackPage = QStringLiteral("http://localhost/");
+
+bool isWebAddress(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+    const auto defaultPort = [](const QUrl &url) {
+        return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return isWebAddress(a) && isWebAddress(b) && a.scheme().toLower() == b.scheme().toLower() &&
+           a.host().toLower() == b.host().toLower() && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+std::string utf8(const QString &text) {
+    return text.toStdString();
+}
+
+// The page's settings as a script literal; "</" is broken up so no value can end the page's script.
+QString pageConfig(const platform::WebChallengeOptions &options, const QUrl &script,
+                   std::chrono::milliseconds loadBound) {
+    Json config = {
+        {"siteKey", utf8(options.siteKey)},
+        {"action", utf8(options.action)},
+        {"visible", options.visible},
+        {"size", utf8(options.size)},
+        {"theme", utf8(options.theme)},
+        {"language", utf8(options.language)},
+        {"retryInterval", options.retryInterval.count()},
+        {"scriptUrl", utf8(script.toString(QUrl::FullyEncoded))},
+        {"loadTimeout", loadBound.count()},
+    };
+    QString literal = QString::fromStdString(config.dump(-1, ' ', true));
+    literal.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+    return literal;
+}
+
+class ModuleChallenge final : public platform::WebChallenge {
+public:
+    ModuleChallenge() = default;
+    ~ModuleChallenge() override {
+        if (m_frame)
+            m_frame->retire();
+    }
+
+    void attach(ChallengeFrame *frame) { m_frame = frame; }
+
+    bool isReady() const override { return m_ready; }
+    void requestToken() override {
+        if (m_ready && m_frame)
+            m_frame->runScript(QStringLiteral("window.vorlanRequestToken()"));
+        else
+            m_tokenWanted = true;
+    }
+
+    // A report of the page: "ready", "token:<token>", "error:<text>" or "timeout".
+    void onReport(const QString &report) {
+        const qsizetype colon = report.indexOf(QLatin1Char(':'));
+        const QString kind = colon < 0 ? report : report.left(colon);
+        const QString detail = colon < 0 ? QString() : report.mid(colon + 1);
+        if (kind == QLatin1String("ready")) {
+            if (m_ready)
+                return;
+            m_ready = true;
+            Q_EMIT readyChanged();
+            if (std::exchange(m_tokenWanted, false))
+                requestToken();
+        } else if (kind == QLatin1String("token")) {
+            Q_EMIT tokenReceived(detail);
+        } else if (kind == QLatin1String("error")) {
+            Q_EMIT failed(detail);
+        } else if (kind == QLatin1String("timeout")) {
+            Q_EMIT loadTimedOut();
+        }
+    }
+
+private:
+    ChallengeFrame *m_frame = nullptr;
+    bool m_ready = false;
+    bool m_tokenWanted = false;
+};
+
+} // namespace
+
+QUrl WebViewSettings::defaultProviderScript() {
+    return QUrl(QStringLiteral("https://challenges.cloudflare.com/turnstile/v0/api.js?render=explicit"));
+}
+
+WebViewSettings WebViewSettings::fromEnvironment() {
+    WebViewSettings settings;
+    const QUrl script(qEnvironmentVariable("VORLAN_CAPTCHA_SCRIPT_URL"));
+    if (isWebAddress(script))
+        settings.providerScript = script;
+    return settings;
+}
+
+QUrl challengePageAddress(const QUrl &requested) {
+    if (!isWebAddress(requested))
+        return QUrl(kLoopbackPage);
+    return requested;
+}
+
+bool challengeMayNavigate(const QUrl &url, bool mainFrame, const QUrl &page, const QUrl &provider) {
+    if (mainFrame)
+        return url.adjusted(QUrl::RemoveFragment) == page.adjusted(QUrl::RemoveFragment);
+    if (url.scheme() == QLatin1String("about"))
+        return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
+    return sameOrigin(url, provider);
+}
+
+QString WebEngineWebView::defaultModulePath() {
+    return lazyModulePath(QString::fromLatin1(kModuleFile), QStringLiteral(VORLAN_WEBVIEW_MODULE));
+}
+
+WebEngineWebView::WebEngineWebView(WebViewSettings settings, QObject *parent)
+    : WebView(parent), m_settings(std::move(settings)) {
+    if (m_settings.modulePath.isEmpty())
+        m_settings.modulePath = defaultModulePath();
+}
+
+// The module stays loaded once it is: Qt keeps plug-in libraries for the process.
+WebViewModule *WebEngineWebView::module() {
+    if (!m_module) {
+        m_loader.setFileName(m_settings.modulePath);
+        m_module = qobject_cast<WebViewModule *>(m_loader.instance());
+        if (!m_module)
+            logLine(QStringLiteral("[captcha] web view module unavailable: ") + m_loader.errorString());
+    }
+    return m_module;
+}
+
+std::unique_ptr<platform::WebChallenge>
+WebEngineWebView::createChallenge(const platform::WebChallengeOptions &options, QQuickItem *host) {
+    if (options.visible && !host)
+        throw platform::PlatformError(QStringLiteral("no_host"),
+                                      QStringLiteral("a visible challenge needs an item to fill"));
+    WebViewModule *engine = module();
+    if (!engine)
+        throw platform::PlatformError(QStringLiteral("web_view_unavailable"),
+                                      QStringLiteral("the embedded web view is not available: ") +
+                                          m_loader.errorString());
+    auto challenge = std::make_unique<ModuleChallenge>();
+    const QUrl page = challengePageAddress(options.pageUrl);
+    const QUrl provider = m_settings.providerScript;
+    ChallengePage setup;
+    setup.address = page;
+    setup.config = pageConfig(options, provider, m_settings.scriptLoadBound);
+    setup.allowNavigation = [page, provider](const QUrl &url, bool mainFrame) {
+        return challengeMayNavigate(url, mainFrame, page, provider);
+    };
+    // The frame reports on the event loop; a report after the challenge went is dropped.
+    setup.report = [target = QPointer<ModuleChallenge>(challenge.get())](const QString &report) {
+        if (target)
+            target->onReport(report);
+    };
+    QString error;
+    ChallengeFrame *frame = engine->createFrame(std::move(setup), options.visible ? host : nullptr, &error);
+    if (!frame)
+        throw platform::PlatformError(QStringLiteral("web_view_unavailable"), error);
+    challenge->attach(frame);
+    return challenge;
+}
+
+} // namespace vorlan::plugins
