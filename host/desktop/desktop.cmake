@@ -49,5 +49,5 @@ qt_add_resources(vorlan vorlan_window_icon
 set_target_properties(vorlan PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vorlan")
 install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vorlan_app LIBRARY DESTINATION lib/vorlan)
-install(TARGETS vorlan_audio vorlan_positioning LIBRARY DESTINATION lib/vorlan)
+install(TARGETS vorlan_audio vorlan_positioning vorlan_webview LIBRARY DESTINATION lib/vorlan)
 install(FILES ${vorlan_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

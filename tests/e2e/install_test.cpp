@@ -60,9 +60,9 @@ protected:
 };
 
 TEST_F(Installed, LaysOutTheExecutableItsLibrariesTheEntryAndTheIcons) {
-    for (const char *file :
-         {"bin/vorlan", "lib/vorlan/libvorlan_app.so", "lib/vorlan/libvorlan_audio.so",
-          "lib/vorlan/libvorlan_positioning.so", "share/applications/com.tesk.vorlan.desktop"})
+    for (const char *file : {"bin/vorlan", "lib/vorlan/libvorlan_app.so", "lib/vorlan/libvorlan_audio.so",
+                             "lib/vorlan/libvorlan_positioning.so", "lib/vorlan/libvorlan_webview.so",
+                             "share/applications/com.tesk.vorlan.desktop"})
         EXPECT_TRUE(QFile::exists(path(QLatin1String(file)))) << file;
     for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
         const QString icon =

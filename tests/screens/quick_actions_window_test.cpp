@@ -36,11 +36,7 @@ TEST(QuickActionsWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("QuickActionsWindowChild.*"), true);
-    ASSERT_TRUE(child.error.isEmpty()) << child.error.toStdString();
-    ASSERT_TRUE(child.finished) << child.output.toStdString();
-    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains("[  PASSED  ] 2 tests")) << child.output.toStdString();
+    ASSERT_TRUE(test::childSuitePassed(child, 2));
     for (const char *theme : {"light", "dark"})
         for (const char *shot : kShots) {
             const QString file = QStringLiteral("%1/quick-%2-%3.png").arg(kShotsDir, shot, theme);
