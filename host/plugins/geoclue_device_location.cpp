@@ -58,11 +58,9 @@ GeoClueDeviceLocation::~GeoClueDeviceLocation() = default;
 PositionBackend *GeoClueDeviceLocation::backend() {
     if (!m_loadTried) {
         m_loadTried = true;
-        m_loader.setFileName(m_options.modulePath);
-        if (auto *module = qobject_cast<PositioningModule *>(m_loader.instance()))
+        if (auto *module = loadLazyModule<PositioningModule>(m_loader, m_options.modulePath,
+                                                             QStringLiteral("[location] positioning module")))
             m_backend = module->createBackend(m_options.desktopId);
-        else
-            logLine(QStringLiteral("[location] positioning module unavailable: ") + m_loader.errorString());
     }
     return m_backend && m_backend->available() ? m_backend.get() : nullptr;
 }

@@ -79,12 +79,9 @@ QtAudioPlayer::~QtAudioPlayer() {
 
 // The module stays loaded once it is: Qt keeps plug-in libraries for the process.
 AudioModule *QtAudioPlayer::module() {
-    if (!m_module) {
-        m_loader.setFileName(m_modulePath);
-        m_module = qobject_cast<AudioModule *>(m_loader.instance());
-        if (!m_module)
-            logLine(QStringLiteral("[player] audio module unavailable: ") + m_loader.errorString());
-    }
+    if (!m_module)
+        m_module =
+            loadLazyModule<AudioModule>(m_loader, m_modulePath, QStringLiteral("[player] audio module"));
     return m_module;
 }
 

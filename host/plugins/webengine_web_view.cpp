@@ -137,12 +137,9 @@ WebEngineWebView::WebEngineWebView(WebViewSettings settings, QObject *parent)
 
 // The module stays loaded once it is: Qt keeps plug-in libraries for the process.
 WebViewModule *WebEngineWebView::module() {
-    if (!m_module) {
-        m_loader.setFileName(m_settings.modulePath);
-        m_module = qobject_cast<WebViewModule *>(m_loader.instance());
-        if (!m_module)
-            logLine(QStringLiteral("[captcha] web view module unavailable: ") + m_loader.errorString());
-    }
+    if (!m_module)
+        m_module = loadLazyModule<WebViewModule>(m_loader, m_settings.modulePath,
+                                                 QStringLiteral("[captcha] web view module"));
     return m_module;
 }
 
