@@ -45,8 +45,12 @@ qt_add_resources(vorlan vorlan_window_icon
   FILES ${vorlan_window_icons})
 
 # Executable in bin/; the app library and the modules loaded on first use in lib/vorlan, where
-# plugins/lazy_module.cpp looks from the executable's folder.
-set_target_properties(vorlan PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vorlan")
+# plugins/lazy_module.cpp looks from the executable's folder. The library and the modules need no
+# search path: Qt lies in the system's folders. The executable finds the library by one path, in
+# the build tree as installed, so that the install need not rewrite it: CMake ends a path it will
+# rewrite with an empty entry, which the loader reads as the working folder.
+set_target_properties(vorlan_app vorlan_audio vorlan_positioning vorlan_webview PROPERTIES INSTALL_RPATH "")
+set_target_properties(vorlan PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vorlan" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vorlan_app LIBRARY DESTINATION lib/vorlan)
 install(TARGETS vorlan_audio vorlan_positioning vorlan_webview LIBRARY DESTINATION lib/vorlan)

@@ -82,6 +82,33 @@ TEST_F(Installed, LaysOutTheExecutableItsLibrariesTheEntryAndTheIcons) {
         << libraries.toStdString();
 }
 
+// An empty entry in a library search path is the working folder: a library put there would load
+// into the app. Neither the built nor the installed files may have one.
+TEST_F(Installed, NoSearchPathOfTheExecutableOrItsLibrariesNamesTheWorkingFolder) {
+    const QString build = QStringLiteral(VORLAN_BUILD_DIR);
+    const QStringList files = {build + "/host/vorlan",
+                               build + "/lib/vorlan/libvorlan_app.so",
+                               build + "/host/libvorlan_audio.so",
+                               build + "/host/libvorlan_positioning.so",
+                               build + "/host/libvorlan_webview.so",
+                               path("bin/vorlan"),
+                               path("lib/vorlan/libvorlan_app.so"),
+                               path("lib/vorlan/libvorlan_audio.so"),
+                               path("lib/vorlan/libvorlan_positioning.so"),
+                               path("lib/vorlan/libvorlan_webview.so")};
+    for (const QString &file : files) {
+        const QString dynamic = toolOutput(QStringLiteral("readelf"), {QStringLiteral("-dW"), file});
+        ASSERT_FALSE(dynamic.isEmpty()) << file.toStdString();
+        for (const QString &line : dynamic.split(QLatin1Char('\n'))) {
+            if (!line.contains(QLatin1String("(RUNPATH)")) && !line.contains(QLatin1String("(RPATH)")))
+                continue;
+            const QString list = line.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
+            EXPECT_FALSE(list.split(QLatin1Char(':')).contains(QString()))
+                << file.toStdString() << ": " << line.trimmed().toStdString();
+        }
+    }
+}
+
 TEST_F(Installed, TheDesktopEntryValidatesAndNamesTheAppInItsLanguages) {
     const QString entry = path("share/applications/com.tesk.vorlan.desktop");
     QProcess validate;
