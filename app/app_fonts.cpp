@@ -8,12 +8,50 @@
 #include <QFontDatabase>
 #include <QSet>
 
+#include <future>
+#include <vector>
+
 namespace vorlan {
 
 namespace {
 
 // The intro's title and tagline; tests/app/fonts_test.cpp holds the intro to them.
 const QStringList kIntroFaces = {QStringLiteral("DMSans-500.ttf"), QStringLiteral("DMSans-800.ttf")};
+
+struct AddedFace {
+    QString path;
+    QString alias;
+    QStringList families; // empty: the face did not load
+};
+
+// Adds the bundled faces not in `skip` (only the intro's when `introOnly`) to the font database,
+// which may be done on any thread. Files are named "<alias>-<weight>.ttf"; the alias is the family
+// name the app asks for.
+std::vector<AddedFace> addFaces(bool introOnly, const QSet<QString> &skip, int *found) {
+    std::vector<AddedFace> added;
+    QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo file(path);
+        ++*found;
+        if (skip.contains(path) || (introOnly && !kIntroFaces.contains(file.fileName())))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        added.push_back({path, file.baseName().section(u'-', 0, 0),
+                         id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id)});
+    }
+    return added;
+}
+
+struct IntroFaces {
+    std::vector<AddedFace> added;
+    int found = 0;
+};
+
+std::future<IntroFaces> &introFacesInFlight() {
+    static std::future<IntroFaces> inFlight;
+    return inFlight;
+}
 
 bool registerFonts(bool introOnly) {
     static QSet<QString> registered;
@@ -22,28 +60,28 @@ bool registerFonts(bool introOnly) {
     static bool allDone = false;
     if (allDone)
         return !anyFailed;
-    int found = 0;
-    // Files are named "<alias>-<weight>.ttf"; the alias is the family name the app asks for.
-    QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo file(path);
-        ++found;
-        if (registered.contains(path) || (introOnly && !kIntroFaces.contains(file.fileName())))
-            continue;
-        registered.insert(path);
-        const QString alias = file.baseName().section(u'-', 0, 0);
-        const int id = QFontDatabase::addApplicationFont(path);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (id < 0 || families.isEmpty()) {
-            logLine(QStringLiteral("[theme] Could not load the bundled font ") + path);
+    // The intro's faces may have been added on a thread of their own; the rest are added here.
+    IntroFaces faces;
+    if (std::future<IntroFaces> &inFlight = introFacesInFlight(); inFlight.valid())
+        faces = inFlight.get();
+    for (const AddedFace &face : faces.added)
+        registered.insert(face.path);
+    if (!introOnly || faces.found == 0) {
+        faces.found = 0;
+        for (AddedFace &face : addFaces(introOnly, registered, &faces.found))
+            faces.added.push_back(std::move(face));
+    }
+    for (const AddedFace &face : faces.added) {
+        if (face.families.isEmpty()) {
+            logLine(QStringLiteral("[theme] Could not load the bundled font ") + face.path);
             anyFailed = true;
             continue;
         }
-        if (families.first() != alias && !QFont::substitutes(alias).contains(families.first()))
-            QFont::insertSubstitution(alias, families.first());
+        if (face.families.first() != face.alias &&
+            !QFont::substitutes(face.alias).contains(face.families.first()))
+            QFont::insertSubstitution(face.alias, face.families.first());
     }
-    if (found == 0) {
+    if (faces.found == 0) {
         logLine(QStringLiteral("[theme] No bundled fonts were found"));
         anyFailed = true;
     }
@@ -64,6 +102,20 @@ bool registerFonts(bool introOnly) {
 
 bool registerAppFonts() {
     return registerFonts(false);
+}
+
+void startIntroFonts() {
+    std::future<IntroFaces> &inFlight = introFacesInFlight();
+    if (inFlight.valid())
+        return;
+    inFlight = std::async(std::launch::async, [] {
+        IntroFaces intro;
+        intro.added = addFaces(true, {}, &intro.found);
+        // Reading the system's fonts is the larger part of the work; done here, the first text
+        // finds it done.
+        QFontDatabase::families();
+        return intro;
+    });
 }
 
 bool registerIntroFonts() {

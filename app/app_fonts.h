@@ -21,9 +21,14 @@ QString latinFontFamily();
 // face is registered once); answers whether every bundled font loaded.
 bool registerAppFonts();
 
-// Registers only the faces the start-up intro draws with. The host calls it before it makes the
-// window, so that the first frame waits for two faces, not all; the app registers the rest before
-// it makes the pages behind the intro, so that no laid-out text is laid out again.
+// Registers only the faces the start-up intro draws with, before the intro is made, so that the
+// first frame waits for two faces, not all; the app registers the rest before it makes the pages
+// behind the intro, so that no laid-out text is laid out again.
 bool registerIntroFonts();
+
+// Adds the intro's faces, and reads the system's fonts, on a thread of its own while the window
+// and the services are made; the next registerIntroFonts() waits for it and completes the work.
+// Call it after the application object is made, and registerIntroFonts() before it goes.
+void startIntroFonts();
 
 } // namespace vorlan

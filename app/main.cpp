@@ -70,6 +70,8 @@ QCoro::Task<void> startApp(QPointer<QQuickView> window) {
     if (!window)
         co_return;
     AppScope::instance();
+    // As late as can be: the faces may still be on their way from the host's thread.
+    registerIntroFonts();
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml")));
     for (const QQmlError &error : window->errors())
         logLine(QStringLiteral("[startup] ") + error.toString());
@@ -83,7 +85,6 @@ void prepareQmlEngine(QQmlEngine &engine) {
 }
 
 void appMain(QQuickView &window) {
-    registerIntroFonts();
     AppLanguage::instance();
     // A push message in the background only wakes the push service; nothing to register here.
     // Captcha tokens come from the registered web view, which loads its engine only for a solve.

@@ -14,6 +14,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScopeGuard>
+#include <future>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -83,10 +85,18 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     vorlan::host::guardAgainstDisplayLoss();
 
+    // Both take a while on threads of their own while the window and the services are made: the
+    // fonts are registered before the intro's text is laid out, which would otherwise be laid out
+    // again once they are.
+    vorlan::startIntroFonts();
+    const auto introFontsDone = qScopeGuard([] { vorlan::registerIntroFonts(); });
+    std::future<QDBusConnection> sessionBus =
+        std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
+
     // Before any window or plug-in: a later start only hands its payload to the running one.
     const std::optional<QString> payload =
         vorlan::host::openPayloadFromArguments(QGuiApplication::arguments());
-    vorlan::host::SingleInstance instance;
+    vorlan::host::SingleInstance instance(sessionBus.get());
     switch (instance.start(payload)) {
     case vorlan::host::SingleInstance::Role::HandedOver:
         return 0;
@@ -101,8 +111,6 @@ int main(int argc, char *argv[]) {
     auto &registry = vorlan::platform::PluginRegistry::instance();
     // Declared after the application object, so it goes first on the normal way out.
     vorlan::host::PluginLifetime plugins(registry);
-    // Before the window: text laid out before its fonts are there is laid out again once they are.
-    vorlan::registerIntroFonts();
     int status = 0;
     {
         vorlan::host::MainWindow window;

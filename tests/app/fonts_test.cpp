@@ -38,9 +38,10 @@ TEST(AppFonts, BundledFontsAnswerToTheFamilyNamesTheAppUses) {
     }
 }
 
-// The host registers only the intro's faces before the window: they must be the ones its texts
-// ask for, or the first frame draws with another weight.
+// The host registers only the intro's faces before the intro, adding them on a thread of their
+// own: they must be the ones its texts ask for, or the first frame draws with another weight.
 TEST(AppFonts, TheIntroFacesServeTheIntroAloneAndTheRestFollow) {
+    startIntroFonts();
     ASSERT_TRUE(registerIntroFonts());
     test::QmlHarness harness;
     ASSERT_NE(harness.loadInline(
