@@ -7,21 +7,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <atomic>
+#include <sqlite3.h>
 
 namespace vorlan::plugins {
 namespace {
-
-QString nextConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("vorlan-preferences-%1").arg(counter.fetch_add(1));
-}
 
 struct Encoded {
     QString type;
@@ -83,8 +75,7 @@ std::optional<platform::PreferenceStore::Value> decode(const QString &type, cons
 
 } // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(QString connectionName, QString filePath)
-    : m_connectionName(std::move(connectionName)), m_filePath(std::move(filePath)) {}
+SqlitePreferenceStore::SqlitePreferenceStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     closeConnection();
@@ -104,14 +95,68 @@ struct SqlitePreferenceStore::Reading {
 
 namespace {
 
-// SQLite's primary result codes that say the bytes themselves are unreadable.
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteNotADatabase = 26;
+// How long a statement waits for a lock that another connection holds.
+constexpr int kBusyTimeoutMs = 5000;
 
-bool isDamage(const QSqlError &error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS preferences ("
+                                "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)";
+
+QString errorText(sqlite3 *db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// The bytes themselves are unreadable, whatever the extended code adds.
+bool isDamage(sqlite3 *db) {
+    const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_NOMEM;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// One prepared statement, finalized with its scope.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+
+    bool bind(const QStringList &parameters) {
+        for (int i = 0; i < parameters.size(); ++i) {
+            const QByteArray utf8 = parameters[i].toUtf8();
+            // A null pointer would bind SQL NULL; an empty text stays text.
+            const char *text = utf8.isNull() ? "" : utf8.constData();
+            if (sqlite3_bind_text(m_statement, i + 1, text, int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                return false;
+        }
+        return true;
+    }
+
+    int step() { return sqlite3_step(m_statement); }
+
+    QString text(int column) const {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    }
+
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// Runs a statement whose rows, if any, do not matter.
+bool run(sqlite3 *db, const char *sql, const QStringList &parameters = {}) {
+    Statement statement(db, sql);
+    if (!statement.isValid() || !statement.bind(parameters))
+        return false;
+    const int result = statement.step();
+    return result == SQLITE_DONE || result == SQLITE_ROW;
 }
 
 // Renames the damaged file (and what SQLite keeps beside it) to "<name>.damaged-<UTC time>".
@@ -135,45 +180,55 @@ bool moveAside(const QString &filePath, const QString &why, QString *error) {
     return true;
 }
 
+// Whether the folder is there or can be made: a file where one of its folders goes bars it for good.
+bool folderCanBeMade(const QString &folder) {
+    QFileInfo at(folder);
+    while (!at.exists()) {
+        const QFileInfo parent(at.absolutePath());
+        if (parent.absoluteFilePath() == at.absoluteFilePath())
+            break;
+        at = parent;
+    }
+    return at.isDir();
+}
+
 } // namespace
 
 void SqlitePreferenceStore::closeConnection() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_preparedForWrites = false;
 }
 
-SqlitePreferenceStore::Reading SqlitePreferenceStore::read(const QString &databaseName,
-                                                           const QString &options) {
+SqlitePreferenceStore::Reading SqlitePreferenceStore::read(const QByteArray &databaseName, int openFlags) {
     closeConnection();
     Reading reading;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(databaseName);
-    db.setConnectOptions(options);
-    auto failed = [&](const QSqlError &error) {
-        reading.error = error.text();
-        reading.damaged = isDamage(error);
+    auto failed = [&] {
+        reading.error = errorText(m_db);
+        reading.damaged = isDamage(m_db);
         return reading;
     };
-    if (!db.open())
-        return failed(db.lastError());
+    const int opened = sqlite3_open_v2(databaseName.constData(), &m_db, openFlags, nullptr);
+    if (opened != SQLITE_OK)
+        return failed();
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     QStringList columns;
     {
-        QSqlQuery info(db);
-        if (!info.exec(QStringLiteral("PRAGMA table_info(preferences)")))
-            return failed(info.lastError());
-        while (info.next())
-            columns << info.value(1).toString();
+        Statement info(m_db, "PRAGMA table_info(preferences)");
+        if (!info.isValid())
+            return failed();
+        int result;
+        while ((result = info.step()) == SQLITE_ROW)
+            columns << info.text(1);
+        if (result != SQLITE_DONE)
+            return failed();
     }
     if (columns.isEmpty()) {
         // No table yet is a new store; other tables are someone else's file.
-        QSqlQuery objects(db);
-        if (!objects.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !objects.next())
-            return failed(objects.lastError());
-        if (objects.value(0).toLongLong() > 0) {
+        Statement objects(m_db, "SELECT count(*) FROM sqlite_master");
+        if (!objects.isValid() || objects.step() != SQLITE_ROW)
+            return failed();
+        if (objects.integer(0) > 0) {
             reading.damaged = true;
             reading.error = QStringLiteral("it holds other tables");
             return reading;
@@ -190,9 +245,21 @@ SqlitePreferenceStore::Reading SqlitePreferenceStore::read(const QString &databa
         }
     }
     reading.hasTable = true;
-    QSqlError loadError;
-    if (!loadAll(&loadError))
-        return failed(loadError);
+    m_values.clear();
+    Statement rows(m_db, "SELECT key, type, value FROM preferences");
+    if (!rows.isValid())
+        return failed();
+    int result;
+    while ((result = rows.step()) == SQLITE_ROW) {
+        const QString key = rows.text(0);
+        if (auto value = decode(rows.text(1), rows.text(2)))
+            m_values.insert(key, std::move(*value));
+        else
+            logLine(QStringLiteral("[prefs] ignoring unreadable value of ") + key);
+    }
+    // Pages cut off end the rows early, with an error.
+    if (result != SQLITE_DONE)
+        return failed();
     reading.read = true;
     return reading;
 }
@@ -204,27 +271,29 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const QString
         return nullptr;
     };
     const QFileInfo info(filePath);
-    if (!QDir().mkpath(info.absolutePath()))
+    // Nothing is made before the first write, but a path that can never hold the file gives no store.
+    if (!folderCanBeMade(info.absolutePath()))
         return fail(QStringLiteral("cannot create %1").arg(info.absolutePath()));
 
-    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(nextConnectionName(), filePath));
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(filePath));
     Reading reading;
-    bool writable = true;
-    if (info.exists() && !info.isFile()) {
+    if (!info.exists()) {
+        // A fresh store: its folder, file and table come with its first write.
+        reading.read = true;
+    } else if (!info.isFile()) {
         reading.damaged = true;
         reading.error = QStringLiteral("something other than a file is in its place");
     } else {
         // Reading comes before any write, so a full disk or a read-only home still gives the saved values.
-        reading = store->read(filePath, QString());
-        if (!reading.read && !reading.damaged && info.exists()) {
+        reading = store->read(filePath.toUtf8(), SQLITE_OPEN_READWRITE);
+        if (!reading.read && !reading.damaged) {
             const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
             // Read-only still sees a log left beside the file; immutable reads where not even that opens.
             for (const char *mode : {"?mode=ro", "?immutable=1"}) {
-                const Reading readOnly = store->read(
-                    uri + QLatin1String(mode), QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+                const Reading readOnly =
+                    store->read((uri + QLatin1String(mode)).toUtf8(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
                 if (readOnly.read || readOnly.damaged) {
                     reading = readOnly;
-                    writable = false;
                     break;
                 }
             }
@@ -235,44 +304,56 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const QString
         QString moveError;
         if (!moveAside(filePath, reading.error, &moveError))
             return fail(moveError);
-        writable = true;
-        reading = store->read(filePath, QString());
+        store->m_values.clear();
+        reading = Reading{};
+        reading.read = true;
     }
     if (!reading.read)
         return fail(reading.error);
-    if (writable) {
-        // A failure here is no reason to drop the values just read: writes then fail one by one.
-        QSqlDatabase db = QSqlDatabase::database(store->m_connectionName);
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        QSqlQuery create(db);
-        if (!reading.hasTable &&
-            !create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS preferences ("
-                                        "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
-                                        "value TEXT NOT NULL)")))
-            logLine(QStringLiteral("[prefs] cannot create the preferences table: ") +
-                    create.lastError().text());
-    }
+    store->m_hasTable = reading.hasTable;
     return store;
 }
 
-bool SqlitePreferenceStore::loadAll(QSqlError *error) {
-    m_values.clear();
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    if (!query.exec(QStringLiteral("SELECT key, type, value FROM preferences"))) {
-        *error = query.lastError();
+bool SqlitePreferenceStore::prepareForWrites() {
+    if (m_preparedForWrites)
+        return true;
+    if (!m_db) {
+        const QString folder = QFileInfo(m_filePath).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            logLine(QStringLiteral("[prefs] cannot create the folder %1").arg(folder));
+            return false;
+        }
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(m_filePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            logLine(QStringLiteral("[prefs] cannot create %1: %2").arg(m_filePath, errorText(db)));
+            sqlite3_close_v2(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        m_db = db;
+    }
+    // A store that cannot switch is still a store: its writes go through the rollback journal.
+    run(m_db, "PRAGMA journal_mode=WAL");
+    if (!m_hasTable && !run(m_db, kCreateTable)) {
+        logLine(QStringLiteral("[prefs] cannot create the preferences table: ") + errorText(m_db));
         return false;
     }
-    while (query.next()) {
-        const QString key = query.value(0).toString();
-        if (auto value = decode(query.value(1).toString(), query.value(2).toString()))
-            m_values.insert(key, std::move(*value));
-        else
-            logLine(QStringLiteral("[prefs] ignoring unreadable value of ") + key);
+    m_hasTable = true;
+    m_preparedForWrites = true;
+    return true;
+}
+
+bool SqlitePreferenceStore::transact(const QString &what, const char *sql, const QStringList &parameters) {
+    if (!prepareForWrites())
+        return false;
+    if (!run(m_db, "BEGIN")) {
+        logLine(QStringLiteral("[prefs] %1 failed: %2").arg(what, errorText(m_db)));
+        return false;
     }
-    // Pages cut off end the rows early, with an error.
-    if (query.lastError().isValid()) {
-        *error = query.lastError();
+    if (!run(m_db, sql, parameters) || !run(m_db, "COMMIT")) {
+        logLine(QStringLiteral("[prefs] %1 failed: %2").arg(what, errorText(m_db)));
+        run(m_db, "ROLLBACK");
         return false;
     }
     return true;
@@ -291,45 +372,11 @@ QStringList SqlitePreferenceStore::keys() const {
     return out;
 }
 
-bool SqlitePreferenceStore::write(const QString &key, const Value &value) {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    if (!db.transaction())
-        return false;
-    const Encoded encoded = encode(value);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?, ?, ?)"));
-    query.addBindValue(key);
-    query.addBindValue(encoded.type);
-    query.addBindValue(encoded.text);
-    if (!query.exec() || !db.commit()) {
-        logLine(QStringLiteral("[prefs] write of %1 failed: %2").arg(key, query.lastError().text()));
-        db.rollback();
-        return false;
-    }
-    return true;
-}
-
-bool SqlitePreferenceStore::erase(const QString *key) {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    if (!db.transaction())
-        return false;
-    QSqlQuery query(db);
-    if (key) {
-        query.prepare(QStringLiteral("DELETE FROM preferences WHERE key = ?"));
-        query.addBindValue(*key);
-    } else {
-        query.prepare(QStringLiteral("DELETE FROM preferences"));
-    }
-    if (!query.exec() || !db.commit()) {
-        logLine(QStringLiteral("[prefs] delete failed: ") + query.lastError().text());
-        db.rollback();
-        return false;
-    }
-    return true;
-}
-
 QCoro::Task<bool> SqlitePreferenceStore::setValue(const QString &key, Value value) {
-    if (!write(key, value))
+    const Encoded encoded = encode(value);
+    if (!transact(QStringLiteral("write of ") + key,
+                  "INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?, ?, ?)",
+                  {key, encoded.type, encoded.text}))
         co_return false;
     m_values.insert(key, std::move(value));
     Q_EMIT valueChanged(key);
@@ -337,7 +384,7 @@ QCoro::Task<bool> SqlitePreferenceStore::setValue(const QString &key, Value valu
 }
 
 QCoro::Task<bool> SqlitePreferenceStore::remove(const QString &key) {
-    if (!erase(&key))
+    if (!transact(QStringLiteral("delete of ") + key, "DELETE FROM preferences WHERE key = ?", {key}))
         co_return false;
     if (m_values.remove(key) > 0)
         Q_EMIT valueChanged(key);
@@ -345,7 +392,7 @@ QCoro::Task<bool> SqlitePreferenceStore::remove(const QString &key) {
 }
 
 QCoro::Task<bool> SqlitePreferenceStore::clear() {
-    if (!erase(nullptr))
+    if (!transact(QStringLiteral("delete"), "DELETE FROM preferences", {}))
         co_return false;
     const QStringList removed = m_values.keys();
     m_values.clear();

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QSqlError;
+struct sqlite3;
 
 namespace vorlan::plugins {
 
@@ -14,10 +14,11 @@ namespace vorlan::plugins {
 class SqlitePreferenceStore final : public platform::PreferenceStore {
     Q_OBJECT
 public:
-    // Opens or creates the file. A damaged file (not a database, cut short, another layout, a
-    // folder) is moved aside beside it and a fresh store starts. A file that can be read but not
-    // written is read, and its writes then fail one by one. Nothing when no store can be had at
-    // the path at all (the reason in *error).
+    // Reads the file when there is one. A missing one starts an empty store that makes its folder
+    // and file at its first write, which fails when they cannot be made. A damaged file (not a
+    // database, cut short, another layout, a folder) is moved aside beside it and a fresh store
+    // starts. A file that can be read but not written is read, and its writes then fail one by
+    // one. Nothing when no store can be had at the path at all (the reason in *error).
     static std::unique_ptr<SqlitePreferenceStore> open(const QString &filePath, QString *error = nullptr);
     // "preferences.sqlite" in the app's data directory.
     static QString defaultFilePath();
@@ -35,16 +36,20 @@ public:
 private:
     struct Reading;
 
-    SqlitePreferenceStore(QString connectionName, QString filePath);
+    explicit SqlitePreferenceStore(QString filePath);
     // Reads the values through a fresh connection to the database (a path or a file: URI).
-    Reading read(const QString &databaseName, const QString &options);
+    Reading read(const QByteArray &databaseName, int openFlags);
     void closeConnection();
-    bool loadAll(QSqlError *error);
-    bool write(const QString &key, const Value &value);
-    bool erase(const QString *key);
+    // Makes the folder, the file and the table that a fresh store holds none of yet.
+    bool prepareForWrites();
+    // Runs one statement with its text parameters in a transaction of its own; logs a failure as
+    // "<what> failed: <why>".
+    bool transact(const QString &what, const char *sql, const QStringList &parameters);
 
-    QString m_connectionName;
     QString m_filePath;
+    sqlite3 *m_db = nullptr;
+    bool m_hasTable = false;
+    bool m_preparedForWrites = false;
     QHash<QString, Value> m_values;
 };
 

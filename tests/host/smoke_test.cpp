@@ -2,6 +2,7 @@
 #include "private_session_bus.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -42,10 +43,9 @@ TEST_P(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
     // Nearly all of the 800 x 600 offscreen screen: its thin decorations come off the client.
     EXPECT_GE(image.width(), 780);
     EXPECT_GE(image.height(), 580);
-    // The data directory was redirected, so the preference file landed there.
-    EXPECT_TRUE(QFile::exists(app.home("data/Vorlan/Vorlan/preferences.sqlite")) ||
-                QFile::exists(app.home("data/Vorlan/preferences.sqlite")))
-        << output;
+    // The data directory was redirected, so what the app keeps landed there (the preference file
+    // only comes with the first value saved).
+    EXPECT_TRUE(QFileInfo(app.home("data/Vorlan")).isDir()) << output;
 }
 
 // Sound, positioning and the captcha's web engine come from modules loaded on first use: starting

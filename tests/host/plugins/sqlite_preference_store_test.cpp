@@ -3,14 +3,17 @@
 #include "task_runner.h"
 #include "temp_dir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vorlan::plugins {
@@ -26,6 +29,39 @@ std::unique_ptr<SqlitePreferenceStore> openAt(const QString &path) {
     auto store = SqlitePreferenceStore::open(path, &error);
     EXPECT_NE(store, nullptr) << error.toStdString();
     return store;
+}
+
+// Runs statements on the file through SQLite itself, creating it when missing.
+void execOn(const QString &path, const QStringList &statements) {
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open(path.toUtf8().constData(), &db);
+    for (const QString &statement : statements) {
+        if (opened != SQLITE_OK)
+            break;
+        char *message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK)
+            << statement.toStdString() << ": " << (message ? message : "");
+        sqlite3_free(message);
+    }
+    EXPECT_EQ(opened, SQLITE_OK) << path.toStdString();
+    sqlite3_close(db);
+}
+
+// The first column of each row the query gives on the file, read without changing it.
+QStringList queryOn(const QString &path, const char *query) {
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    } else {
+        ADD_FAILURE() << query << ": " << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
 }
 
 TEST(SqlitePreferenceStore, EveryTypeSurvivesAReopen) {
@@ -144,16 +180,8 @@ TEST(SqlitePreferenceStore, SkipsRowsItCannotRead) {
         auto store = openAt(path);
         runTask(store->setString("good", "yes"));
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tamper");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("INSERT INTO preferences VALUES ('bad', 'int', 'not a number')"));
-        ASSERT_TRUE(q.exec("INSERT INTO preferences VALUES ('odd', 'shape', 'x')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("tamper");
+    execOn(path, {"INSERT INTO preferences VALUES ('bad', 'int', 'not a number')",
+                  "INSERT INTO preferences VALUES ('odd', 'shape', 'x')"});
     auto store = openAt(path);
     EXPECT_EQ(store->keys(), QStringList{"good"});
 }
@@ -183,19 +211,6 @@ QByteArray goodFileBytes(const test::TempDir &dir) {
             runTask(store->setString(QStringLiteral("key.%1").arg(i), QString(60, QLatin1Char('v'))));
     }
     return readFile(path);
-}
-
-void execOn(const QString &path, const QStringList &statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString &statement : statements)
-            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
 }
 
 TEST(SqlitePreferenceStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
@@ -296,6 +311,144 @@ TEST(SqlitePreferenceStore, NoStoreWhereNothingCanBeOpened) {
     EXPECT_EQ(SqlitePreferenceStore::open(dir.file("blocked/prefs.sqlite"), &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(dir.file("blocked")), "x");
+}
+
+// Each kind of write, as the first one that a store is asked for.
+const struct {
+    const char *name;
+    QCoro::Task<bool> (*write)(SqlitePreferenceStore &);
+    bool leavesTheValue;
+} kFirstWrites[] = {
+    {"setValue", [](SqlitePreferenceStore &s) { return s.setString("vorlan.theme_mode", "dark"); }, true},
+    {"remove", [](SqlitePreferenceStore &s) { return s.remove("vorlan.theme_mode"); }, false},
+    {"clear", [](SqlitePreferenceStore &s) { return s.clear(); }, false},
+};
+
+TEST(SqlitePreferenceStore, AFreshPathGetsItsFolderAndFileOnlyAtTheFirstWrite) {
+    for (const auto &first : kFirstWrites) {
+        SCOPED_TRACE(first.name);
+        test::TempDir dir;
+        const QString path = dir.file("nested/deeper/prefs.sqlite");
+        {
+            auto store = openAt(path);
+            ASSERT_NE(store, nullptr);
+            EXPECT_TRUE(store->keys().isEmpty());
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.file("nested"))) << "an open that wrote nothing";
+        {
+            auto store = openAt(path);
+            ASSERT_NE(store, nullptr);
+            EXPECT_FALSE(QFileInfo::exists(dir.file("nested")));
+            EXPECT_TRUE(runTask(first.write(*store)));
+            EXPECT_TRUE(QFileInfo(path).isFile());
+            EXPECT_TRUE(runTask(store->setInt("count", 2)));
+        }
+        EXPECT_EQ(queryOn(path, "PRAGMA journal_mode"), QStringList{"wal"});
+        EXPECT_EQ(queryOn(path, "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                                "FROM pragma_table_info('preferences')"),
+                  (QStringList{"key TEXT 1 1", "type TEXT 1 0", "value TEXT 1 0"}));
+        auto reopened = openAt(path);
+        EXPECT_EQ(reopened->getInt("count"), qint64(2));
+        EXPECT_EQ(reopened->getString("vorlan.theme_mode"),
+                  first.leavesTheValue ? std::optional<QString>("dark") : std::nullopt);
+    }
+}
+
+TEST(SqlitePreferenceStore, AFirstWriteThatCannotMakeTheFileFailsUntilTheWayIsClear) {
+    const struct {
+        const char *name;
+        const char *blocked; // what takes its place after the store opened
+        bool folder;
+    } blockers[] = {
+        {"a file where the folder goes", "blocked", false},
+        {"a folder where the file goes", "blocked/prefs.sqlite", true},
+    };
+    for (const auto &blocker : blockers) {
+        for (const auto &first : kFirstWrites) {
+            SCOPED_TRACE(std::string(blocker.name) + ", " + first.name);
+            test::TempDir dir;
+            const QString path = dir.file("blocked/prefs.sqlite");
+            const QString blocked = dir.file(blocker.blocked);
+            auto store = openAt(path);
+            ASSERT_NE(store, nullptr);
+            if (blocker.folder)
+                ASSERT_TRUE(QDir().mkpath(blocked));
+            else
+                writeFile(blocked, "x");
+
+            PrefsLog log;
+            EXPECT_FALSE(runTask(first.write(*store)));
+            EXPECT_FALSE(runTask(store->setString("later", "y")));
+            EXPECT_EQ(log.lines().size(), 2) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(store->keys().isEmpty());
+            EXPECT_EQ(QFileInfo(blocked).isDir(), blocker.folder);
+            if (!blocker.folder) {
+                EXPECT_EQ(readFile(blocked), "x");
+            }
+
+            ASSERT_TRUE(blocker.folder ? QDir().rmdir(blocked) : QFile::remove(blocked));
+            EXPECT_TRUE(runTask(store->setString("later", "y")));
+            store.reset();
+            EXPECT_EQ(openAt(path)->getString("later"), QStringLiteral("y"));
+        }
+    }
+}
+
+constexpr char kDriverChild[] = "VORLAN_PREFERENCE_DRIVER_CHILD";
+
+bool qtSqlDriverLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqsqlite");
+}
+
+// Qt's SQL driver plug-in costs start-up time before the first frame. Other tests of this program
+// load it, so a process of its own shows what the store loads.
+TEST(SqlitePreferenceStoreDriver, OpeningReadingAndWritingLoadNoQtSqlDriver) {
+    if (!qEnvironmentVariableIsEmpty(kDriverChild))
+        GTEST_SKIP() << "runs in the parent only";
+    test::TempDir dir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kDriverChild, dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SqlitePreferenceStoreDriverChild.*"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(60000);
+    if (!finished)
+        child.kill();
+    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    ASSERT_TRUE(finished) << output;
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(SqlitePreferenceStoreDriverChild, LoadsNoQtSqlDriver) {
+    const QString dir = qEnvironmentVariable(kDriverChild);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs in the child that the test above starts";
+    ASSERT_FALSE(qtSqlDriverLoaded()) << "loaded before any store";
+    const QString path = dir + "/prefs.sqlite";
+    {
+        auto store = openAt(path);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(qtSqlDriverLoaded()) << "after opening a fresh store";
+        EXPECT_TRUE(runTask(store->setString("vorlan.theme_mode", "dark")));
+        EXPECT_FALSE(qtSqlDriverLoaded()) << "after its first write";
+    }
+    auto store = openAt(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getString("vorlan.theme_mode"), QStringLiteral("dark"));
+    EXPECT_FALSE(qtSqlDriverLoaded()) << "after reading a store";
+    // The look at the maps does see the driver once something loads it.
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", "probe");
+        EXPECT_TRUE(probe.isValid());
+        EXPECT_TRUE(qtSqlDriverLoaded());
+    }
+    QSqlDatabase::removeDatabase("probe");
 }
 
 } // namespace
