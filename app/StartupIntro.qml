@@ -59,45 +59,43 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             scale: 0.95 + 0.08 * intro.p
 
-            // Glow: a soft gold halo whose reach breathes with the pulse.
-            Rectangle {
+            // Glow: a soft gold halo whose reach breathes with the pulse. The round parts are
+            // pictures, not rounded Rectangles, whose shader the first frame would wait for.
+            RoundShape {
                 anchors.centerIn: parent
                 width: 168 + 2 * (22 + 34 * intro.p) * 0.5
                 height: width
-                radius: width / 2
                 color: "transparent"
-                border.width: (22 + 34 * intro.p) * 0.5
-                border.color: intro.colors.halo
+                borderWidth: (22 + 34 * intro.p) * 0.5
+                borderColor: intro.colors.halo
             }
             RadialGlow {
                 anchors.fill: parent
                 color: intro.colors.glow
             }
-            Rectangle {
+            RoundShape {
                 anchors.centerIn: parent
                 width: 148
                 height: 148
-                radius: 74
                 color: "transparent"
-                border.width: 1.1
-                border.color: intro.colors.ring
+                borderWidth: 1.1
+                borderColor: intro.colors.ring
                 rotation: intro.orbit * 360
                 // A bead on the ring makes its turning visible.
-                Rectangle {
-                    width: 6; height: 6; radius: 3
+                RoundShape {
+                    width: 6; height: 6
                     x: parent.width / 2 - 3
                     y: -3
                     color: intro.colors.bead
                 }
             }
-            Rectangle {
+            RoundShape {
                 anchors.centerIn: parent
                 width: 116
                 height: 116
-                radius: 58
                 color: intro.colors.disc
-                border.width: 1.2
-                border.color: intro.colors.discBorder
+                borderWidth: 1.2
+                borderColor: intro.colors.discBorder
                 // The mark (74 px) with its shadow, drawn at build time from VorlanLogoMark, so
                 // that the first frame draws no shapes.
                 BuiltPicture {
@@ -142,16 +140,14 @@ FocusScope {
 
         Item { width: 1; height: 24 }
 
-        Rectangle {
+        RoundShape {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 164
             height: 4
-            radius: 2
             color: intro.colors.track
-            Rectangle {
+            RoundShape {
                 width: parent.width * (0.25 + 0.65 * intro.p)
                 height: parent.height
-                radius: 2
                 color: Theme.current.palette.gold
             }
         }

@@ -34,16 +34,26 @@ void StaticPicture::itemChange(ItemChange change, const ItemChangeData &value) {
         pictureChanged();
 }
 
+QSizeF StaticPicture::pictureSize() const {
+    const qreal side = std::min(width(), height());
+    return QSizeF(side, side);
+}
+
+QRectF StaticPicture::pictureRect(QSize, qreal) const {
+    return QRectF(QPointF(0, 0), pictureSize());
+}
+
 QSGNode *StaticPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     auto *node = static_cast<QSGImageNode *>(old);
-    const qreal side = std::min(width(), height());
+    const QSizeF size = pictureSize();
     const qreal ratio = window()->effectiveDevicePixelRatio();
-    if (side <= 0) {
+    if (size.isEmpty()) {
         delete node;
         return nullptr;
     }
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
     if (!node || m_stale) {
-        const QImage picture = makePicture(int(std::ceil(side * ratio)), ratio);
+        const QImage picture = makePicture(pixels, ratio);
         m_stale = false;
         if (picture.isNull()) {
             delete node;
@@ -56,7 +66,7 @@ QSGNode *StaticPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         }
         node->setTexture(window()->createTextureFromImage(picture));
     }
-    node->setRect(QRectF(0, 0, side, side));
+    node->setRect(pictureRect(pixels, ratio));
     return node;
 }
 
@@ -93,8 +103,85 @@ QImage RadialGlow::draw(const QColor &color, int side) {
     return image;
 }
 
-QImage RadialGlow::makePicture(int side, qreal) const {
-    return draw(m_color, side);
+QImage RadialGlow::makePicture(QSize pixels, qreal) const {
+    return draw(m_color, pixels.width());
+}
+
+void RoundShape::setColor(const QColor &color) {
+    if (color == m_color)
+        return;
+    m_color = color;
+    pictureChanged();
+    Q_EMIT changed();
+}
+
+void RoundShape::setBorderColor(const QColor &color) {
+    if (color == m_borderColor)
+        return;
+    m_borderColor = color;
+    pictureChanged();
+    Q_EMIT changed();
+}
+
+void RoundShape::setBorderWidth(qreal width) {
+    width = std::max<qreal>(0, width);
+    if (qFuzzyCompare(width + 1, m_borderWidth + 1))
+        return;
+    m_borderWidth = width;
+    pictureChanged();
+    Q_EMIT changed();
+}
+
+QImage RoundShape::draw(QSize pixels, QSizeF size, const QColor &color, const QColor &borderColor,
+                        qreal borderWidth) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const float w = float(size.width()), h = float(size.height());
+    const float cx = pixels.width() / 2.0f, cy = pixels.height() / 2.0f;
+    const float radius = std::min(w, h) / 2;
+    // The centres of the two end circles lie this far from the middle; the shape is every point
+    // within `radius` of the line between them.
+    const float reachX = w / 2 - radius, reachY = h / 2 - radius;
+    const float border = std::min(float(borderWidth), radius);
+    const QRgb fill = qPremultiply(color.rgba());
+    const QRgb edge = qPremultiply(borderColor.rgba());
+    // The shape is the same in its four quarters: each pixel of one is set in all four.
+    for (int y = 0; y < (pixels.height() + 1) / 2; ++y) {
+        const float dy = std::max(0.0f, std::abs(y + 0.5f - cy) - reachY);
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(pixels.height() - 1 - y));
+        for (int x = 0; x < (pixels.width() + 1) / 2; ++x) {
+            const float dx = std::max(0.0f, std::abs(x + 0.5f - cx) - reachX);
+            // How far inside the outline the pixel's centre lies; a pixel is covered by as much
+            // of it as lies inside, taken across one pixel, as antialiased edges are drawn.
+            const float inside = radius - std::sqrt(dx * dx + dy * dy);
+            const float outer = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+            if (outer <= 0)
+                continue;
+            const float inner = border > 0 ? std::clamp(inside - border + 0.5f, 0.0f, 1.0f) : outer;
+            const float ofFill = inner, ofEdge = outer - inner;
+            auto channel = [&](int (*part)(QRgb)) {
+                return std::min(255, int(float(part(fill)) * ofFill + float(part(edge)) * ofEdge + 0.5f));
+            };
+            const QRgb pixel = qRgba(channel(qRed), channel(qGreen), channel(qBlue), channel(qAlpha));
+            top[x] = top[pixels.width() - 1 - x] = bottom[x] = bottom[pixels.width() - 1 - x] = pixel;
+        }
+    }
+    return image;
+}
+
+QImage RoundShape::makePicture(QSize pixels, qreal devicePixelRatio) const {
+    return draw(pixels, size() * devicePixelRatio, m_color, m_borderColor, m_borderWidth * devicePixelRatio);
+}
+
+QSizeF RoundShape::pictureSize() const {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    return size() + QSizeF(2, 2) / ratio;
+}
+
+QRectF RoundShape::pictureRect(QSize pixels, qreal devicePixelRatio) const {
+    const QSizeF covered = QSizeF(pixels) / devicePixelRatio;
+    return QRectF(QPointF((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered);
 }
 
 void BuiltPicture::setSource(const QString &source) {
@@ -124,7 +211,7 @@ QImage BuiltPicture::decode(const QByteArray &bytes) {
     return image;
 }
 
-QImage BuiltPicture::makePicture(int, qreal devicePixelRatio) const {
+QImage BuiltPicture::makePicture(QSize, qreal devicePixelRatio) const {
     if (m_source.isEmpty())
         return {};
     const QString name =

@@ -18,8 +18,12 @@ public:
     explicit StaticPicture(QQuickItem *parent = nullptr);
 
 protected:
-    // The picture for a square of `side` device pixels; a null image shows nothing.
-    virtual QImage makePicture(int side, qreal devicePixelRatio) const = 0;
+    // The picture for pictureSize() in whole device pixels; a null image shows nothing.
+    virtual QImage makePicture(QSize pixels, qreal devicePixelRatio) const = 0;
+    // What the picture covers: the largest square at the item's top left unless a kind says.
+    virtual QSizeF pictureSize() const;
+    // Where the picture of `pixels` goes in the item: over pictureSize() unless a kind says.
+    virtual QRectF pictureRect(QSize pixels, qreal devicePixelRatio) const;
     void pictureChanged();
 
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
@@ -48,10 +52,51 @@ Q_SIGNALS:
     void colorChanged();
 
 protected:
-    QImage makePicture(int side, qreal devicePixelRatio) const override;
+    QImage makePicture(QSize pixels, qreal devicePixelRatio) const override;
 
 private:
     QColor m_color = Qt::transparent;
+};
+
+// A rectangle whose shorter sides are half circles (a circle when square), filled with `color`
+// inside a `borderWidth` border of `borderColor`, its edges antialiased as a rounded Rectangle's
+// are. Qt Quick draws those with a shader of their own, which the first frame would have to compile
+// on a software renderer; this one is a picture, drawn as the intro's others are.
+class RoundShape : public vorlan::StaticPicture {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY changed)
+    Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY changed)
+public:
+    using StaticPicture::StaticPicture;
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor &color);
+    qreal borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(qreal width);
+
+    // The shape `size` device pixels large, centred in a picture of `pixels`, its border
+    // `borderWidth` device pixels wide.
+    static QImage draw(QSize pixels, QSizeF size, const QColor &color, const QColor &borderColor,
+                       qreal borderWidth);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    QImage makePicture(QSize pixels, qreal devicePixelRatio) const override;
+    // A device pixel beyond each side, where the antialiased edge fades out.
+    QSizeF pictureSize() const override;
+    // One texel to a device pixel, centred on the item: the picture is never scaled.
+    QRectF pictureRect(QSize pixels, qreal devicePixelRatio) const override;
+
+private:
+    QColor m_color = Qt::white;
+    QColor m_borderColor = Qt::black;
+    qreal m_borderWidth = 0;
 };
 
 // A picture drawn at build time as raw premultiplied pixels: `source` names the resource without
@@ -74,7 +119,7 @@ Q_SIGNALS:
     void sourceChanged();
 
 protected:
-    QImage makePicture(int side, qreal devicePixelRatio) const override;
+    QImage makePicture(QSize pixels, qreal devicePixelRatio) const override;
 
 private:
     QString m_source;

@@ -1,11 +1,13 @@
 #include "app/widgets/static_picture.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace vorlan {
@@ -42,6 +44,82 @@ TEST(RadialGlowTest, MatchesTheRadialGradientItReplaces) {
             // The painter's edge is antialiased, the glow's is not: they differ by a few levels there.
             EXPECT_LE(worst, 6);
         }
+    }
+}
+
+// The largest difference of any channel between two pictures of one size.
+int worstDifference(const QImage &a, const QImage &b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The mean difference of the channels between two pictures of one size.
+double meanDifference(const QImage &a, const QImage &b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qAlpha(p) - qAlpha(q)) + std::abs(qRed(p) - qRed(q)) +
+                   std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (4.0 * a.width() * a.height());
+}
+
+// The shape stands in for a rounded Rectangle, which the painter draws antialiased on a software
+// renderer: filled inside its border, the border between the inner and the outer outline.
+TEST(RoundShapeTest, MatchesTheAntialiasedRoundedRectangleItReplaces) {
+    struct Case {
+        const char *name;
+        QSizeF size;
+        QColor fill;
+        QColor border;
+        qreal borderWidth;
+    };
+    const Case cases[] = {
+        {"a filled disc with a border",
+         {116, 116},
+         QColor(0x1E, 0x23, 0x3A),
+         QColor(0xD4, 0xA8, 0x53, 0x66),
+         1.2},
+        {"a ring, nothing inside", {148, 148}, Qt::transparent, QColor(0xD4, 0xA8, 0x53, 0x8C), 1.1},
+        {"a thick halo", {196.5, 196.5}, Qt::transparent, QColor(0xD4, 0xA8, 0x53, 0x1F), 14.25},
+        {"a small bead", {6, 6}, QColor(0xF2, 0xC9, 0x6B), Qt::transparent, 0},
+        {"a long bar", {106.6, 4}, QColor(0xD4, 0xA8, 0x53), Qt::transparent, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize pixels(int(std::ceil(c.size.width())) + 2, int(std::ceil(c.size.height())) + 2);
+        const QImage shape = RoundShape::draw(pixels, c.size, c.fill, c.border, c.borderWidth);
+        ASSERT_EQ(shape.size(), pixels);
+
+        QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF outline((pixels.width() - c.size.width()) / 2,
+                                 (pixels.height() - c.size.height()) / 2, c.size.width(), c.size.height());
+            const qreal radius = std::min(c.size.width(), c.size.height()) / 2;
+            QPainterPath outer, inner;
+            outer.addRoundedRect(outline, radius, radius);
+            const qreal bw = c.borderWidth;
+            inner.addRoundedRect(outline.adjusted(bw, bw, -bw, -bw), radius - bw, radius - bw);
+            painter.fillPath(bw > 0 ? outer.subtracted(inner) : outer, c.border);
+            painter.fillPath(bw > 0 ? inner : outer, c.fill);
+        }
+        // Both edges are antialiased, by coverage here and by the painter's own sampling there:
+        // they differ by some levels at an edge pixel, not across the picture.
+        EXPECT_LE(worstDifference(shape, expected), 48);
+        EXPECT_LE(meanDifference(shape, expected), 3.0);
+        // The picture is the shape: in its middle the fill, outside its corners nothing.
+        EXPECT_EQ(shape.pixel(pixels.width() / 2, pixels.height() / 2), qPremultiply(c.fill.rgba()));
+        EXPECT_EQ(qAlpha(shape.pixel(0, 0)), 0);
     }
 }
 
