@@ -181,6 +181,10 @@ int main(int argc, char *argv[]) {
 
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Offscreen is without a display: given one, Qt's offscreen platform starts OpenGL on it,
+    // which the app's shared context then waits for and the bare window never asks for.
+    offscreen.remove(QStringLiteral("DISPLAY"));
+    offscreen.remove(QStringLiteral("WAYLAND_DISPLAY"));
     ok = measure(Platform{"offscreen", offscreen}, programs, runs) && ok;
 
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
