@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QScopeGuard>
 #include <future>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -93,7 +94,11 @@ int main(int argc, char *argv[]) {
     std::future<QDBusConnection> sessionBus =
         std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
 
-    // Before any window or plug-in: a later start only hands its payload to the running one.
+    // Made while the bus connects; shown only once this start knows it is the only one.
+    auto window = std::make_unique<vorlan::host::MainWindow>();
+
+    // Before any window is shown or plug-in made: a later start only hands its payload to the
+    // running one.
     const std::optional<QString> payload =
         vorlan::host::openPayloadFromArguments(QGuiApplication::arguments());
     vorlan::host::SingleInstance instance(sessionBus.get());
@@ -113,32 +118,32 @@ int main(int argc, char *argv[]) {
     vorlan::host::PluginLifetime plugins(registry);
     int status = 0;
     {
-        vorlan::host::MainWindow window;
-        const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-        window.prepare(screen, registry, [&](auto &r) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        window->prepare(screen, registry, [&](auto &r) {
             vorlan::plugins::registerGeneratedPlugins(r);
             plugins.holdUntilExit();
             if (auto *launcher = notifications(r); launcher && payload)
                 launcher->openFromLauncher(*payload);
         });
-        QObject::connect(&instance, &vorlan::host::SingleInstance::activated, &window,
+        QObject::connect(&instance, &vorlan::host::SingleInstance::activated, window.get(),
                          &vorlan::host::MainWindow::bringToFront);
-        QObject::connect(&instance, &vorlan::host::SingleInstance::openRequested, &window,
+        QObject::connect(&instance, &vorlan::host::SingleInstance::openRequested, window.get(),
                          [&registry](const QString &opened) {
                              if (auto *launcher = notifications(registry))
                                  launcher->openFromLauncher(opened);
                          });
         // After the first frame: reading any picture makes Qt load all its image format plug-ins.
         QObject::connect(
-            &window, &QQuickWindow::frameSwapped, &application,
+            window.get(), &QQuickWindow::frameSwapped, &application,
             [] { QGuiApplication::setWindowIcon(windowIcon()); },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        vorlan::host::installSmokeHook(window);
-        vorlan::host::installHarnessHook(window);
+        vorlan::host::installSmokeHook(*window);
+        vorlan::host::installHarnessHook(*window);
 
-        vorlan::appMain(window);
+        vorlan::appMain(*window);
         status = QGuiApplication::exec();
     }
+    window.reset();
     // The scene is gone; native services go before the application object.
     plugins.release();
     return status;
