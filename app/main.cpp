@@ -17,6 +17,7 @@
 #include "platform/plugin_registry.h"
 
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QUrl>
@@ -70,9 +71,12 @@ QCoro::Task<void> startApp(QPointer<QQuickView> window) {
     if (!window)
         co_return;
     AppScope::instance();
-    // As late as can be: the faces may still be on their way from the host's thread.
+    // Its imports and types load while the intro's faces may still be on their way from the
+    // host's thread; its text is laid out only once they are there.
+    const QUrl main(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml"));
+    auto *component = new QQmlComponent(window->engine(), main, window);
     registerIntroFonts();
-    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml")));
+    window->setContent(main, component, component->isReady() ? component->create() : nullptr);
     for (const QQmlError &error : window->errors())
         logLine(QStringLiteral("[startup] ") + error.toString());
     window->show();
