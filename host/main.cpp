@@ -116,33 +116,30 @@ int main(int argc, char *argv[]) {
     auto &registry = vorlan::platform::PluginRegistry::instance();
     // Declared after the application object, so it goes first on the normal way out.
     vorlan::host::PluginLifetime plugins(registry);
-    int status = 0;
-    {
-        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        window->prepare(screen, registry, [&](auto &r) {
-            vorlan::plugins::registerGeneratedPlugins(r);
-            plugins.holdUntilExit();
-            if (auto *launcher = notifications(r); launcher && payload)
-                launcher->openFromLauncher(*payload);
-        });
-        QObject::connect(&instance, &vorlan::host::SingleInstance::activated, window.get(),
-                         &vorlan::host::MainWindow::bringToFront);
-        QObject::connect(&instance, &vorlan::host::SingleInstance::openRequested, window.get(),
-                         [&registry](const QString &opened) {
-                             if (auto *launcher = notifications(registry))
-                                 launcher->openFromLauncher(opened);
-                         });
-        // After the first frame: reading any picture makes Qt load all its image format plug-ins.
-        QObject::connect(
-            window.get(), &QQuickWindow::frameSwapped, &application,
-            [] { QGuiApplication::setWindowIcon(windowIcon()); },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        vorlan::host::installSmokeHook(*window);
-        vorlan::host::installHarnessHook(*window);
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    window->prepare(screen, registry, [&](auto &r) {
+        vorlan::plugins::registerGeneratedPlugins(r);
+        plugins.holdUntilExit();
+        if (auto *launcher = notifications(r); launcher && payload)
+            launcher->openFromLauncher(*payload);
+    });
+    QObject::connect(&instance, &vorlan::host::SingleInstance::activated, window.get(),
+                     &vorlan::host::MainWindow::bringToFront);
+    QObject::connect(&instance, &vorlan::host::SingleInstance::openRequested, window.get(),
+                     [&registry](const QString &opened) {
+                         if (auto *launcher = notifications(registry))
+                             launcher->openFromLauncher(opened);
+                     });
+    // After the first frame: reading any picture makes Qt load all its image format plug-ins.
+    QObject::connect(
+        window.get(), &QQuickWindow::frameSwapped, &application,
+        [] { QGuiApplication::setWindowIcon(windowIcon()); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    vorlan::host::installSmokeHook(*window);
+    vorlan::host::installHarnessHook(*window);
 
-        vorlan::appMain(*window);
-        status = QGuiApplication::exec();
-    }
+    vorlan::appMain(*window);
+    const int status = QGuiApplication::exec();
     window.reset();
     // The scene is gone; native services go before the application object.
     plugins.release();
