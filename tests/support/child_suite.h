@@ -21,11 +21,13 @@ struct ChildSuiteRun {
     QString error; // set when the run could not start at all
 };
 
-// Runs the suites matching `filter` again in a second process of this program, on the xcb
-// platform and a session bus of its own, with `childFlag` set so that they know where they run.
-// A window test does this so that an X crash reports as one failure. `ownDisplay` starts the
-// process under xvfb-run where it exists, for tests that need the window to stay the active one.
-inline ChildSuiteRun runChildSuite(const char *childFlag, const QString &filter, bool ownDisplay = false) {
+// Runs the suites matching `filter` again in a second process of this program, on `platform`
+// and a session bus of its own, with `childFlag` set so that they know where they run. A window
+// test does this so that an X crash reports as one failure; a test of what a process loads, so
+// that other tests have not loaded it. `ownDisplay` starts the process under xvfb-run where it
+// exists, for tests that need the window to stay the active one.
+inline ChildSuiteRun runChildSuite(const char *childFlag, const QString &filter, bool ownDisplay = false,
+                                   const char *platform = "xcb") {
     ChildSuiteRun run;
     PrivateSessionBus bus;
     if (!bus.isValid()) {
@@ -35,7 +37,7 @@ inline ChildSuiteRun runChildSuite(const char *childFlag, const QString &filter,
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
     env.insert(QString::fromLatin1(childFlag), "1");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,13 +1,12 @@
 #include "app/core/log.h"
+#include "child_suite.h"
 #include "host/plugins/sqlite_preference_store.h"
 #include "task_runner.h"
 #include "temp_dir.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -406,31 +405,17 @@ bool qtSqlDriverLoaded() {
 TEST(SqlitePreferenceStoreDriver, OpeningReadingAndWritingLoadNoQtSqlDriver) {
     if (!qEnvironmentVariableIsEmpty(kDriverChild))
         GTEST_SKIP() << "runs in the parent only";
-    test::TempDir dir;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kDriverChild, dir.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=SqlitePreferenceStoreDriverChild.*"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(60000);
-    if (!finished)
-        child.kill();
-    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
-    ASSERT_TRUE(finished) << output;
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const test::ChildSuiteRun child = test::runChildSuite(
+        kDriverChild, QStringLiteral("SqlitePreferenceStoreDriverChild.*"), false, "offscreen");
+    EXPECT_TRUE(test::childSuitePassed(child, 1));
 }
 
 TEST(SqlitePreferenceStoreDriverChild, LoadsNoQtSqlDriver) {
-    const QString dir = qEnvironmentVariable(kDriverChild);
-    if (dir.isEmpty())
+    if (qEnvironmentVariableIsEmpty(kDriverChild))
         GTEST_SKIP() << "runs in the child that the test above starts";
     ASSERT_FALSE(qtSqlDriverLoaded()) << "loaded before any store";
-    const QString path = dir + "/prefs.sqlite";
+    test::TempDir dir;
+    const QString path = dir.path() + "/prefs.sqlite";
     {
         auto store = openAt(path);
         ASSERT_NE(store, nullptr);
