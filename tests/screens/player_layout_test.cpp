@@ -4,9 +4,6 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-
 namespace vorlan {
 namespace {
 
@@ -40,25 +37,6 @@ protected:
         EXPECT_GT(box.width(), 0) << name.toStdString();
     }
 
-    // The characters of a time as they stand on screen, from left to right.
-    static QString readLeftToRight(QQuickItem *time) {
-        QList<QQuickItem *> cells;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (item->inherits("QQuickText"))
-                cells << item;
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(time);
-        std::sort(cells.begin(), cells.end(), [](QQuickItem *a, QQuickItem *b) {
-            return a->mapToScene({0, 0}).x() < b->mapToScene({0, 0}).x();
-        });
-        QString text;
-        for (QQuickItem *cell : cells)
-            text += cell->property("text").toString();
-        return text;
-    }
-
     test::PlayerRig rig;
     test::QmlHarness harness{{900, 900}};
 };
@@ -88,7 +66,7 @@ TEST_P(PlayerLayoutTest, TheScreenSettles) {
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(elapsed->mapToScene({0, 0}).x() > total->mapToScene({0, 0}).x(), GetParam());
     for (QQuickItem *time : {elapsed, total})
-        EXPECT_EQ(readLeftToRight(time), time->property("text").toString());
+        EXPECT_EQ(test::textsLeftToRight(time), time->property("text").toString());
 }
 
 TEST_P(PlayerLayoutTest, TimesKeepTheirDigitOrder) {
@@ -107,7 +85,7 @@ TEST_P(PlayerLayoutTest, TimesKeepTheirDigitOrder) {
     for (const char *text : {"0:20", "12:05", "1:02:33", "--:--"}) {
         time->setProperty("text", QString::fromLatin1(text));
         test::spinFor(std::chrono::milliseconds(50));
-        EXPECT_EQ(readLeftToRight(time).toStdString(), text);
+        EXPECT_EQ(test::textsLeftToRight(time).toStdString(), text);
         // The anchor still follows the reading direction: mirrored, it holds the left edge.
         const qreal edge =
             GetParam() ? time->mapToScene({0, 0}).x() : time->mapToScene({time->width(), 0}).x();

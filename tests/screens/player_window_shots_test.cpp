@@ -25,9 +25,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-
 namespace vorlan {
 namespace {
 
@@ -292,21 +289,9 @@ TEST_F(PlayerShotsChild, ThePlayerScreenMirrorsForRightToLeft) {
     const auto x = [&](const char *name) { return find(name)->mapToScene({0, 0}).x(); };
     EXPECT_GT(x("elapsedTime"), x("totalTime"));
     for (const char *name : {"elapsedTime", "totalTime"}) {
-        QList<QQuickItem *> cells;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (item->inherits("QQuickText"))
-                cells << item;
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(find(name));
-        std::sort(cells.begin(), cells.end(), [](QQuickItem *a, QQuickItem *b) {
-            return a->mapToScene({0, 0}).x() < b->mapToScene({0, 0}).x();
-        });
-        QString shown;
-        for (QQuickItem *cell : cells)
-            shown += cell->property("text").toString();
-        EXPECT_EQ(shown.toStdString(), find(name)->property("text").toString().toStdString()) << name;
+        EXPECT_EQ(test::textsLeftToRight(find(name)).toStdString(),
+                  find(name)->property("text").toString().toStdString())
+            << name;
     }
     save("player-screen-rtl", "dark");
     harness.reset();

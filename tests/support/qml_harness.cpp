@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+#include <functional>
+
 namespace vorlan::test {
 
 QmlHarness::QmlHarness(QSize size) : m_view(std::make_unique<QQuickView>()) {
@@ -85,6 +88,24 @@ bool QmlHarness::showAndWaitForFrame(std::chrono::milliseconds bound) {
 
 QImage QmlHarness::grab() {
     return m_view->grabWindow();
+}
+
+QString textsLeftToRight(QQuickItem *root) {
+    QList<QQuickItem *> cells;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->inherits("QQuickText"))
+            cells << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    std::sort(cells.begin(), cells.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({0, 0}).x() < b->mapToScene({0, 0}).x();
+    });
+    QString text;
+    for (QQuickItem *cell : cells)
+        text += cell->property("text").toString();
+    return text;
 }
 
 } // namespace vorlan::test

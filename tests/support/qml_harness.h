@@ -37,4 +37,7 @@ private:
     QString m_inlineDir;
 };
 
+// The texts of the Text items under `root` as they stand on screen, from left to right.
+QString textsLeftToRight(QQuickItem *root);
+
 } // namespace vorlan::test
