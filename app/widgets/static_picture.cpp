@@ -13,6 +13,27 @@
 
 namespace vorlan {
 
+namespace {
+
+// A picture of `pixels` that is the same in its four quarters, one quarter of it computed:
+// `pixel(dx, dy)` gives the pixel whose centre lies dx across and dy down from the picture's
+// centre, and the other three take it too.
+template <typename Pixel> QImage drawInQuarters(QSize pixels, Pixel pixel) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const int w = pixels.width(), h = pixels.height();
+    for (int y = 0; y < (h + 1) / 2; ++y) {
+        const float dy = h / 2.0f - (y + 0.5f);
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(h - 1 - y));
+        for (int x = 0; x < (w + 1) / 2; ++x)
+            top[x] = top[w - 1 - x] = bottom[x] = bottom[w - 1 - x] = pixel(w / 2.0f - (x + 0.5f), dy);
+    }
+    return image;
+}
+
+} // namespace
+
 StaticPicture::StaticPicture(QQuickItem *parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
@@ -71,36 +92,21 @@ QSGNode *StaticPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
 }
 
 void RadialGlow::setColor(const QColor &color) {
-    if (color == m_color)
-        return;
-    m_color = color;
-    pictureChanged();
-    Q_EMIT colorChanged();
+    if (setPicturePart(m_color, color))
+        Q_EMIT colorChanged();
 }
 
 QImage RadialGlow::draw(const QColor &color, int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     const float radius = side / 2.0f;
     const QRgb base = qPremultiply(color.rgba());
-    // The disc is the same in its four quarters: each pixel of one is set in all four.
-    for (int y = 0; y < (side + 1) / 2; ++y) {
-        const float dy = y + 0.5f - radius;
-        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
-        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
-        for (int x = 0; x < (side + 1) / 2; ++x) {
-            const float dx = x + 0.5f - radius;
-            const float keep = 1 - std::sqrt(dx * dx + dy * dy) / radius;
-            if (keep <= 0)
-                continue;
-            // The stops blend premultiplied, towards nothing, as the painter's gradients do.
-            auto channel = [keep](int value) { return int(float(value) * keep + 0.5f); };
-            const QRgb pixel = qRgba(channel(qRed(base)), channel(qGreen(base)), channel(qBlue(base)),
-                                     channel(qAlpha(base)));
-            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = pixel;
-        }
-    }
-    return image;
+    return drawInQuarters(QSize(side, side), [&](float dx, float dy) -> QRgb {
+        const float keep = 1 - std::sqrt(dx * dx + dy * dy) / radius;
+        if (keep <= 0)
+            return 0;
+        // The stops blend premultiplied, towards nothing, as the painter's gradients do.
+        auto channel = [keep](int value) { return int(float(value) * keep + 0.5f); };
+        return qRgba(channel(qRed(base)), channel(qGreen(base)), channel(qBlue(base)), channel(qAlpha(base)));
+    });
 }
 
 QImage RadialGlow::makePicture(QSize pixels, qreal) const {
@@ -108,36 +114,23 @@ QImage RadialGlow::makePicture(QSize pixels, qreal) const {
 }
 
 void RoundShape::setColor(const QColor &color) {
-    if (color == m_color)
-        return;
-    m_color = color;
-    pictureChanged();
-    Q_EMIT changed();
+    if (setPicturePart(m_color, color))
+        Q_EMIT changed();
 }
 
 void RoundShape::setBorderColor(const QColor &color) {
-    if (color == m_borderColor)
-        return;
-    m_borderColor = color;
-    pictureChanged();
-    Q_EMIT changed();
+    if (setPicturePart(m_borderColor, color))
+        Q_EMIT changed();
 }
 
 void RoundShape::setBorderWidth(qreal width) {
-    width = std::max<qreal>(0, width);
-    if (qFuzzyCompare(width + 1, m_borderWidth + 1))
-        return;
-    m_borderWidth = width;
-    pictureChanged();
-    Q_EMIT changed();
+    if (setPicturePart(m_borderWidth, std::max<qreal>(0, width)))
+        Q_EMIT changed();
 }
 
 QImage RoundShape::draw(QSize pixels, QSizeF size, const QColor &color, const QColor &borderColor,
                         qreal borderWidth) {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     const float w = float(size.width()), h = float(size.height());
-    const float cx = pixels.width() / 2.0f, cy = pixels.height() / 2.0f;
     const float radius = std::min(w, h) / 2;
     // The centres of the two end circles lie this far from the middle; the shape is every point
     // within `radius` of the line between them.
@@ -145,29 +138,20 @@ QImage RoundShape::draw(QSize pixels, QSizeF size, const QColor &color, const QC
     const float border = std::min(float(borderWidth), radius);
     const QRgb fill = qPremultiply(color.rgba());
     const QRgb edge = qPremultiply(borderColor.rgba());
-    // The shape is the same in its four quarters: each pixel of one is set in all four.
-    for (int y = 0; y < (pixels.height() + 1) / 2; ++y) {
-        const float dy = std::max(0.0f, std::abs(y + 0.5f - cy) - reachY);
-        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
-        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(pixels.height() - 1 - y));
-        for (int x = 0; x < (pixels.width() + 1) / 2; ++x) {
-            const float dx = std::max(0.0f, std::abs(x + 0.5f - cx) - reachX);
-            // How far inside the outline the pixel's centre lies; a pixel is covered by as much
-            // of it as lies inside, taken across one pixel, as antialiased edges are drawn.
-            const float inside = radius - std::sqrt(dx * dx + dy * dy);
-            const float outer = std::clamp(inside + 0.5f, 0.0f, 1.0f);
-            if (outer <= 0)
-                continue;
-            const float inner = border > 0 ? std::clamp(inside - border + 0.5f, 0.0f, 1.0f) : outer;
-            const float ofFill = inner, ofEdge = outer - inner;
-            auto channel = [&](int (*part)(QRgb)) {
-                return std::min(255, int(float(part(fill)) * ofFill + float(part(edge)) * ofEdge + 0.5f));
-            };
-            const QRgb pixel = qRgba(channel(qRed), channel(qGreen), channel(qBlue), channel(qAlpha));
-            top[x] = top[pixels.width() - 1 - x] = bottom[x] = bottom[pixels.width() - 1 - x] = pixel;
-        }
-    }
-    return image;
+    return drawInQuarters(pixels, [&](float offsetX, float offsetY) -> QRgb {
+        const float dx = std::max(0.0f, offsetX - reachX), dy = std::max(0.0f, offsetY - reachY);
+        // How far inside the outline the pixel's centre lies; a pixel is covered by as much of
+        // it as lies inside, taken across one pixel, as antialiased edges are drawn.
+        const float inside = radius - std::sqrt(dx * dx + dy * dy);
+        const float outer = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+        if (outer <= 0)
+            return 0;
+        const float inner = border > 0 ? std::clamp(inside - border + 0.5f, 0.0f, 1.0f) : outer;
+        auto channel = [&](int (*part)(QRgb)) {
+            return std::min(255, int(float(part(fill)) * inner + float(part(edge)) * (outer - inner) + 0.5f));
+        };
+        return qRgba(channel(qRed), channel(qGreen), channel(qBlue), channel(qAlpha));
+    });
 }
 
 QImage RoundShape::makePicture(QSize pixels, qreal devicePixelRatio) const {
@@ -185,11 +169,8 @@ QRectF RoundShape::pictureRect(QSize pixels, qreal devicePixelRatio) const {
 }
 
 void BuiltPicture::setSource(const QString &source) {
-    if (source == m_source)
-        return;
-    m_source = source;
-    pictureChanged();
-    Q_EMIT sourceChanged();
+    if (setPicturePart(m_source, source))
+        Q_EMIT sourceChanged();
 }
 
 QImage BuiltPicture::decode(const QByteArray &bytes) {

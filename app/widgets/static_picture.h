@@ -25,6 +25,15 @@ protected:
     // Where the picture of `pixels` goes in the item: over pictureSize() unless a kind says.
     virtual QRectF pictureRect(QSize pixels, qreal devicePixelRatio) const;
     void pictureChanged();
+    // Sets one thing the picture is drawn from; true, with the picture to be drawn again, when
+    // that changed it.
+    template <typename T> bool setPicturePart(T &part, const T &value) {
+        if (part == value)
+            return false;
+        part = value;
+        pictureChanged();
+        return true;
+    }
 
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;

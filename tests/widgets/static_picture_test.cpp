@@ -13,40 +13,6 @@
 namespace vorlan {
 namespace {
 
-// The glow stands in for a two-stop radial gradient drawn by the painter: it must look the same.
-TEST(RadialGlowTest, MatchesTheRadialGradientItReplaces) {
-    for (const QColor color :
-         {QColor(0xD4, 0xA8, 0x53, 0x59), QColor(0x4B, 0x3C, 0x8C, 0x33), QColor(Qt::white)}) {
-        SCOPED_TRACE(color.name(QColor::HexArgb).toStdString());
-        for (const int side : {168, 336, 7}) {
-            SCOPED_TRACE(side);
-            QImage expected(side, side, QImage::Format_ARGB32_Premultiplied);
-            expected.fill(Qt::transparent);
-            {
-                QPainter painter(&expected);
-                painter.setRenderHint(QPainter::Antialiasing);
-                QRadialGradient gradient(side / 2.0, side / 2.0, side / 2.0);
-                gradient.setColorAt(0, color);
-                gradient.setColorAt(1, Qt::transparent);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(gradient);
-                painter.drawEllipse(QRectF(0, 0, side, side));
-            }
-            const QImage glow = RadialGlow::draw(color, side);
-            ASSERT_EQ(glow.size(), expected.size());
-            int worst = 0;
-            for (int y = 0; y < side; ++y)
-                for (int x = 0; x < side; ++x) {
-                    const QRgb a = glow.pixel(x, y), b = expected.pixel(x, y);
-                    worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                                      std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                }
-            // The painter's edge is antialiased, the glow's is not: they differ by a few levels there.
-            EXPECT_LE(worst, 6);
-        }
-    }
-}
-
 // The largest difference of any channel between two pictures of one size.
 int worstDifference(const QImage &a, const QImage &b) {
     int worst = 0;
@@ -69,6 +35,33 @@ double meanDifference(const QImage &a, const QImage &b) {
                    std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (4.0 * a.width() * a.height());
+}
+
+// The glow stands in for a two-stop radial gradient drawn by the painter: it must look the same.
+TEST(RadialGlowTest, MatchesTheRadialGradientItReplaces) {
+    for (const QColor color :
+         {QColor(0xD4, 0xA8, 0x53, 0x59), QColor(0x4B, 0x3C, 0x8C, 0x33), QColor(Qt::white)}) {
+        SCOPED_TRACE(color.name(QColor::HexArgb).toStdString());
+        for (const int side : {168, 336, 7}) {
+            SCOPED_TRACE(side);
+            QImage expected(side, side, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QRadialGradient gradient(side / 2.0, side / 2.0, side / 2.0);
+                gradient.setColorAt(0, color);
+                gradient.setColorAt(1, Qt::transparent);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(gradient);
+                painter.drawEllipse(QRectF(0, 0, side, side));
+            }
+            const QImage glow = RadialGlow::draw(color, side);
+            ASSERT_EQ(glow.size(), expected.size());
+            // The painter's edge is antialiased, the glow's is not: they differ by a few levels there.
+            EXPECT_LE(worstDifference(glow, expected), 6);
+        }
+    }
 }
 
 // The shape stands in for a rounded Rectangle, which the painter draws antialiased on a software
