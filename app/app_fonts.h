@@ -17,8 +17,8 @@ inline constexpr char kAmiriFontFamily[] = "Amiri";
 QString latinFontFamily();
 
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
-// Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more than once
-// (each face is registered once); answers whether every bundled font loaded.
+// Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more
+// than once (each face is registered once); answers whether every bundled font loaded.
 bool registerAppFonts();
 
 // Registers only the faces the start-up intro draws with, before the intro is made, so that the
