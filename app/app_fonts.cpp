@@ -87,12 +87,15 @@ bool registerFonts(bool introOnly) {
     }
     if (!substituted) {
         substituted = true;
-        // DM Sans has Latin letters only: Bengali and Hindi text takes the system's Noto faces (the
-        // setup installs them) before whatever the fallback search would find, or boxes.
+        // DM Sans has Latin letters only: Bengali, Hindi and Arabic-script text (Urdu and the
+        // other right-to-left editions) takes the system's Noto faces (the setup installs them)
+        // before whatever the fallback search would find: boxes, or an Arabic word split between
+        // two faces that each have only some of its letters, which then do not join.
         QFont::insertSubstitutions(
             QString::fromLatin1(kAppFontFamily),
             {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
-             QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Devanagari")});
+             QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Devanagari"),
+             QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Noto Naskh Arabic")});
     }
     allDone = !introOnly;
     return !anyFailed;

@@ -12,13 +12,13 @@ inline constexpr char kCardFontFamily[] = "PlusJakartaSans";
 inline constexpr char kAmiriFontFamily[] = "Amiri";
 
 // The family the "DMSans" files register, the alias itself until they are. Fixed English texts,
-// which never need the Bengali and Devanagari faces behind the alias, name it directly and spare
+// which never need the other scripts' faces behind the alias, name it directly and spare
 // the failed look-up of the alias.
 QString latinFontFamily();
 
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
-// Bengali and Devanagari letters with the system's Noto faces. Safe to call more than once (each
-// face is registered once); answers whether every bundled font loaded.
+// Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more
+// than once (each face is registered once); answers whether every bundled font loaded.
 bool registerAppFonts();
 
 // Registers only the faces the start-up intro draws with, before the intro is made, so that the

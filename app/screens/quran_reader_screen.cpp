@@ -820,8 +820,6 @@ QCoro::Task<void> QuranReaderScreenState::_openVerseShareSheet(QuranReading read
     }
     QPointer<VerseShareSheetState> share =
         new VerseShareSheetState(std::move(reading), std::move(verse), this);
-    connect(share, &VerseShareSheetState::message, this,
-            [this](const QString &text) { Q_EMIT message(text, 0); });
     m_shareSheet = share;
     Q_EMIT shareSheetChanged();
     auto shown = m_sheets->presenter()->show(readersheets::kShareSheet);

@@ -33,6 +33,10 @@ constexpr QRgb kMutedText = 0xFFAFB4C4;
 constexpr QRgb kTranslationText = 0xFFD2D6E0;
 constexpr QRgb kBadgeInk = 0xFF0D0D14;
 const QString kEllipsis = QStringLiteral("...");
+constexpr qreal kFooterDividerY = 1084;
+// What the translation keeps clear above the footer's divider.
+constexpr qreal kFooterGap = 8;
+constexpr qreal kBadgeTextWidth = 88;
 
 QColor at(QRgb rgb, qreal opacity) {
     QColor colour = QColor::fromRgba(rgb);
@@ -151,8 +155,6 @@ FittedText layOut(const QString &text, int maxLines, bool rightToLeft, const QFo
 // Each line centred on the block's width, in the block's direction.
 void drawFitted(QPainter &painter, const FittedText &text, QPointF topLeft, const QColor &colour) {
     painter.setPen(colour);
-    const QFontMetricsF metrics(text.font);
-    const qreal leading = (text.lineHeight - metrics.height()) / 2;
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
         QTextLayout layout(text.lines[i], text.font);
         QTextOption option = lineOption(text.rightToLeft, Qt::AlignHCenter);
@@ -160,9 +162,12 @@ void drawFitted(QPainter &painter, const FittedText &text, QPointF topLeft, cons
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
+        // Centred in its slot by its own height: a line of another script's face is taller.
+        qreal leading = 0;
         if (line.isValid()) {
             line.setLineWidth(text.width);
             line.setPosition(QPointF(0, 0));
+            leading = (text.lineHeight - line.height()) / 2;
         }
         layout.endLayout();
         layout.draw(&painter, topLeft + QPointF(0, qreal(i) * text.lineHeight + leading));
@@ -281,8 +286,8 @@ void paintVerse(QPainter &painter, const SharePalette &palette, const VerseCardL
 
     fillRounded(painter, ltrb(132, 324, 262, 378), 27, at(palette.accent, 0.14),
                 QPen(at(palette.accent, 0.34), 1.0));
-    drawText(painter, layout.badgeText, {164, 340}, QColor::fromRgba(palette.highlight),
-             appFont(20, QFont::Bold), 88);
+    drawText(painter, layout.badgeText, layout.badgeTopLeft, QColor::fromRgba(palette.highlight),
+             appFont(layout.badgeSize, QFont::Bold), kBadgeTextWidth);
 
     drawFitted(painter, layout.arabic, layout.arabicTopLeft, Qt::white);
     if (layout.translation) {
@@ -381,23 +386,43 @@ VerseCardLayout VerseShareService::layoutCard(const QuranReading &reading, const
     layout.geometryX = 846 + 22 * mod(s, 3);
     layout.metaText = reading.surah().nameEn() + QStringLiteral(u"  \u2022  Ayah ") + QString::number(v);
     layout.badgeText = QStringLiteral("Ayah ") + QString::number(v);
+    // The number is what the badge is for: the text shrinks rather than lose it, and stays on the
+    // line the full size would take.
+    const qreal fullHeight = QFontMetricsF(appFont(layout.badgeSize, QFont::Bold)).height();
+    while (layout.badgeSize > 8 &&
+           naturalWidth(layout.badgeText, appFont(layout.badgeSize, QFont::Bold), false) > kBadgeTextWidth)
+        layout.badgeSize -= 1;
+    layout.badgeTopLeft =
+        QPointF(164, 340 + (fullHeight - QFontMetricsF(appFont(layout.badgeSize, QFont::Bold)).height()) / 2);
 
     QFont arabicFont(arabicFamily);
     layout.arabic = _fitText(verse.arabicText().trimmed(), 7, true, arabicFont, 780, 340, 1.52, 56, 38);
     const QString translation = verse.translationText().trimmed();
-    if (!translation.isEmpty()) {
-        QFont translationFont = appFont(28, QFont::Medium);
-        layout.translation =
-            _fitText(translation, 6, reading.edition().isRtl(), translationFont, 760, 218, 1.42, 28, 22);
-    }
-    const qreal block = layout.arabic.height + (layout.translation ? layout.translation->height + 73 : 0);
-    const qreal room = std::clamp<qreal>(500 - block, 0, 500);
-    const qreal arabicTop = 410 + room / 2;
-    layout.arabicTopLeft = QPointF(150 + (780 - layout.arabic.width) / 2, arabicTop);
+    const bool rtl = reading.edition().isRtl();
+    const QFont translationFont = appFont(28, QFont::Medium);
+    if (!translation.isEmpty())
+        layout.translation = _fitText(translation, 6, rtl, translationFont, 760, 218, 1.42, 28, 22);
+    auto place = [&] {
+        const qreal block = layout.arabic.height + (layout.translation ? layout.translation->height + 73 : 0);
+        const qreal room = std::clamp<qreal>(500 - block, 0, 500);
+        const qreal arabicTop = 410 + room / 2;
+        layout.arabicTopLeft = QPointF(150 + (780 - layout.arabic.width) / 2, arabicTop);
+        if (layout.translation) {
+            layout.dividerY = arabicTop + layout.arabic.height + 38;
+            layout.translationTopLeft =
+                QPointF(160 + (760 - layout.translation->width) / 2, layout.dividerY + 34);
+        }
+    };
+    place();
+    // Below a long Arabic block the translation fits into what is left above the footer instead,
+    // down to the same smallest size: six lines of it always fit there, as the Arabic has at most
+    // seven of 38 × 1.52.
     if (layout.translation) {
-        layout.dividerY = arabicTop + layout.arabic.height + 38;
-        layout.translationTopLeft =
-            QPointF(160 + (760 - layout.translation->width) / 2, layout.dividerY + 34);
+        const qreal room = kFooterDividerY - kFooterGap - layout.translationTopLeft.y();
+        if (layout.translation->height > room) {
+            layout.translation = _fitText(translation, 6, rtl, translationFont, 760, room, 1.42, 28, 22);
+            place();
+        }
     }
     return layout;
 }

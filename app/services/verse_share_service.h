@@ -55,6 +55,9 @@ struct VerseCardLayout {
     QPointF translationTopLeft;
     QString metaText;
     QString badgeText;
+    // The badge's text shrinks from 20 until the whole of it fits the badge.
+    qreal badgeSize = 20;
+    QPointF badgeTopLeft;
 };
 
 // Turns one verse of a reading into the 1080 × 1350 PNG picture that is shared or saved, names

@@ -1,8 +1,10 @@
 #include "app/app_fonts.h"
 #include "app/l10n/app_localizations.h"
 #include "qml_harness.h"
+#include "verse_fixtures.h"
 
 #include <QGlyphRun>
+#include <QMetaProperty>
 #include <QRawFont>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -57,6 +59,81 @@ TEST(ScriptFonts, BengaliAndHindiLabelsGetTheirOwnFace) {
                         EXPECT_NE(glyph, 0u) << c.tag << " " << label.toStdString();
                 }
             }
+        }
+    }
+}
+
+// The faces that draw the Arabic-script letters of the text, as one layout shapes it; a letter
+// drawn as the missing glyph counts as the face "box".
+QSet<QString> facesOfArabicLetters(const QString &text, int pixelSize, QFont::Weight weight) {
+    QFont font(QString::fromLatin1(kAppFontFamily));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QSet<QString> faces;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLetter() || text[i].script() != QChar::Script_Arabic)
+            continue;
+        for (const QGlyphRun &run : line.glyphRuns(int(i), 1)) {
+            const bool box = run.glyphIndexes().contains(0u) || run.rawFont().fontTable("cmap").isEmpty();
+            faces.insert(box ? QStringLiteral("box") : run.rawFont().familyName());
+        }
+    }
+    return faces;
+}
+
+QStringList interfaceTexts(const char *tag) {
+    const auto texts = lookupAppLocalizations(QString::fromLatin1(tag));
+    QStringList all;
+    const QMetaObject *meta = texts->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QVariant value = meta->property(i).read(texts.get());
+        if (value.typeId() == QMetaType::QString)
+            all << value.toString();
+    }
+    all << texts->surahVerseCount(1) << texts->surahVerseCount(7);
+    return all;
+}
+
+// A word whose letters come from two faces is shaped in two pieces that do not join, so every
+// Arabic-script letter of a translation, and of the Urdu and Arabic interface, comes from one face:
+// at the sizes of the reader's cards and of the share picture.
+TEST(ScriptFonts, ArabicScriptTextTakesOneFaceForAllItsLetters) {
+    ASSERT_TRUE(registerAppFonts());
+    const QString face = QStringLiteral("Noto Naskh Arabic UI");
+    struct TextCase {
+        QString name;
+        QString text;
+    };
+    QList<TextCase> cases;
+    for (const test::VerseFixture &verse : test::kVerseFixtures)
+        cases.append(
+            {QStringLiteral("urdu %1:%2").arg(verse.surah).arg(verse.verse), QString::fromUtf8(verse.urdu)});
+    for (const char *tag : {"ur", "ar"}) {
+        const QStringList texts = interfaceTexts(tag);
+        ASSERT_GT(texts.size(), 80) << tag;
+        for (const QString &text : texts)
+            cases.append({QString::fromLatin1(tag) + QStringLiteral(": ") + text, text});
+    }
+    const struct {
+        int size;
+        QFont::Weight weight;
+    } styles[] = {{15, QFont::Normal}, {13, QFont::Bold}, {22, QFont::Medium}, {28, QFont::Medium}};
+    for (const TextCase &c : cases) {
+        for (const auto &style : styles) {
+            const QSet<QString> faces = facesOfArabicLetters(c.text, style.size, style.weight);
+            if (faces.isEmpty())
+                continue; // a text with no Arabic-script letters
+            QStringList names = faces.values();
+            names.sort();
+            EXPECT_EQ(names.join(", ").toStdString(), face.toStdString())
+                << c.name.toStdString() << " at " << style.size;
         }
     }
 }

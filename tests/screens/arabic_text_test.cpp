@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +99,85 @@ TEST(ArabicTextDrawing, ColouredTajweedCoversTheSamePixelsAsPlainText) {
                 tinted.save(stem + QStringLiteral("-tinted.png"));
             }
             EXPECT_GT(c.coloured, 50) << "the rule colours show, at " << width;
+        }
+    }
+}
+
+bool isColoured(QRgb pixel) {
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) -
+               std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >
+           40;
+}
+
+// The columns of the letter at `letter` with the marks that follow it, where the reader's
+// layout of the text on one line of `width` puts them.
+std::pair<int, int> letterColumns(const QString &text, const QFont &font, qreal width, qsizetype letter) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(letter);
+    const qsizetype end = graphemes.toNextBoundary();
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignJustify);
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    layout.endLayout();
+    const qreal a = line.cursorToX(int(letter));
+    const qreal b = line.cursorToX(int(end));
+    return {int(std::ceil(std::min(a, b))) + 1, int(std::floor(std::max(a, b))) - 1};
+}
+
+// The share of the ink in those columns that is drawn in a rule's colour.
+double colouredShare(const QImage &drawn, std::pair<int, int> columns) {
+    int inked = 0, coloured = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = columns.first; x <= columns.second; ++x) {
+            if (qAlpha(drawn.pixel(x, y)) < 160)
+                continue;
+            ++inked;
+            coloured += isColoured(drawn.pixel(x, y)) ? 1 : 0;
+        }
+    return inked == 0 ? -1 : double(coloured) / inked;
+}
+
+// A rule's colour lands on the letter it marks together with that letter's own marks, also
+// where the service's markup opens the piece between a letter and its vowel (the kasra of ح
+// belongs to ح, the madd to ي).
+TEST(ArabicTextDrawing, ARulesColourLandsOnTheLetterWithItsMarks) {
+    ASSERT_TRUE(QuranFonts::instance().ensureRegistered());
+    const struct {
+        const char16_t *markup;
+        const char16_t *coloured; // the letter that carries the colour
+        const char16_t *plain;    // the letter beside it that keeps the base colour
+    } cases[] = {
+        {u"مِن قَ[q[بۡ]لِكَۚ", u"ب", u"ق"},
+        {u"[h:3[ٱ][l[ل]رَّح[p[ِي]مِ", u"ي", u"ح"},
+        {u"ذَٰ[n[لِ]كَ", u"ل", u"ك"},
+        {u"[q[ق]َبۡلِكَ", u"ق", u"ك"},
+    };
+    const QuranReading reading(Surah(2, {}, "Al-Baqarah", {}, 286, 1, "medinan"), QuranEdition(), {});
+    for (const QString &key : {QStringLiteral("KFGQPCHafs"), QStringLiteral("AmiriQuran")}) {
+        const QFont font = QuranFonts::instance().font(QStringList{key} + _quranFontFallbackFamilies(key), 60,
+                                                       QFont::Normal);
+        for (const auto &c : cases) {
+            const QString markup = QString::fromUtf16(c.markup);
+            SCOPED_TRACE((key + QStringLiteral(" ") + markup).toStdString());
+            const ArabicText text =
+                verseArabicText(reading, QuranVerseReading(4, {}, {}), markup, parseTajweed);
+            const QImage drawn = draw(text, font, 2000);
+            auto share = [&](const char16_t *letter) {
+                const qsizetype at = text.text.indexOf(QString::fromUtf16(letter));
+                return colouredShare(drawn, letterColumns(text.text, font, 2000, at));
+            };
+            const double onLetter = share(c.coloured);
+            const double beside = share(c.plain);
+            EXPECT_GT(onLetter, 0.5);
+            EXPECT_LT(beside, 0.2);
+            if (onLetter <= 0.5 || beside >= 0.2)
+                drawn.save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/tajweed-letter-%1-%2.png")
+                               .arg(key)
+                               .arg(QString::fromUtf16(c.coloured)));
         }
     }
 }

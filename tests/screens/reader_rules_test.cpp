@@ -182,6 +182,30 @@ TEST(ReaderTajweedText, TheBasmalaIsCutFromTheParsedTextAndTheColoursFollowTheWo
     }
 }
 
+// A colour takes whole letters: the letter with the marks after it, also where the service's
+// markup opens the piece between a letter and its vowel; a piece of marks alone keeps to them.
+TEST(ReaderTajweedText, AColourTakesTheLettersOfItsPieceWithTheirMarks) {
+    const QuranReading reading = readingOf(2, {{4, QStringLiteral(u"قَبۡلِكَ")}});
+    const struct {
+        const char16_t *markup;
+        const char16_t *coloured;
+        const char16_t *rule;
+    } cases[] = {
+        {u"رَّح[p[ِي]مِ", u"ي", u"p"},
+        {u"مِن قَ[q[بۡ]لِكَ", u"بۡ", u"q"},
+        {u"[q[ق]َبۡلِكَ", u"قَ", u"q"},
+        {u"رَّحۡمَ[n[ٰ]نِ", u"ٰ", u"n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.markup).toStdString());
+        const ArabicText got =
+            verseArabicText(reading, reading.verses().first(), QString::fromUtf16(c.markup), parse);
+        ASSERT_EQ(got.colours.size(), 1);
+        EXPECT_EQ(got.text.mid(got.colours[0].start, got.colours[0].length), QString::fromUtf16(c.coloured));
+        EXPECT_EQ(got.colours[0].colour, *_colorForRule(QString::fromUtf16(c.rule)));
+    }
+}
+
 TEST(ReaderTajweedText, ThePageAddsAMarkerAfterEachVerseAndShiftsItsColours) {
     const QuranReading reading = readingOf(2, {{1, kBasmala}, {2, kDhalika}, {10, kAlifLamMim}});
     const QMap<int, QString> tajweed{{2, QStringLiteral(u"ذَٰ[n[لِ]كَ ٱلْكِتَٰبُ")}};

@@ -3,8 +3,10 @@
 #include "app/screens/quran_reader_screen.h"
 #include "app/theme_mode.h"
 #include "child_suite.h"
+#include "fake_photo_library.h"
 #include "qml_harness.h"
 #include "reader_rig.h"
+#include "scoped_plugin.h"
 #include "task_runner.h"
 
 #include <QDir>
@@ -24,8 +26,8 @@ using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_READER_SHEETS_WINDOW";
 const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-sheets");
-const char *const kShots[] = {"sheet-translation", "sheet-surah", "sheet-verse", "sheet-script",
-                              "sheet-share"};
+const char *const kShots[] = {"sheet-translation", "sheet-surah", "sheet-verse",      "sheet-script",
+                              "sheet-share",       "share-saved", "share-save-failed"};
 
 // The sheets need a real window, and keys reach only the active one, so they run in a second
 // process of this program on an X server and a session bus of its own.
@@ -161,6 +163,60 @@ TEST_F(ReaderSheetsShotsChild, EachSheetOpensFromTheReaderAndAppliesItsPick) {
         ASSERT_TRUE(test::waitUntil([&] { return rs->shareSheet() == nullptr; }, 3s));
 
         test::runTask(rs->_setQuranFont(QuranFont::kfgqpcHafs));
+        harness.reset();
+    }
+}
+
+// What saving says is shown on the open share sheet, over it, where the user looks: the message's
+// own panel is what the window shows at its place, not the sheet or the dimmed reader.
+TEST_F(ReaderSheetsShotsChild, SavingSaysItsOutcomeOnTheOpenShareSheet) {
+    test::ScopedPlugin<platform::PhotoLibrary, test::FakePhotoLibrary> library;
+    test::TestGate failing;
+    const struct {
+        bool fails;
+        const char *text;
+    } cases[] = {{false, "Verse image saved to gallery."}, {true, "Could not save verse image."}};
+    for (const ThemeCase &theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        openApp(theme.mode);
+        QuranReaderScreenState *rs = reader();
+        rs->openVerseShareSheet(1);
+        expectOpen("verseShareSheet", "share");
+        ASSERT_TRUE(test::waitUntil([&] { return rs->shareSheet() && rs->shareSheet()->canSave(); }, 10s));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            library->gate = c.fails ? &failing : nullptr;
+            if (c.fails)
+                failing.fail("no album");
+            QQuickItem *button = harness->find("shareSaveButton");
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(test::waitUntil([&] { return button->isEnabled(); }, 5s));
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(&harness->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+
+            QQuickItem *toast = harness->find("shareMessage");
+            ASSERT_NE(toast, nullptr);
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return toast->property("text").toString() == c.text && toast->opacity() == 1.0; }, 5s));
+            EXPECT_TRUE(shell("verseShareSheet")->property("opened").toBool());
+            const QImage shot = harness->grab();
+            const QRectF box = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+            const QColor panel = toast->property("color").value<QColor>();
+            // Inside the rounded corners, left of the centred text.
+            for (const QPointF at : {box.topLeft() + QPointF(14, box.height() / 2),
+                                     box.topRight() + QPointF(-14, box.height() / 2)}) {
+                const QColor seen = shot.pixelColor(at.toPoint());
+                EXPECT_LE(std::abs(seen.red() - panel.red()) + std::abs(seen.green() - panel.green()) +
+                              std::abs(seen.blue() - panel.blue()),
+                          12)
+                    << seen.name().toStdString() << " for " << panel.name().toStdString();
+            }
+            save(c.fails ? "share-save-failed" : "share-saved", theme.name);
+            // The next message waits for this one to go.
+            ASSERT_TRUE(test::waitUntil([&] { return toast->opacity() == 0.0; }, 8s));
+        }
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return rs->shareSheet() == nullptr; }, 3s));
         harness.reset();
     }
 }

@@ -5,6 +5,7 @@
 #include "scoped_plugin.h"
 #include "task_runner.h"
 #include "temp_dir.h"
+#include "verse_fixtures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,8 +130,8 @@ TEST_F(VerseShareServiceTest, FitsLongAndBlankTextsAndCentresEveryBlock) {
     EXPECT_DOUBLE_EQ(shortCard.arabic.lineHeight, 56 * 1.52);
 
     // A very long verse is cut after the line limits with "..."; the Arabic ends at its smallest
-    // size, the translation where its six lines first fit (6 x 24 x 1.42 <= 218). The block then
-    // starts at 410.
+    // size, and the translation at its own, where six lines fit between the Arabic and the footer.
+    // The block then starts at 410.
     const VerseCardLayout longCard =
         Service::layoutCard(readingOf(2, "X"), verseOf(30, longArabic, longTranslation), family);
     EXPECT_EQ(longCard.arabic.size, 38);
@@ -139,7 +140,7 @@ TEST_F(VerseShareServiceTest, FitsLongAndBlankTextsAndCentresEveryBlock) {
     EXPECT_TRUE(longCard.arabic.lines.last().endsWith("...")) << longCard.arabic.lines.last().toStdString();
     EXPECT_FALSE(longCard.arabic.lines.last().contains(QChar(0x2026)));
     ASSERT_TRUE(longCard.translation);
-    EXPECT_EQ(longCard.translation->size, 24);
+    EXPECT_EQ(longCard.translation->size, 22);
     EXPECT_EQ(longCard.translation->lines.size(), 6);
     EXPECT_TRUE(longCard.translation->lines.last().endsWith("..."));
     EXPECT_EQ(longCard.arabicTopLeft.y(), 410);
@@ -158,6 +159,95 @@ TEST_F(VerseShareServiceTest, FitsLongAndBlankTextsAndCentresEveryBlock) {
     ASSERT_TRUE(rtl.translation);
     EXPECT_TRUE(rtl.translation->rightToLeft);
     EXPECT_NEAR(rtl.translationTopLeft.x() + rtl.translation->width / 2, 540, 0.001);
+}
+
+struct FixtureCase {
+    const test::VerseFixture &verse;
+    bool urdu;
+};
+
+QuranReading fixtureReading(const FixtureCase &c) {
+    return QuranReading(Surah(c.verse.surah, "س", "Name", "Meaning", 286, 1, "medinan"),
+                        c.urdu ? QuranEdition("urd-junagarhi", "Urdu", "Junagarhi", "rtl")
+                               : QuranEdition("eng-ilsevarhond", "English", "Ilse", "ltr"),
+                        {});
+}
+
+QuranVerseReading fixtureVerse(const FixtureCase &c, bool withTranslation = true) {
+    return QuranVerseReading(c.verse.verse, QString::fromUtf8(c.verse.arabic),
+                             withTranslation ? QString::fromUtf8(c.urdu ? c.verse.urdu : c.verse.english)
+                                             : QString());
+}
+
+// The translation, in either script, never reaches the footer: below its divider the picture is
+// the same as that of the verse without a translation. The longest verse ends at the smallest
+// size, cut after six lines; the shortest keeps the start size.
+TEST_F(VerseShareServiceTest, TheTranslationStopsAboveTheFooterForEveryVerseLength) {
+    const QImage logo(":/vorlan/assets/branding/vorlan-logo.png");
+    const QString family = arabicFamily();
+    for (const test::VerseFixture &verse : test::kVerseFixtures) {
+        for (const bool urdu : {false, true}) {
+            const FixtureCase c{verse, urdu};
+            SCOPED_TRACE(QStringLiteral("%1:%2 %3")
+                             .arg(verse.surah)
+                             .arg(verse.verse)
+                             .arg(urdu ? "ur" : "en")
+                             .toStdString());
+            const VerseCardLayout layout = Service::layoutCard(fixtureReading(c), fixtureVerse(c), family);
+            ASSERT_TRUE(layout.translation);
+            EXPECT_LE(layout.translationTopLeft.y() + layout.translation->height, 1084);
+            if (verse.verse == 282) {
+                EXPECT_EQ(layout.translation->size, 22);
+                EXPECT_EQ(layout.translation->lines.size(), 6);
+                EXPECT_TRUE(layout.translation->lines.last().endsWith("..."));
+            }
+            if (verse.surah == 108) {
+                EXPECT_EQ(layout.translation->size, 28);
+                EXPECT_FALSE(layout.translation->truncated);
+            }
+
+            const QImage card = Service::paintCard(fixtureReading(c), fixtureVerse(c), logo, family);
+            const QImage bare = Service::paintCard(fixtureReading(c), fixtureVerse(c, false), logo, family);
+            int differing = 0;
+            for (int y = 1080; y < 1130; ++y)
+                for (int x = 60; x < 1020; ++x)
+                    differing += distance(card.pixel(x, y), bare.pixel(x, y)) > 2 ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+            if (differing > 0)
+                card.save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/share-%1-%2-%3.png")
+                              .arg(verse.surah)
+                              .arg(verse.verse)
+                              .arg(urdu ? "ur" : "en"));
+        }
+    }
+}
+
+// The badge exists for the verse's number: a three-digit one is drawn whole inside the badge, as
+// far past "Ayah" as its digits take, not dropped.
+TEST_F(VerseShareServiceTest, TheBadgeShowsTheWholeVerseNumber) {
+    const QImage logo(":/vorlan/assets/branding/vorlan-logo.png");
+    auto inkRight = [&](qint64 verse) {
+        const QImage card =
+            Service::paintCard(readingOf(2, "Al-Baqarah"), verseOf(verse), logo, arabicFamily());
+        const QRgb fill = card.pixel(150, 351);
+        int right = -1;
+        // Inside the badge's rounded outline.
+        for (int y = 336; y < 367; ++y)
+            for (int x = 150; x < 257; ++x)
+                if (distance(card.pixel(x, y), fill) > 60)
+                    right = std::max(right, x);
+        return right;
+    };
+    const int oneDigit = inkRight(7);
+    ASSERT_GT(oneDigit, 164);
+    for (const qint64 verse : {255, 282}) {
+        SCOPED_TRACE(verse);
+        const int right = inkRight(verse);
+        EXPECT_GT(right, oneDigit + 12);
+        EXPECT_LE(right, 164 + 88);
+        EXPECT_EQ(Service::layoutCard(readingOf(2, "X"), verseOf(verse), arabicFamily()).badgeText,
+                  QStringLiteral("Ayah %1").arg(verse));
+    }
 }
 
 TEST_F(VerseShareServiceTest, ASingleLineLeavesOutTheWordsPastItsWidthWithoutAnEllipsis) {

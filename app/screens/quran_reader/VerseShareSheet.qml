@@ -145,5 +145,18 @@ BottomSheetShell {
                 onClicked: sheet.share.share()
             }
         }
+
+        // Above the buttons: the screen's own messages would show under the sheet.
+        TransientMessage {
+            id: toast
+            objectName: "shareMessage"
+            anchors.bottomMargin: buttons.height + 16
+        }
+        Connections {
+            target: sheet.share
+            function onMessage(text: string) {
+                toast.show(text)
+            }
+        }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace vorlan {
 
@@ -150,6 +151,44 @@ void drawInColour(QPainter *painter, const QPointF &origin, const QGlyphRun &run
         painter->drawGlyphRun(origin, part);
     }
 }
+
+// The glyphs of one face on a line, in the text's order: each run lists its glyphs in that order,
+// and the runs of a right-to-left line follow it from the right.
+struct FaceGlyphs {
+    struct Slot {
+        qsizetype run;
+        qsizetype glyph;
+        quint32 index;
+    };
+    QRawFont face;
+    QList<Slot> slots;
+    qsizetype next = 0;
+};
+
+QList<FaceGlyphs> glyphsByFace(const QList<QGlyphRun> &runs) {
+    QList<qsizetype> order(runs.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto right = [&](qsizetype r) {
+        const QList<QPointF> positions = runs[r].positions();
+        return positions.isEmpty() ? 0.0 : positions.first().x();
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return right(a) > right(b); });
+    QList<FaceGlyphs> faces;
+    for (const qsizetype r : order) {
+        const QRawFont face = runs[r].rawFont();
+        auto it = std::find_if(faces.begin(), faces.end(),
+                               [&](const FaceGlyphs &f) { return sameFace(f.face, face); });
+        if (it == faces.end()) {
+            faces.append({face, {}, 0});
+            it = faces.end() - 1;
+        }
+        const QList<quint32> indexes = runs[r].glyphIndexes();
+        for (qsizetype g = 0; g < indexes.size(); ++g)
+            it->slots.append({r, g, indexes[g]});
+    }
+    return faces;
+}
 } // namespace
 
 void ArabicTextLayout::paint(QPainter *painter, const QRectF &band, const QColor &base,
@@ -164,50 +203,60 @@ void ArabicTextLayout::paint(QPainter *painter, const QRectF &band, const QColor
         const QTextLine line = m_layout->lineAt(index);
         const int lineStart = line.textStart();
         const int lineEnd = lineStart + line.textLength();
-        // The line's own glyphs, each painted once where the shaping put it; a coloured range
-        // only picks which of them take its colour (colour 0 is the base).
+        // The line's own glyphs, each painted once where the shaping put it; a range only picks
+        // which of them take its colour (colour 0 is the base). A range's own glyph runs name
+        // its glyphs, in the text's order, but Qt places those of a part of a right-to-left line
+        // off their drawn place: so every range, in turn, takes its glyphs from the line in that
+        // order.
         const QList<QGlyphRun> runs = line.glyphRuns();
         QList<QList<int>> colourOf;
         for (const QGlyphRun &run : runs)
-            colourOf.append(QList<int>(run.glyphIndexes().size(), 0));
+            colourOf.append(QList<int>(run.glyphIndexes().size(), -1));
+        QList<FaceGlyphs> faces = glyphsByFace(runs);
         QList<QColor> colours{base};
         for (const Segment &segment : m_segments) {
             const int start = std::max(segment.start, lineStart);
             const int end = std::min(segment.start + segment.length, lineEnd);
-            if (end <= start || segment.kind == Segment::Kind::Base)
+            if (end <= start)
                 continue;
-            colours.append(segment.kind == Segment::Kind::Marker ? marker : segment.colour);
-            const int colour = int(colours.size() - 1);
+            int colour = 0;
+            if (segment.kind != Segment::Kind::Base) {
+                colours.append(segment.kind == Segment::Kind::Marker ? marker : segment.colour);
+                colour = int(colours.size() - 1);
+            }
             for (const QGlyphRun &part : line.glyphRuns(start, end - start)) {
-                const QList<quint32> glyphs = part.glyphIndexes();
-                const QList<QPointF> positions = part.positions();
-                for (qsizetype g = 0; g < glyphs.size(); ++g) {
-                    // The same glyph of the line nearest to where the range reports it.
-                    qsizetype bestRun = -1, bestGlyph = -1;
-                    qreal bestDistance = 0;
-                    for (qsizetype r = 0; r < runs.size(); ++r) {
-                        if (!sameFace(runs[r].rawFont(), part.rawFont()))
+                const QRawFont face = part.rawFont();
+                auto it = std::find_if(faces.begin(), faces.end(),
+                                       [&](const FaceGlyphs &f) { return sameFace(f.face, face); });
+                if (it == faces.end())
+                    continue;
+                for (const quint32 glyph : part.glyphIndexes()) {
+                    auto unclaimed = [&](qsizetype slot) {
+                        const FaceGlyphs::Slot &at = it->slots[slot];
+                        return at.index == glyph && colourOf[at.run][at.glyph] < 0;
+                    };
+                    // The next such glyph after the last one taken; one out of that order (digits
+                    // run left to right) is looked for from the line's start.
+                    qsizetype slot = it->next;
+                    while (slot < it->slots.size() && !unclaimed(slot))
+                        ++slot;
+                    if (slot == it->slots.size()) {
+                        slot = 0;
+                        while (slot < it->slots.size() && !unclaimed(slot))
+                            ++slot;
+                        if (slot == it->slots.size())
                             continue;
-                        const QList<quint32> lineGlyphs = runs[r].glyphIndexes();
-                        const QList<QPointF> linePositions = runs[r].positions();
-                        for (qsizetype i = 0; i < lineGlyphs.size(); ++i) {
-                            if (lineGlyphs[i] != glyphs[g] || colourOf[r][i] != 0)
-                                continue;
-                            const qreal distance = (linePositions[i] - positions[g]).manhattanLength();
-                            if (bestRun < 0 || distance < bestDistance) {
-                                bestRun = r;
-                                bestGlyph = i;
-                                bestDistance = distance;
-                            }
-                        }
+                    } else {
+                        it->next = slot + 1;
                     }
-                    if (bestRun >= 0)
-                        colourOf[bestRun][bestGlyph] = colour;
+                    colourOf[it->slots[slot].run][it->slots[slot].glyph] = colour;
                 }
             }
         }
-        for (qsizetype r = 0; r < runs.size(); ++r)
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            std::replace(colourOf[r].begin(), colourOf[r].end(), -1, 0);
             drawInColour(painter, origin, runs[r], colourOf[r], colours);
+        }
     }
 }
 

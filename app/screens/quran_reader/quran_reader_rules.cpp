@@ -1,5 +1,7 @@
 #include "app/screens/quran_reader/quran_reader_rules.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace vorlan {
@@ -91,6 +93,49 @@ Bounds trimmedBounds(const QString &text) {
     while (end > start && text[end - 1].isSpace())
         --end;
     return {start, end};
+}
+
+// A rule colours whole letters: a letter with the marks that follow it is drawn in the colour
+// of the piece the letter stands in. The service's markup can open a piece between a letter and
+// its vowel ("رَّح[p[ِي]مِ" puts the kasra of ح in the madd of ي): such a mark stays with its
+// letter. A piece of marks alone (a madd sign) colours those marks only.
+QList<ArabicTextRange> wholeLetterColours(const QString &text, const QList<ArabicTextRange> &pieces) {
+    const qsizetype size = text.size();
+    QList<qsizetype> pieceAt(size, -1);
+    QList<bool> marksOnly;
+    for (qsizetype p = 0; p < pieces.size(); ++p) {
+        bool letters = false;
+        const qsizetype end = std::min(size, pieces[p].start + pieces[p].length);
+        for (qsizetype i = std::max<qsizetype>(0, pieces[p].start); i < end; ++i) {
+            pieceAt[i] = p;
+            letters = letters || !text[i].isMark();
+        }
+        marksOnly.append(!letters);
+    }
+    QList<qsizetype> colourAt(size, -1);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0; start < size;) {
+        qsizetype end = graphemes.toNextBoundary();
+        if (end <= start)
+            end = size;
+        const qsizetype letter = pieceAt[start];
+        colourAt[start] = letter;
+        for (qsizetype i = start + 1; i < end; ++i) {
+            const qsizetype mark = pieceAt[i];
+            colourAt[i] = letter >= 0 ? letter : (mark >= 0 && marksOnly[mark] ? mark : -1);
+        }
+        start = end;
+    }
+    QList<ArabicTextRange> out;
+    for (qsizetype i = 0; i < size;) {
+        qsizetype end = i + 1;
+        while (end < size && colourAt[end] == colourAt[i])
+            ++end;
+        if (colourAt[i] >= 0)
+            out.append({i, end - i, pieces[colourAt[i]].colour});
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -223,6 +268,7 @@ ArabicText verseArabicText(const QuranReading &reading, const QuranVerseReading 
                     out.colours.append({from - start, to - from, *run.colour});
                 at += run.text.size();
             }
+            out.colours = wholeLetterColours(out.text, out.colours);
             return out;
         }
     }

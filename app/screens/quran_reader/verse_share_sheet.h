@@ -69,7 +69,7 @@ Q_SIGNALS:
     void imageChanged();
     void savingChanged();
     void sharingChanged();
-    // A transient message for the screen below.
+    // A transient message. The sheet shows it on itself: the screen's own would lie under it.
     void message(const QString &text);
 
 private:
