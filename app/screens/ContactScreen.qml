@@ -68,6 +68,7 @@ Item {
                 font.weight: Font.ExtraBold
             }
             Item {
+                objectName: "contactLoading"
                 visible: cs.loading
                 width: parent.width
                 height: visible ? 220 : 0
@@ -157,16 +158,15 @@ Item {
                     required property int index
                     required property int ref
                     required property string label
-                    required property string value
                     required property string glyph
-                    required property string copyName
+                    // The tile's own properties, set from the row's roles of the same names.
+                    required value
+                    required copyName
                     objectName: "channel" + index
                     width: column.width
                     iconName: channel.glyph
                     channelLabel: channel.label
-                    value: channel.value
                     copyText: cs.texts.copy
-                    copyName: channel.copyName
                     onClicked: cs.openChannel(channel.ref)
                     onCopyRequested: cs.copyChannel(channel.ref)
                 }

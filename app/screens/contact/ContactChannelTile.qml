@@ -55,6 +55,7 @@ VButton {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                objectName: "channelLabel"
                 text: tile.channelLabel
                 color: tile.colors.text2
                 font.family: Theme.fontFamily
@@ -62,6 +63,7 @@ VButton {
                 font.weight: Font.Bold
             }
             Text {
+                objectName: "channelValue"
                 width: parent.width
                 text: tile.value
                 wrapMode: Text.WrapAnywhere
