@@ -51,6 +51,20 @@ Item {
             font.pixelSize: 20
             font.weight: Font.Bold
         }
+        // Why nothing is loaded, when the last attempt failed.
+        Text {
+            objectName: "playerEmptyError"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: ps.showError
+            width: Math.min(implicitWidth, screen.columnWidth)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: ps.errorText
+            color: screen.tokens.errorText
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
         VPillButton {
             objectName: "goBackButton"
             anchors.horizontalCenter: parent.horizontalCenter
