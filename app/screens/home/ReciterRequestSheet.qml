@@ -121,6 +121,15 @@ BottomSheetShell {
                         hints: modelData.hints
                         error: scroller.form.errors[index] ?? ""
                         onEdited: text => input.setText(scroller.form.setFieldText(input.index, text))
+                        // The field whose message stops a send takes the focus, which scrolls it
+                        // into view.
+                        Connections {
+                            target: scroller.form
+                            function onInvalid(field) {
+                                if (field === input.index)
+                                    input.input.forceActiveFocus(Qt.TabFocusReason)
+                            }
+                        }
                     }
                 }
 
