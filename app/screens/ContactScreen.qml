@@ -40,17 +40,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         Column {
@@ -60,7 +51,8 @@ Item {
             width: screen.columnWidth
             spacing: 12
 
-            Text {
+            VText {
+                heading: true
                 text: cs.texts.title
                 color: screen.colors.text
                 font.family: Theme.fontFamily
@@ -112,7 +104,8 @@ Item {
                         id: headerColumn
                         width: parent.width - 62
                         spacing: 6
-                        Text {
+                        VText {
+                            heading: true
                             width: parent.width
                             text: cs.heading
                             wrapMode: Text.Wrap
@@ -122,7 +115,7 @@ Item {
                             font.pixelSize: 20
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: cs.subheading
                             wrapMode: Text.Wrap
@@ -131,7 +124,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             visible: cs.details.length > 0
                             text: cs.details
@@ -171,7 +164,7 @@ Item {
                     onCopyRequested: cs.copyChannel(channel.ref)
                 }
             }
-            Text {
+            VText {
                 objectName: "updatedLine"
                 visible: cs.updatedLine.length > 0
                 text: cs.updatedLine

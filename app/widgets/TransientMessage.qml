@@ -67,7 +67,7 @@ Rectangle {
         }
     }
 
-    Text {
+    VText {
         id: label
         objectName: "transientMessageText"
         anchors.centerIn: parent

@@ -49,7 +49,8 @@ BottomSheetShell {
                 Item {
                     width: parent.width
                     height: 44
-                    Text {
+                    VText {
+                        heading: true
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: scroller.form.texts.title
@@ -88,7 +89,7 @@ BottomSheetShell {
                         y: 14
                         width: parent.width - 28
                         spacing: 4
-                        Text {
+                        VText {
                             width: parent.width
                             text: scroller.form.texts.cardTitle
                             color: Theme.current.palette.gold
@@ -96,7 +97,7 @@ BottomSheetShell {
                             font.pixelSize: 15
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: scroller.form.texts.cardBody
@@ -157,7 +158,7 @@ BottomSheetShell {
                                 size: 20
                                 color: Theme.current.palette.green
                             }
-                            Text {
+                            VText {
                                 width: parent.width - 28
                                 wrapMode: Text.Wrap
                                 text: scroller.form.texts.alreadyVerified
@@ -217,7 +218,7 @@ BottomSheetShell {
                                     hint: scroller.form.texts.loadingHint
                                 }
                             }
-                            Text {
+                            VText {
                                 objectName: "captchaStatus"
                                 width: parent.width
                                 wrapMode: Text.Wrap
