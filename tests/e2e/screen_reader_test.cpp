@@ -121,7 +121,8 @@ protected:
         const QJsonObject items = state.value("items").toObject();
         for (auto it = items.begin(); it != items.end(); ++it) {
             const QJsonArray a = it.value().toArray();
-            r.items.insert(it.key(), QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt()));
+            r.items.insert(it.key(),
+                           QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt()));
         }
         for (const QJsonValue &text : state.value("texts").toArray())
             r.texts << text.toString();
@@ -145,7 +146,8 @@ protected:
         if (!shown || shown->location != location)
             ADD_FAILURE() << "never at " << location.toStdString() << ", at "
                           << (shown ? shown->location.toStdString() : "?");
-        else if (!std::all_of(texts.begin(), texts.end(), [&](const QString &t) { return shown->texts.contains(t); }))
+        else if (!std::all_of(texts.begin(), texts.end(),
+                              [&](const QString &t) { return shown->texts.contains(t); }))
             ADD_FAILURE() << location.toStdString() << " drew " << shown->texts.join(" | ").toStdString();
         return shown;
     }
@@ -156,13 +158,15 @@ protected:
         env.insert("DISPLAY", display.name());
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
     }
 
     QPoint windowOrigin() {
         for (const QString &id : display.appWindows()) {
-            const QString info = toolOutput(QStringLiteral("xwininfo"),
-                                            {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
+            const QString info =
+                toolOutput(QStringLiteral("xwininfo"),
+                           {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
             if (!info.contains(QLatin1String("IsViewable")))
                 continue;
             const auto field = [&](const char *label) {
@@ -217,8 +221,9 @@ protected:
         env.remove("DISPLAY");
         env.remove("AT_SPI_BUS_ADDRESS");
         walker.setProcessEnvironment(env);
-        walker.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(VORLAN_SOURCE_DIR "/tests/e2e/atspi_tree.py"), QString::number(app.pid())});
+        walker.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(VORLAN_SOURCE_DIR "/tests/e2e/atspi_tree.py"), QString::number(app.pid())});
         // The app answers the walker from its own event loop, so this one only waits.
         if (!walker.waitForFinished(120000)) {
             walker.kill();
@@ -265,8 +270,9 @@ protected:
                 return missing.isEmpty();
             },
             90s);
-        EXPECT_TRUE(missing.isEmpty()) << shown.location.toStdString()
-                                       << " draws texts the tree lacks: " << missing.join(" | ").toStdString();
+        EXPECT_TRUE(missing.isEmpty())
+            << shown.location.toStdString()
+            << " draws texts the tree lacks: " << missing.join(" | ").toStdString();
         return nodes;
     }
 
@@ -289,7 +295,8 @@ protected:
             ASSERT_EQ(tabs.size(), 5);
             for (int i = 0; i < tabs.size(); ++i) {
                 EXPECT_FALSE(tabs[i].name.isEmpty());
-                EXPECT_EQ(tabs[i].states.contains("selected"), i == selectedTab) << tabs[i].name.toStdString();
+                EXPECT_EQ(tabs[i].states.contains("selected"), i == selectedTab)
+                    << tabs[i].name.toStdString();
             }
         }
         for (const Node &bar : withRole(nodes, "scroll bar"))
@@ -320,7 +327,8 @@ TEST_F(ScreenReader, ReadsWhatEachScreenShows) {
     nodes = readAloud(*shown);
     expectStructure(nodes, "reader", 1);
     EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const Node &n) {
-        return n.role == QLatin1String("label") && n.name.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]{3}")));
+        return n.role == QLatin1String("label") &&
+               n.name.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]{3}")));
     })) << "no Arabic text in the reader's tree";
 
     // The listen tab's surah list is a list of rows that say what they hold.

@@ -65,20 +65,25 @@ TEST(QuickActionsWindow, TheFormOutlivesAWebEngineThatCannotStart) {
 class QuickActionsWindowChild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty(kChildFlag))
+        if (qEnvironmentVariableIsEmpty(childFlag()))
             GTEST_SKIP() << "Runs in the window process that QuickActionsWindow starts.";
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         QDir().mkpath(kShotsDir);
         registerAppFonts();
         home = std::make_unique<test::HomeRig>();
         quick = std::make_unique<test::QuickRig>();
-        web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
+        registerWebView();
     }
     void TearDown() override {
         harness.reset();
         web.reset();
+        engine.reset();
         quick.reset();
         home.reset();
+    }
+    virtual const char *childFlag() const { return kChildFlag; }
+    virtual void registerWebView() {
+        web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
     }
     void useTheme(ThemeMode mode) {
         test::runTask(AppScope::instance().themeModeProvider()->setThemeMode(mode));
@@ -182,6 +187,7 @@ protected:
     std::unique_ptr<test::HomeRig> home;
     std::unique_ptr<test::QuickRig> quick;
     std::unique_ptr<test::ScopedPlugin<platform::WebView, test::FakeWebView>> web;
+    std::unique_ptr<test::ScopedPlugin<platform::WebView, plugins::WebEngineWebView>> engine;
     std::unique_ptr<test::QmlHarness> harness;
 };
 
@@ -193,22 +199,10 @@ bool webEngineMapped() {
 // The same world with the app's own web view plug-in in place of the fake.
 class QuickActionsNoEngineChild : public QuickActionsWindowChild {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty(kNoEngineFlag))
-            GTEST_SKIP() << "Runs in the window process that QuickActionsWindow starts.";
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        registerAppFonts();
-        home = std::make_unique<test::HomeRig>();
-        quick = std::make_unique<test::QuickRig>();
+    const char *childFlag() const override { return kNoEngineFlag; }
+    void registerWebView() override {
         engine = std::make_unique<test::ScopedPlugin<platform::WebView, plugins::WebEngineWebView>>();
     }
-    void TearDown() override {
-        harness.reset();
-        engine.reset();
-        quick.reset();
-        home.reset();
-    }
-    std::unique_ptr<test::ScopedPlugin<platform::WebView, plugins::WebEngineWebView>> engine;
 };
 
 TEST_F(QuickActionsNoEngineChild, TheChallengeStaysNotReadyAndSendAsksForIt) {
