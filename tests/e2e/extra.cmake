@@ -8,9 +8,3 @@ target_link_libraries(${target} PRIVATE X11::X11)
 # The screen reader's walk of the tree runs Debian's python with pyatspi.
 find_program(VORLAN_ATSPI_BUS_LAUNCHER at-spi-bus-launcher PATHS /usr/libexec /usr/lib/at-spi2-core REQUIRED)
 target_compile_definitions(${target} PRIVATE VORLAN_ATSPI_BUS_LAUNCHER="${VORLAN_ATSPI_BUS_LAUNCHER}")
-# Each test here starts the app, which looks for a backend on the same local ports.
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_ports.cmake
-  "if(${target}_discovered)\n"
-  "  set_tests_properties(\${${target}_discovered} PROPERTIES RESOURCE_LOCK vorlan_backend_ports)\n"
-  "endif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_ports.cmake)

@@ -1,6 +1,6 @@
 // The real executable in a real X window as a screen reader meets it: the accessibility bus of the
 // desktop (at-spi-bus-launcher on a session bus of the test's own) and the tree that AT-SPI gives a
-// client, read with pyatspi. Nothing answers on the backend's addresses, so the app runs offline.
+// client, read with pyatspi. The app runs in a network namespace of its own, so it is offline.
 
 #include "app_process.h"
 #include "private_session_bus.h"
@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,11 +51,12 @@ protected:
         ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
         ASSERT_TRUE(display.isValid()) << display.error().toStdString();
         ASSERT_TRUE(scratch.isValid());
-        for (quint16 port : {3000, 4100}) {
-            QTcpServer free;
-            ASSERT_TRUE(free.listen(QHostAddress::LocalHost, port))
-                << "127.0.0.1:" << port << " is taken, where the app would find a backend";
-        }
+        // The app runs in a network namespace of its own, where nothing answers: other runs on
+        // this machine may serve the backend's local addresses.
+        if (toolOutput(QStringLiteral("unshare"),
+                       {QStringLiteral("--net"), QStringLiteral("echo"), QStringLiteral("isolated")})
+                .trimmed() != QLatin1String("isolated"))
+            GTEST_SKIP() << "No network namespace can be made here.";
         QDir().mkpath(scratch.filePath("harness"));
         QDir().mkpath(scratch.filePath("runtime"));
         QFile::setPermissions(scratch.filePath("runtime"),
@@ -75,10 +75,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return nameOwned(observer, QStringLiteral("org.a11y.Bus")); }, 20s))
             << QString::fromLocal8Bit(launcher.readAll()).toStdString();
 
-        const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-        for (const char *name : {"https_proxy", "HTTPS_PROXY"})
-            app.setEnvironment(name, proxy);
-        app.setEnvironment("no_proxy", "127.0.0.1,localhost");
+        app.setProgram(QStringLiteral("unshare"));
         app.setEnvironment("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
         app.setEnvironment("QT_QUICK_BACKEND", "software");
         app.setEnvironment("LANG", "en_US.UTF-8");
@@ -99,11 +96,6 @@ protected:
                 launcher.kill();
             launcher.waitForFinished(5000);
         }
-    }
-
-    static quint16 closedPort() {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 1;
     }
 
     std::optional<Report> report() {
@@ -312,7 +304,8 @@ protected:
 };
 
 TEST_F(ScreenReader, ReadsWhatEachScreenShows) {
-    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(
+        app.start({QStringLiteral("--net"), QStringLiteral("--"), QStringLiteral(VORLAN_EXECUTABLE)}));
 
     // Home, with its surahs.
     std::optional<Report> shown = waitForScreen("/", {"Al-Fatihah"});
