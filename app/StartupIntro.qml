@@ -117,7 +117,7 @@ FocusScope {
             opacity: 0.82 + 0.18 * intro.p
             Behavior on opacity { NumberAnimation { duration: 220 } }
 
-            Text {
+            VText {
                 objectName: "introTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.title
@@ -127,7 +127,7 @@ FocusScope {
                 font.weight: Font.ExtraBold
                 font.letterSpacing: 1.1
             }
-            Text {
+            VText {
                 objectName: "introTagline"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.tagline

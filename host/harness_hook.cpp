@@ -32,13 +32,32 @@ bool shownOnScreen(const QQuickItem *item) {
     return item->isVisible() && item->opacity() > 0 && item->width() > 0 && item->height() > 0;
 }
 
+// Visible with nothing above it faded out, as a page leaving in a transition is.
+bool drawn(const QQuickItem *item) {
+    if (!item->isVisible())
+        return false;
+    for (const QQuickItem *it = item; it; it = it->parentItem())
+        if (it->opacity() <= 0)
+            return false;
+    return true;
+}
+
 QJsonObject currentState(QQuickWindow &window, const QStringList &names) {
     QJsonObject state;
     QJsonObject items;
+    QJsonArray texts;
     bool intro = false;
     QString location;
     const qreal ratio = window.devicePixelRatio();
+    const QRectF windowRect(0, 0, window.width(), window.height());
     forEachItem(window.contentItem(), [&](QQuickItem *item) {
+        // Every text drawn inside the window, for tests of what a screen reader is given.
+        if (item->inherits("QQuickText") && drawn(item)) {
+            const QString text = item->property("text").toString();
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (!text.trimmed().isEmpty() && r.intersects(windowRect) && !texts.contains(text))
+                texts.append(text);
+        }
         const QString name = item->objectName();
         if (name.isEmpty())
             return;
@@ -57,6 +76,7 @@ QJsonObject currentState(QQuickWindow &window, const QStringList &names) {
     state.insert(QStringLiteral("location"), location);
     state.insert(QStringLiteral("intro"), intro);
     state.insert(QStringLiteral("items"), items);
+    state.insert(QStringLiteral("texts"), texts);
     state.insert(QStringLiteral("size"),
                  QJsonArray{qRound(window.width() * ratio), qRound(window.height() * ratio)});
     return state;

@@ -40,17 +40,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         Column {
@@ -60,7 +51,8 @@ Item {
             width: screen.columnWidth
             spacing: 12
 
-            Text {
+            VText {
+                heading: true
                 text: cs.texts.title
                 color: screen.colors.text
                 font.family: Theme.fontFamily
@@ -68,6 +60,7 @@ Item {
                 font.weight: Font.ExtraBold
             }
             Item {
+                objectName: "contactLoading"
                 visible: cs.loading
                 width: parent.width
                 height: visible ? 220 : 0
@@ -111,7 +104,8 @@ Item {
                         id: headerColumn
                         width: parent.width - 62
                         spacing: 6
-                        Text {
+                        VText {
+                            heading: true
                             width: parent.width
                             text: cs.heading
                             wrapMode: Text.Wrap
@@ -121,7 +115,7 @@ Item {
                             font.pixelSize: 20
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: cs.subheading
                             wrapMode: Text.Wrap
@@ -130,7 +124,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             visible: cs.details.length > 0
                             text: cs.details
@@ -157,21 +151,20 @@ Item {
                     required property int index
                     required property int ref
                     required property string label
-                    required property string value
                     required property string glyph
-                    required property string copyName
+                    // The tile's own properties, set from the row's roles of the same names.
+                    required value
+                    required copyName
                     objectName: "channel" + index
                     width: column.width
                     iconName: channel.glyph
                     channelLabel: channel.label
-                    value: channel.value
                     copyText: cs.texts.copy
-                    copyName: channel.copyName
                     onClicked: cs.openChannel(channel.ref)
                     onCopyRequested: cs.copyChannel(channel.ref)
                 }
             }
-            Text {
+            VText {
                 objectName: "updatedLine"
                 visible: cs.updatedLine.length > 0
                 text: cs.updatedLine

@@ -47,18 +47,9 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
             minimumSize: 0.04
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: Theme.current.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         // The page above the surah rows lives in the list's top margin, so that only the rows
@@ -92,7 +83,7 @@ Item {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    Text {
+                    VText {
                         objectName: "basmala"
                         text: hs.texts.basmala
                         textFormat: Text.PlainText
@@ -233,7 +224,7 @@ Item {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        Text {
+                        VText {
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             text: L10n.texts.recitationLibrary
@@ -243,7 +234,7 @@ Item {
                             font.pixelSize: 16
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             text: L10n.texts.recitationLibrarySubtitle
@@ -310,7 +301,7 @@ Item {
                             contentItem: Column {
                                 spacing: 0
                                 topPadding: 10
-                                Text {
+                                VText {
                                     objectName: "juzNumber"
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
@@ -320,7 +311,7 @@ Item {
                                     font.pixelSize: 20
                                     font.weight: Font.Bold
                                 }
-                                Text {
+                                VText {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
                                     text: L10n.texts.juzLabel

@@ -37,7 +37,8 @@ Item {
         topPadding: 16
         bottomPadding: 12
 
-        Text {
+        VText {
+            heading: true
             objectName: "libraryTitle"
             text: ls.texts.title
             color: screen.colors.text
@@ -45,7 +46,7 @@ Item {
             font.pixelSize: 26
             font.weight: Font.ExtraBold
         }
-        Text {
+        VText {
             objectName: "librarySubtitle"
             width: parent.width
             text: ls.subtitle
@@ -85,7 +86,7 @@ Item {
                 color: screen.colors.bg2
                 border.width: 1
                 border.color: screen.colors.border
-                Text {
+                VText {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     text: ls.countryShellText
@@ -111,7 +112,7 @@ Item {
                 y: 16
                 width: parent.width - 32
                 spacing: 10
-                Text {
+                VText {
                     text: ls.texts.selectedCaption
                     color: screen.colors.gold
                     font.family: Theme.fontFamily
@@ -125,7 +126,7 @@ Item {
                         photo: ls.cardPhoto
                         size: 52
                     }
-                    Text {
+                    VText {
                         anchors.verticalCenter: parent.verticalCenter
                         width: cardColumn.width - 64
                         text: ls.cardName
@@ -150,7 +151,7 @@ Item {
                             height: 28
                             radius: 14
                             color: screen.tokens.accentFaint
-                            Text {
+                            VText {
                                 id: chipText
                                 anchors.centerIn: parent
                                 text: chip.modelData
@@ -193,6 +194,7 @@ Item {
     ListView {
         id: list
         objectName: "libraryList"
+        Accessible.role: Accessible.List
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -209,17 +211,8 @@ Item {
             flickable: list
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         // One row of each kind is declared; only the row's own kind shows and takes part in

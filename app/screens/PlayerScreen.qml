@@ -43,13 +43,27 @@ Item {
             size: 52
             color: screen.colors.text3
         }
-        Text {
+        VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: ps.texts.noAudio
             color: screen.colors.text
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.weight: Font.Bold
+        }
+        // Why nothing is loaded, when the last attempt failed.
+        VText {
+            objectName: "playerEmptyError"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: ps.showError
+            width: Math.min(implicitWidth, screen.columnWidth)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: ps.errorText
+            color: screen.tokens.errorText
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
         }
         VPillButton {
             objectName: "goBackButton"
@@ -87,7 +101,7 @@ Item {
                 label: ps.texts.collapse
                 onClicked: ps.leave()
             }
-            Text {
+            VText {
                 anchors.centerIn: parent
                 text: ps.texts.nowPlaying
                 color: screen.colors.text2
@@ -122,19 +136,9 @@ Item {
                 flickable: scroller
             }
 
-            T.ScrollBar.vertical: T.ScrollBar {
+            T.ScrollBar.vertical: VScrollBar {
                 id: bar
-                width: 10
-                padding: 2
-                policy: T.ScrollBar.AsNeeded
                 minimumSize: 0.06
-                contentItem: Rectangle {
-                    implicitWidth: 6
-                    radius: 3
-                    color: screen.tokens.scrollHandle
-                    opacity: bar.active || bar.hovered ? 0.7 : 0.3
-                    Behavior on opacity { NumberAnimation { duration: 160 } }
-                }
             }
 
             Column {
@@ -188,7 +192,8 @@ Item {
                     Item {
                         width: parent.width
                         height: 22
-                        Text {
+                        VText {
+                            heading: true
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
                             text: ps.texts.timeline
@@ -197,7 +202,7 @@ Item {
                             font.pixelSize: 15
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             objectName: "timelineStatus"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
@@ -344,8 +349,11 @@ Item {
                     objectName: "queueCard"
                     width: parent.width
                     spacing: 6
+                    Accessible.role: Accessible.List
+                    Accessible.name: ps.texts.queue
 
-                    Text {
+                    VText {
+                        heading: true
                         text: ps.texts.queue
                         color: screen.colors.text
                         font.family: Theme.fontFamily
@@ -361,6 +369,7 @@ Item {
                             required title
                             required subtitle
                             required detail
+                            required label
                             required current
                             required tappable
                             objectName: "queueRow" + index
@@ -388,7 +397,7 @@ Item {
                                 size: 20
                                 color: screen.colors.gold
                             }
-                            Text {
+                            VText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: ps.texts.playbackSpeed
                                 color: screen.colors.text
@@ -397,7 +406,7 @@ Item {
                                 font.weight: Font.Bold
                             }
                         }
-                        Text {
+                        VText {
                             objectName: "speedCardNote"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
@@ -431,7 +440,7 @@ Item {
                     width: parent.width
                     visible: ps.showJumpCard
 
-                    Text {
+                    VText {
                         text: ps.texts.jumpToAyah
                         color: screen.colors.text
                         font.family: Theme.fontFamily
@@ -488,7 +497,7 @@ Item {
                     color: screen.tokens.errorFill
                     border.width: 1
                     border.color: screen.tokens.errorBorder
-                    Text {
+                    VText {
                         id: errorLabel
                         objectName: "playerErrorText"
                         x: 16

@@ -43,18 +43,9 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
             minimumSize: 0.04
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         Column {
@@ -92,7 +83,8 @@ Item {
                     y: 20
                     width: parent.width - 40
                     spacing: 12
-                    Text {
+                    VText {
+                        heading: true
                         width: parent.width
                         text: ps.texts.errorTitle
                         horizontalAlignment: Text.AlignLeft
@@ -101,7 +93,7 @@ Item {
                         font.pixelSize: 22
                         font.weight: Font.ExtraBold
                     }
-                    Text {
+                    VText {
                         objectName: "prayerErrorText"
                         width: parent.width
                         text: ps.errorText
@@ -133,7 +125,8 @@ Item {
                     objectName: "prayerTitleRow"
                     width: parent.width
                     height: Math.max(titleText.implicitHeight, 48)
-                    Text {
+                    VText {
+                        heading: true
                         id: titleText
                         anchors.left: parent.left
                         anchors.right: gear.left
@@ -207,7 +200,7 @@ Item {
                                 width: parent.width - 66
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
-                                Text {
+                                VText {
                                     width: parent.width
                                     text: ps.texts.nextUp
                                     horizontalAlignment: Text.AlignLeft
@@ -216,7 +209,7 @@ Item {
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
                                 }
-                                Text {
+                                VText {
                                     objectName: "prayerHeadline"
                                     width: parent.width
                                     text: ps.headline
@@ -311,7 +304,7 @@ Item {
                                             size: 18
                                             color: ps.alarmsEnabled ? screen.colors.gold : screen.colors.text3
                                         }
-                                        Text {
+                                        VText {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: ps.texts.prayerAlarms
                                             color: screen.colors.text
@@ -319,7 +312,7 @@ Item {
                                             font.pixelSize: 13
                                             font.weight: Font.Bold
                                         }
-                                        Text {
+                                        VText {
                                             objectName: "prayerAlarmState"
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: ps.alarmsEnabled ? ps.texts.on : ps.texts.off
@@ -348,7 +341,7 @@ Item {
                             }
                         }
 
-                        Text {
+                        VText {
                             objectName: "prayerSummary"
                             width: parent.width
                             text: ps.summary
@@ -358,7 +351,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                         }
-                        Text {
+                        VText {
                             objectName: "prayerCountdown"
                             width: parent.width
                             text: ps.countdownLine
@@ -399,7 +392,7 @@ Item {
                                         size: 18
                                         color: screen.tokens.sheetButtonText
                                     }
-                                    Text {
+                                    VText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: locationButton.text
                                         color: screen.tokens.sheetButtonText
@@ -432,7 +425,7 @@ Item {
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Text {
+                        VText {
                             width: parent.width
                             text: ps.texts.dateLabel
                             horizontalAlignment: Text.AlignLeft
@@ -440,7 +433,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: ps.dateValue
                             horizontalAlignment: Text.AlignLeft
@@ -467,7 +460,7 @@ Item {
                         anchors.rightMargin: 18
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Text {
+                        VText {
                             width: parent.width
                             text: ps.placeLabel
                             horizontalAlignment: Text.AlignLeft
@@ -476,7 +469,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: ps.placeValue
                             horizontalAlignment: Text.AlignLeft
@@ -522,7 +515,7 @@ Item {
                                 color: timeRow.next ? screen.colors.gold : screen.colors.text2
                             }
                         }
-                        Text {
+                        VText {
                             anchors.left: rowTile.right
                             anchors.leftMargin: 12
                             anchors.right: rowEnd.left
@@ -550,7 +543,7 @@ Item {
                                 height: 22
                                 radius: 11
                                 color: screen.colors.gold
-                                Text {
+                                VText {
                                     id: badge
                                     anchors.centerIn: parent
                                     text: ps.texts.nextBadge
@@ -560,7 +553,7 @@ Item {
                                     font.weight: Font.ExtraBold
                                 }
                             }
-                            Text {
+                            VText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: timeRow.time
                                 color: timeRow.next ? screen.colors.gold : screen.colors.text

@@ -40,17 +40,8 @@ Item {
         Accessible.role: Accessible.Document
         Accessible.name: ps.title
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         Column {
@@ -60,7 +51,8 @@ Item {
             width: screen.columnWidth
             spacing: 12
 
-            Text {
+            VText {
+                heading: true
                 text: ps.title
                 color: screen.colors.text
                 font.family: Theme.fontFamily
@@ -81,7 +73,7 @@ Item {
                     y: 20
                     width: parent.width - 40
                     spacing: 10
-                    Text {
+                    VText {
                         width: parent.width
                         text: ps.heading
                         wrapMode: Text.Wrap
@@ -90,13 +82,13 @@ Item {
                         font.pixelSize: 22
                         font.weight: Font.Bold
                     }
-                    Text {
+                    VText {
                         text: ps.lastUpdated
                         color: screen.colors.text3
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                     }
-                    Text {
+                    VText {
                         width: parent.width
                         text: ps.intro
                         wrapMode: Text.Wrap
@@ -117,7 +109,7 @@ Item {
                                 size: 18
                                 color: screen.colors.gold
                             }
-                            Text {
+                            VText {
                                 width: highlight.width - 28
                                 text: highlight.modelData
                                 wrapMode: Text.Wrap
@@ -150,7 +142,7 @@ Item {
                         y: 18
                         width: parent.width - 36
                         spacing: 8
-                        Text {
+                        VText {
                             width: parent.width
                             text: card.modelData.title
                             wrapMode: Text.Wrap
@@ -159,7 +151,7 @@ Item {
                             font.pixelSize: 16
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: card.modelData.body
                             wrapMode: Text.Wrap

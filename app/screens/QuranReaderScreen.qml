@@ -44,18 +44,9 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
             minimumSize: 0.04
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         Column {
@@ -102,7 +93,8 @@ Item {
                     anchors.rightMargin: header.oneRow ? 12 : 0
                     anchors.top: parent.top
                     spacing: 4
-                    Text {
+                    VText {
+                        heading: true
                         objectName: "readerTitle"
                         width: parent.width
                         text: rs.title
@@ -112,7 +104,7 @@ Item {
                         font.pixelSize: 26
                         font.weight: Font.ExtraBold
                     }
-                    Text {
+                    VText {
                         width: parent.width
                         text: rs.subtitle
                         horizontalAlignment: Text.AlignLeft
@@ -266,7 +258,7 @@ Item {
                 color: screen.tokens.errorFill
                 border.width: 1
                 border.color: screen.tokens.errorBorder
-                Text {
+                VText {
                     id: errorLabel
                     objectName: "readerErrorText"
                     x: 16

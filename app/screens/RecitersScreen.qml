@@ -33,14 +33,15 @@ Item {
         spacing: 12
         topPadding: 16
         bottomPadding: 12
-        Text {
+        VText {
+            heading: true
             text: rs.texts.title
             color: screen.colors.text
             font.family: Theme.fontFamily
             font.pixelSize: 26
             font.weight: Font.ExtraBold
         }
-        Text {
+        VText {
             text: rs.texts.subtitle
             color: screen.colors.text2
             font.family: Theme.fontFamily
@@ -73,6 +74,7 @@ Item {
     ListView {
         id: list
         objectName: "recitersList"
+        Accessible.role: Accessible.List
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -88,17 +90,8 @@ Item {
             flickable: list
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         // One row of each kind is declared; only the row's own kind shows.
@@ -129,7 +122,7 @@ Item {
                 arabicFamily: rs.texts.arabicFamily
                 onClicked: rs.selectReciter(row.ref)
             }
-            Text {
+            VText {
                 visible: row.kind === "section"
                 topPadding: 6
                 text: row.title
@@ -139,7 +132,7 @@ Item {
                 font.weight: Font.Bold
                 font.letterSpacing: 1.2
             }
-            Text {
+            VText {
                 objectName: row.kind === "count" ? "recitersCount" : ""
                 visible: row.kind === "count"
                 text: row.title

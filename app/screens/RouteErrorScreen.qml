@@ -14,7 +14,7 @@ Item {
         spacing: 14
         width: Math.min(parent.width - 48, 420)
 
-        Text {
+        VText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "This page could not be found."
@@ -24,7 +24,7 @@ Item {
             font.weight: Font.Bold
             wrapMode: Text.WordWrap
         }
-        Text {
+        VText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: errorPage.page ? errorPage.page.location : ""

@@ -11,7 +11,7 @@ Item {
     Column {
         anchors.centerIn: parent
         spacing: 8
-        Text {
+        VText {
             objectName: "placeholderName"
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.screen : ""
@@ -20,7 +20,7 @@ Item {
             font.pixelSize: 22
             font.weight: Font.Bold
         }
-        Text {
+        VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.location : ""
             textFormat: Text.PlainText

@@ -137,7 +137,7 @@ Item {
             Item {
                 width: parent.width
                 height: 28
-                Text {
+                VText {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: ds.versesLabel
@@ -146,7 +146,7 @@ Item {
                     font.pixelSize: 18
                     font.weight: Font.Bold
                 }
-                Text {
+                VText {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: ds.ayahCount
@@ -195,17 +195,8 @@ Item {
             }
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
     }
 

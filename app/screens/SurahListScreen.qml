@@ -33,7 +33,8 @@ Item {
         Item {
             width: parent.width
             height: 44
-            Text {
+            VText {
+                heading: true
                 objectName: "surahListTitle"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -67,6 +68,7 @@ Item {
         ListView {
             id: chipLine
             objectName: "surahChips"
+            Accessible.role: Accessible.List
             width: parent.width
             height: 36
             orientation: ListView.Horizontal
@@ -91,6 +93,7 @@ Item {
     ListView {
         id: list
         objectName: "surahList"
+        Accessible.role: Accessible.List
         anchors.top: top.bottom
         anchors.topMargin: 12
         anchors.bottom: parent.bottom
@@ -122,17 +125,8 @@ Item {
             onPlayed: ls.playSurah(surahId)
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: Theme.current.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
     }
 
@@ -156,7 +150,7 @@ Item {
             visible: ls.hasError
             message: ls.errorText
         }
-        Text {
+        VText {
             objectName: "surahListEmpty"
             anchors.centerIn: parent
             visible: !ls.loading && !ls.hasError

@@ -39,17 +39,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: T.ScrollBar {
+        T.ScrollBar.vertical: VScrollBar {
             id: bar
-            width: 10
-            padding: 2
-            policy: T.ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 6
-                radius: 3
-                color: screen.tokens.scrollHandle
-                opacity: bar.active || bar.hovered ? 0.7 : 0.3
-            }
         }
 
         Column {
@@ -81,7 +72,7 @@ Item {
                                 color: screen.colors.gold
                             }
                         }
-                        Text {
+                        VText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: ts.texts.caption
                             color: screen.colors.gold
@@ -90,7 +81,8 @@ Item {
                             font.weight: Font.Bold
                         }
                     }
-                    Text {
+                    VText {
+                        heading: true
                         width: parent.width
                         text: ts.texts.title
                         wrapMode: Text.Wrap
@@ -99,7 +91,7 @@ Item {
                         font.pixelSize: 24
                         font.weight: Font.ExtraBold
                     }
-                    Text {
+                    VText {
                         width: parent.width
                         text: ts.texts.intro
                         wrapMode: Text.Wrap
@@ -132,7 +124,7 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 10
-                    Text {
+                    VText {
                         text: ts.texts.panelTitle
                         color: screen.colors.text
                         font.family: Theme.fontFamily
@@ -187,14 +179,14 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 12
-                    Text {
+                    VText {
                         text: ts.texts.errorTitle
                         color: screen.colors.text
                         font.family: Theme.fontFamily
                         font.pixelSize: 18
                         font.weight: Font.Bold
                     }
-                    Text {
+                    VText {
                         width: parent.width
                         text: ts.errorText
                         wrapMode: Text.Wrap

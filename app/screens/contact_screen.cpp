@@ -84,6 +84,9 @@ void ContactScreenState::setUp() {
         Q_EMIT configChanged();
         rebuild();
     });
+    // A later visit finds the value already held: what was read before the services were set
+    // (loading, no config) is stale.
+    Q_EMIT configChanged();
     rebuild();
 }
 

@@ -116,6 +116,9 @@ QVariant PlayerQueueModel::data(const QModelIndex &index, int role) const {
             return it.reciter().name();
         case DetailRole:
             return it.externalSourceLabel().value_or(QStringLiteral("Library audio"));
+        case LabelRole:
+            return it.surah().nameEn() + QStringLiteral(", ") +
+                   it.externalSourceLabel().value_or(QStringLiteral("Library audio"));
         case CurrentRole:
             return true;
         case TappableRole:
@@ -134,6 +137,11 @@ QVariant PlayerQueueModel::data(const QModelIndex &index, int role) const {
         return it.reciter().name();
     case DetailRole:
         return QStringLiteral("Verse %1 \u2022 %2 ayat total").arg(number).arg(it.surah().verses());
+    case LabelRole:
+        return QStringLiteral("%1, verse %2 of %3")
+            .arg(it.surah().nameEn())
+            .arg(number)
+            .arg(it.surah().verses());
     case CurrentRole:
         return row == currentRow();
     case TappableRole:
@@ -144,8 +152,9 @@ QVariant PlayerQueueModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> PlayerQueueModel::roleNames() const {
-    return {{NumberRole, "number"}, {TitleRole, "title"},     {SubtitleRole, "subtitle"},
-            {DetailRole, "detail"}, {CurrentRole, "current"}, {TappableRole, "tappable"}};
+    return {{NumberRole, "number"},    {TitleRole, "title"}, {SubtitleRole, "subtitle"},
+            {DetailRole, "detail"},    {LabelRole, "label"}, {CurrentRole, "current"},
+            {TappableRole, "tappable"}};
 }
 
 namespace {

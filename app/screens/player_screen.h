@@ -57,7 +57,16 @@ class PlayerQueueModel : public QAbstractListModel {
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { NumberRole = Qt::UserRole, TitleRole, SubtitleRole, DetailRole, CurrentRole, TappableRole };
+    // LabelRole: what a screen reader says of the row, the surah first.
+    enum Role {
+        NumberRole = Qt::UserRole,
+        TitleRole,
+        SubtitleRole,
+        DetailRole,
+        LabelRole,
+        CurrentRole,
+        TappableRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -121,7 +121,8 @@ T.Popup {
                     opacity: 0.6
                 }
                 Item { width: 1; height: 6 }
-                Text {
+                VText {
+                    heading: true
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -132,7 +133,7 @@ T.Popup {
                     font.pixelSize: 20
                     font.weight: Font.ExtraBold
                 }
-                Text {
+                VText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap

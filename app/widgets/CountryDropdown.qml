@@ -59,7 +59,7 @@ T.ComboBox {
 
     contentItem: Column {
         spacing: 2
-        Text {
+        VText {
             width: parent.width
             text: control.hint
             color: control.colors.text3
@@ -67,7 +67,7 @@ T.ComboBox {
             font.pixelSize: 11
             font.weight: Font.DemiBold
         }
-        Text {
+        VText {
             objectName: "countryDropdownText"
             width: parent.width
             text: control.displayText
@@ -117,6 +117,7 @@ T.ComboBox {
         implicitHeight: Math.min(contentItem.implicitHeight + 12, 360)
         padding: 6
         contentItem: ListView {
+            Accessible.role: Accessible.List
             clip: true
             implicitHeight: contentHeight
             model: control.delegateModel

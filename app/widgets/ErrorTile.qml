@@ -26,7 +26,7 @@ Rectangle {
         size: 20
         color: Theme.current.tokens.errorText
     }
-    Text {
+    VText {
         id: messageText
         anchors.left: icon.right
         anchors.leftMargin: 10

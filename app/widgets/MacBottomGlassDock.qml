@@ -47,6 +47,7 @@ Item {
 
     Row {
         id: row
+        Accessible.role: Accessible.PageTabList
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

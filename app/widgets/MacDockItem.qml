@@ -1,27 +1,56 @@
 import QtQuick
+import QtQuick.Templates as T
 import Vorlan
 
-// One tab of the dock: an icon over its label.
-VButton {
+// One tab of the dock: an icon over its label. A tab button of its own, not a kit button, so that
+// screen readers get a page tab; it keeps the kit's focus ring, Enter and Space, and leaves the
+// selection to the dock.
+T.TabButton {
     id: item
 
     property string iconName: ""
+    property string label: ""
     property bool selected: false
+    property real radius: 18
     signal tapped()
 
     readonly property color tint: selected ? Theme.current.dock.selected : Theme.current.dock.unselected
 
     text: label
-    label: ""
-    toggles: true
-    active: selected
-    radius: 18
-    Accessible.role: Accessible.PageTab
+    checkable: false
+    checked: selected
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    hoverEnabled: true
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    Accessible.name: item.label
+    Accessible.selectable: true
+    Accessible.selected: item.selected
     leftPadding: 8
     rightPadding: 8
     topPadding: 6
     bottomPadding: 6
     onClicked: item.tapped()
+    Keys.onReturnPressed: event => item.activateFromKey(event)
+    Keys.onEnterPressed: event => item.activateFromKey(event)
+
+    function activateFromKey(event) {
+        event.accepted = true
+        if (item.enabled && !event.isAutoRepeat)
+            item.clicked()
+    }
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        shown: item.visualFocus
+        controlRadius: item.radius
+    }
 
     background: Rectangle {
         radius: item.radius
@@ -38,7 +67,7 @@ VButton {
             strokeWidth: 1.7
             color: item.tint
         }
-        Text {
+        VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.label
             color: item.tint

@@ -110,7 +110,7 @@ Item {
                 color: bar.colors.badgeFill
                 border.width: 1
                 border.color: bar.colors.frame
-                Text {
+                VText {
                     anchors.centerIn: parent
                     text: nb.badgeNumber
                     color: bar.colors.badgeText
@@ -129,7 +129,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 height: titleText.height + 3 + subtitleText.height
 
-                Text {
+                VText {
                     id: titleText
                     objectName: "nowPlayingTitle"
                     anchors.left: parent.left
@@ -170,7 +170,7 @@ Item {
                         Behavior on color { ColorAnimation { duration: 220 } }
                     }
                 }
-                Text {
+                VText {
                     id: subtitleText
                     objectName: "nowPlayingSubtitle"
                     anchors.left: parent.left

@@ -66,7 +66,7 @@ Item {
                 color: Theme.current.palette.gold
             }
 
-            Text {
+            VText {
                 objectName: "spotlightWholeText"
                 anchors.fill: parent
                 visible: spot.kind === PlayerAyaSpotlightState.Verse && spot.wholeText
@@ -105,6 +105,9 @@ Item {
         id: row
         property var words: []
         property int current: -1
+        // Read as the verse's words in their order, not word by word.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.words.join(" ")
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         layoutDirection: Qt.RightToLeft

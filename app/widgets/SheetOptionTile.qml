@@ -45,7 +45,7 @@ VButton {
             Row {
                 width: parent.width
                 spacing: 8
-                Text {
+                VText {
                     id: titleText
                     width: Math.min(implicitWidth, parent.width - (tagPill.visible ? tagPill.width + 8 : 0))
                     elide: Text.ElideRight
@@ -63,7 +63,7 @@ VButton {
                     height: tagText.implicitHeight + 4
                     radius: height / 2
                     color: Theme.current.tokens.accentSoft
-                    Text {
+                    VText {
                         id: tagText
                         anchors.centerIn: parent
                         text: tile.tag
@@ -74,7 +74,7 @@ VButton {
                     }
                 }
             }
-            Text {
+            VText {
                 width: parent.width
                 visible: text !== ""
                 elide: Text.ElideRight
@@ -85,7 +85,7 @@ VButton {
             }
         }
 
-        Text {
+        VText {
             id: trailingText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

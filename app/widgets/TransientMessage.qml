@@ -1,9 +1,17 @@
 import QtQuick
+import QtQuick.Templates as T
 import Vorlan
 
-// A short message at the bottom of the window, holding the text alone; it goes by itself.
+// A short message at the bottom of the window, holding the text alone; it goes by itself. While
+// it shows it is lifted into the window's overlay, so that an open sheet does not hide it; it
+// keeps to the foot of the item it was declared in.
 Rectangle {
     id: toast
+
+    // The item it was declared in; it shows only while that one is shown.
+    property Item host: null
+    // How far the host's foot lies above the window's, measured as a message appears.
+    property real hostGap: 0
 
     // The standard time a message stays.
     property int showMs: 3200
@@ -27,21 +35,29 @@ Rectangle {
         }
         const message = toast.queue[0]
         toast.queue = toast.queue.slice(1)
+        const overlay = T.Overlay.overlay
+        if (toast.host && overlay)
+            toast.hostGap = Math.max(0, overlay.height - toast.host.mapToItem(overlay, 0, toast.host.height).y)
         label.text = message.text
         hideTimer.interval = message.ms
         hideTimer.restart()
         toast.opacity = 1
     }
 
+    Component.onCompleted: {
+        toast.host = toast.parent
+        toast.parent = Qt.binding(() => toast.opacity > 0 && T.Overlay.overlay ? T.Overlay.overlay : toast.host)
+    }
+
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
-    anchors.bottomMargin: 28
+    anchors.bottomMargin: 28 + (parent === toast.host ? 0 : toast.hostGap)
     width: Math.min(label.implicitWidth + 40, (parent ? parent.width : 600) - 48)
     height: label.implicitHeight + 26
     radius: 14
     color: Theme.current.snackBar.background
     opacity: 0
-    visible: opacity > 0
+    visible: opacity > 0 && (toast.host === null || toast.host.visible)
     z: 100
 
     Behavior on opacity {
@@ -51,7 +67,7 @@ Rectangle {
         }
     }
 
-    Text {
+    VText {
         id: label
         objectName: "transientMessageText"
         anchors.centerIn: parent

@@ -62,7 +62,7 @@ VButton {
                 size: control.iconSize
                 color: control.iconColor
             }
-            Text {
+            VText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: control.textColor

@@ -18,7 +18,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
 
-        Text {
+        VText {
             objectName: "logoWord"
             text: "VORLAN"
             font.family: Theme.fontFamily
@@ -27,7 +27,7 @@ Row {
             font.letterSpacing: 0.5
             color: Theme.current.home.logoWord
         }
-        Text {
+        VText {
             objectName: "logoTagline"
             text: "Listen. Reflect. Repeat."
             font.family: Theme.fontFamily

@@ -6,7 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <cerrno>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorlan::plugins {
 namespace {
@@ -114,7 +120,15 @@ WebViewSettings WebViewSettings::fromEnvironment() {
 QUrl challengePageAddress(const QUrl &requested) {
     if (!isWebAddress(requested))
         return QUrl(kLoopbackPage);
-    return requested;
+    // As the web engine writes the page's address back in its reports: a bare origin gets its
+    // "/", a default port goes, and no fragment.
+    QUrl page = requested.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+    if (page.path().isEmpty())
+        page.setPath(QStringLiteral("/"));
+    const bool https = page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (page.port() == (https ? 443 : 80))
+        page.setPort(-1);
+    return page;
 }
 
 bool challengeMayNavigate(const QUrl &url, bool mainFrame, const QUrl &page, const QUrl &provider) {
@@ -123,6 +137,51 @@ bool challengeMayNavigate(const QUrl &url, bool mainFrame, const QUrl &page, con
     if (url.scheme() == QLatin1String("about"))
         return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
     return sameOrigin(url, provider);
+}
+
+namespace {
+
+bool hasNoSandboxSwitch(const QStringList &arguments) {
+    return arguments.contains(QLatin1String("--no-sandbox"));
+}
+
+// The test Chromium's namespace sandbox makes itself, in a child that only asks and leaves.
+bool canMakeUserNamespace() {
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        _exit(unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET) == 0 ? 0 : 1);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+WebEngineStartFacts WebEngineStartFacts::ofThisProcess() {
+    WebEngineStartFacts facts;
+    facts.root = geteuid() == 0;
+    const QStringList flags =
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    facts.sandboxSwitchedOff =
+        qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || hasNoSandboxSwitch(flags) ||
+        (QCoreApplication::instance() && hasNoSandboxSwitch(QCoreApplication::arguments()));
+    facts.userNamespaces = &canMakeUserNamespace;
+    return facts;
+}
+
+QString webEngineStartRefusal(const WebEngineStartFacts &facts) {
+    if (facts.sandboxSwitchedOff)
+        return {};
+    if (facts.root)
+        return QStringLiteral("the web engine's sandbox does not run as root");
+    if (!facts.userNamespaces || !facts.userNamespaces())
+        return QStringLiteral("the web engine's sandbox cannot make a user namespace here");
+    return {};
 }
 
 QString WebEngineWebView::defaultModulePath() {
@@ -136,10 +195,17 @@ WebEngineWebView::WebEngineWebView(WebViewSettings settings, QObject *parent)
 }
 
 // The module stays loaded once it is: Qt keeps plug-in libraries for the process.
+// The sandbox is checked first, once: a web engine that cannot start it ends the process.
 WebViewModule *WebEngineWebView::module() {
-    if (!m_module)
-        m_module = loadLazyModule<WebViewModule>(m_loader, m_settings.modulePath,
-                                                 QStringLiteral("[captcha] web view module"));
+    if (m_module || !m_refusal.isEmpty())
+        return m_module;
+    m_refusal = webEngineStartRefusal(WebEngineStartFacts::ofThisProcess());
+    if (!m_refusal.isEmpty()) {
+        logLine(QStringLiteral("[captcha] web view not started: ") + m_refusal);
+        return nullptr;
+    }
+    m_module = loadLazyModule<WebViewModule>(m_loader, m_settings.modulePath,
+                                             QStringLiteral("[captcha] web view module"));
     return m_module;
 }
 
@@ -152,7 +218,7 @@ WebEngineWebView::createChallenge(const platform::WebChallengeOptions &options, 
     if (!engine)
         throw platform::PlatformError(QStringLiteral("web_view_unavailable"),
                                       QStringLiteral("the embedded web view is not available: ") +
-                                          m_loader.errorString());
+                                          (m_refusal.isEmpty() ? m_loader.errorString() : m_refusal));
     auto challenge = std::make_unique<ModuleChallenge>();
     const QUrl page = challengePageAddress(options.pageUrl);
     const QUrl provider = m_settings.providerScript;

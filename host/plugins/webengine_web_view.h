@@ -6,8 +6,24 @@
 #include <QPluginLoader>
 
 #include <chrono>
+#include <functional>
 
 namespace vorlan::plugins {
+
+// What decides whether the web engine can start in this process. Chromium ends the whole process
+// when its sandbox cannot start (as root, or where user namespaces are refused) unless the sandbox
+// is switched off by QTWEBENGINE_DISABLE_SANDBOX or "--no-sandbox".
+struct WebEngineStartFacts {
+    bool root = false;
+    bool sandboxSwitchedOff = false;
+    // Asked only when the answer matters: whether this process may make a user namespace.
+    std::function<bool()> userNamespaces;
+
+    static WebEngineStartFacts ofThisProcess();
+};
+
+// Why the web engine must not start, or "" when it can.
+QString webEngineStartRefusal(const WebEngineStartFacts &facts);
 
 struct WebViewSettings {
     // The provider's script; tests point it at a local imitation.
@@ -22,8 +38,9 @@ struct WebViewSettings {
     static WebViewSettings fromEnvironment();
 };
 
-// The address a challenge page is given: an http(s) address with a host as it is, anything else
-// "http://localhost/", so that no page runs the provider's script with a local file's origin.
+// The address a challenge page is given: an http(s) address with a host in the form the web
+// engine reports it (a bare origin ends in "/"), anything else "http://localhost/", so that no
+// page runs the provider's script with a local file's origin.
 QUrl challengePageAddress(const QUrl &requested);
 
 // Whether a frame of the challenge page at `page` may go to `url`: the top frame stays on the page,
@@ -49,6 +66,7 @@ private:
     WebViewModule *module();
 
     WebViewSettings m_settings;
+    QString m_refusal;
     QPluginLoader m_loader;
     WebViewModule *m_module = nullptr;
 };

@@ -140,8 +140,7 @@ TEST(ScriptFonts, ArabicScriptTextTakesOneFaceForAllItsLetters) {
 
 QQuickItem *labelOf(QQuickItem *item) {
     for (QQuickItem *child : item->childItems()) {
-        if (QByteArray(child->metaObject()->className()).startsWith("QQuickText") &&
-            child->property("text").isValid())
+        if (child->inherits("QQuickText") && child->property("text").isValid())
             return child;
         if (QQuickItem *found = labelOf(child))
             return found;

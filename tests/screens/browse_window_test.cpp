@@ -312,5 +312,64 @@ TEST_F(BrowseChild, TabReachesAndWorksTheRecitersAndContactControls) {
     }));
 }
 
+// What the pointer reaches from home: the quick actions' contact entry, twice. Each tile shows
+// its value under its label, and the second visit finds the held settings at once.
+TEST_F(BrowseChild, TheContactTilesShowTheirValuesOnEveryVisit) {
+    openApp();
+    const auto click = [&](QQuickItem *item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    };
+    // The menu's entries hang off the window's overlay, outside the app's item.
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> walk =
+        [&](QQuickItem *item, const QString &name) -> QQuickItem * {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = walk(child, name))
+                return found;
+        return nullptr;
+    };
+    const auto inWindow = [&](const QString &name) { return walk(window().contentItem(), name); };
+    const auto openContact = [&] {
+        ASSERT_TRUE(test::waitUntil([&] { return find("quickActionsButton") != nullptr; }));
+        test::spinFor(300ms);
+        click(find("quickActionsButton"));
+        ASSERT_TRUE(test::waitUntil([&] { return inWindow("quickAction_contact") != nullptr; }));
+        test::spinFor(400ms);
+        click(inWindow("quickAction_contact"));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return find("contactScreen") && find("contactScreen")->isVisible(); }));
+        test::spinFor(400ms);
+    };
+    const QStringList values = {"team@vorlan.test", "+20 100 000 0000",    "+20 100 000 0000",
+                                "@vorlan",          "https://vorlan.test", "1 Main St, Cairo"};
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        openContact();
+        ASSERT_TRUE(test::waitUntil([&] { return find("channel5") != nullptr; }));
+        EXPECT_FALSE(find("contactLoading")->isVisible());
+        QQuickItem *header = find("contactHeader");
+        EXPECT_TRUE(header->isVisible() && header->height() > 0);
+        EXPECT_TRUE(test::textsLeftToRight(header).contains("Contact VORLAN"))
+            << test::textsLeftToRight(header).toStdString();
+        for (int row = 0; row < values.size(); ++row) {
+            SCOPED_TRACE(row);
+            QQuickItem *tile = find(QStringLiteral("channel%1").arg(row));
+            auto *label = tile->findChild<QQuickItem *>("channelLabel");
+            auto *value = tile->findChild<QQuickItem *>("channelValue");
+            ASSERT_TRUE(label && value);
+            EXPECT_EQ(value->property("text").toString(), values[row]);
+            EXPECT_TRUE(value->isVisible());
+            EXPECT_GT(value->height(), 0);
+            EXPECT_GE(value->mapToScene({0, 0}).y(), label->mapToScene({0, label->height()}).y() - 0.5);
+        }
+        // Home through the dock, as the user leaves.
+        click(find("dockItem0"));
+        ASSERT_TRUE(test::waitUntil([&] { return AppRouter::instance().location() == "/"; }));
+    }
+}
+
 } // namespace
 } // namespace vorlan

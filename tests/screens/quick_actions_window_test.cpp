@@ -5,6 +5,7 @@
 #include "child_suite.h"
 #include "fake_web_view.h"
 #include "home_rig.h"
+#include "host/plugins/webengine_web_view.h"
 #include "qml_harness.h"
 #include "quick_actions_rig.h"
 
@@ -36,7 +37,7 @@ TEST(QuickActionsWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("QuickActionsWindowChild.*"), true);
-    ASSERT_TRUE(test::childSuitePassed(child, 2));
+    ASSERT_TRUE(test::childSuitePassed(child, 3));
     for (const char *theme : {"light", "dark"})
         for (const char *shot : kShots) {
             const QString file = QStringLiteral("%1/quick-%2-%3.png").arg(kShotsDir, shot, theme);
@@ -44,23 +45,45 @@ TEST(QuickActionsWindow, RunsInARealWindow) {
         }
 }
 
+constexpr char kNoEngineFlag[] = "VORLAN_QUICK_ACTIONS_NO_ENGINE";
+
+// The form on the real web view where the web engine's sandbox cannot start (as root without the
+// sandbox switched off, or where user namespaces are refused): the engine would end the process.
+TEST(QuickActionsWindow, TheFormOutlivesAWebEngineThatCannotStart) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "Neither xvfb-run nor a DISPLAY: the window needs an X server.";
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (plugins::webEngineStartRefusal(plugins::WebEngineStartFacts::ofThisProcess()).isEmpty())
+        GTEST_SKIP() << "The web engine's sandbox can start here.";
+    const test::ChildSuiteRun child =
+        test::runChildSuite(kNoEngineFlag, QStringLiteral("QuickActionsNoEngineChild.*"), true);
+    ASSERT_TRUE(test::childSuitePassed(child, 1));
+}
+
 class QuickActionsWindowChild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty(kChildFlag))
+        if (qEnvironmentVariableIsEmpty(childFlag()))
             GTEST_SKIP() << "Runs in the window process that QuickActionsWindow starts.";
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         QDir().mkpath(kShotsDir);
         registerAppFonts();
         home = std::make_unique<test::HomeRig>();
         quick = std::make_unique<test::QuickRig>();
-        web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
+        registerWebView();
     }
     void TearDown() override {
         harness.reset();
         web.reset();
+        engine.reset();
         quick.reset();
         home.reset();
+    }
+    virtual const char *childFlag() const { return kChildFlag; }
+    virtual void registerWebView() {
+        web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
     }
     void useTheme(ThemeMode mode) {
         test::runTask(AppScope::instance().themeModeProvider()->setThemeMode(mode));
@@ -142,11 +165,78 @@ protected:
         test::spinFor(300ms);
     }
 
+    // Whether the item lies wholly inside the request form's visible part.
+    bool inFormView(QQuickItem *item) {
+        QQuickItem *scroller = inOverlay("requestScroller");
+        if (!item || !scroller || !item->isVisible())
+            return false;
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+    }
+    // The message as it stands at the foot of the window, drawn over any open sheet.
+    QString toastAboveSheets() {
+        QQuickItem *text = harness->find("transientMessageText");
+        QQuickItem *toast = text ? text->parentItem() : nullptr;
+        if (!toast || !toast->isVisible() || !toast->parentItem() ||
+            !toast->parentItem()->inherits("QQuickOverlay"))
+            return {};
+        return text->property("text").toString();
+    }
+
     std::unique_ptr<test::HomeRig> home;
     std::unique_ptr<test::QuickRig> quick;
     std::unique_ptr<test::ScopedPlugin<platform::WebView, test::FakeWebView>> web;
+    std::unique_ptr<test::ScopedPlugin<platform::WebView, plugins::WebEngineWebView>> engine;
     std::unique_ptr<test::QmlHarness> harness;
 };
+
+bool webEngineMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// The same world with the app's own web view plug-in in place of the fake.
+class QuickActionsNoEngineChild : public QuickActionsWindowChild {
+protected:
+    const char *childFlag() const override { return kNoEngineFlag; }
+    void registerWebView() override {
+        engine = std::make_unique<test::ScopedPlugin<platform::WebView, plugins::WebEngineWebView>>();
+    }
+};
+
+TEST_F(QuickActionsNoEngineChild, TheChallengeStaysNotReadyAndSendAsksForIt) {
+    useTheme(ThemeMode::Dark);
+    openApp();
+    harness->view().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
+    openRequest(R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})");
+    ASSERT_TRUE(test::waitUntil([&] { return shown("captchaChallengeBox"); }));
+    EXPECT_TRUE(shown("captchaLoading"));
+    EXPECT_EQ(inOverlay("captchaStatus")->property("text").toString(),
+              "Preparing security check… one moment.");
+    EXPECT_FALSE(webEngineMapped());
+
+    // The three fields a send needs, each typed where the pointer puts the focus.
+    for (const auto &[input, text] :
+         {std::pair{"requestField_0_input", "Sudais"}, std::pair{"requestField_1_area", "Imam"},
+          std::pair{"requestField_2_input", "https://youtu.be/x"}}) {
+        QQuickItem *item = inOverlay(input);
+        ASSERT_NE(item, nullptr) << input;
+        QTest::mouseClick(&harness->view(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(24, item->height() / 2)).toPoint());
+        ASSERT_TRUE(test::waitUntil([&] { return focused() == QLatin1String(input); })) << input;
+        type(text);
+        ASSERT_TRUE(test::waitUntil([&] { return item->property("text").toString() == QLatin1String(text); }))
+            << input << ": " << item->property("text").toString().toStdString();
+    }
+    tabTo("requestSend");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return toastAboveSheets() == ReciterRequestForm::kNeedCaptcha; }))
+        << state()->requestForm()->errors().join('|').toStdString();
+    EXPECT_TRUE(shown("captchaLoading"));
+    EXPECT_FALSE(webEngineMapped());
+}
 
 TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) {
     const QByteArray turnstile = R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})";
@@ -215,6 +305,45 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
     }
 }
 
+// The challenge never gets ready. Each send, from the keyboard, says what is missing where it
+// can be seen while the sheet stays open, and nothing is sent.
+TEST_F(QuickActionsWindowChild, EverySendWhileTheCaptchaLoadsSaysWhatIsMissing) {
+    useTheme(ThemeMode::Light);
+    openApp();
+    harness->view().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
+    openRequest(R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})");
+    ASSERT_TRUE(test::waitUntil([&] { return shown("captchaLoading"); }));
+
+    tabTo("requestField_0_input");
+    type("Sudais");
+    tabTo("requestSend");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return shown("requestField_1_error"); }));
+    EXPECT_EQ(inOverlay("requestField_1_error")->property("text").toString(), "Profile is required");
+    EXPECT_EQ(focused(), "requestField_1_area");
+    EXPECT_TRUE(test::waitUntil([&] { return inFormView(inOverlay("requestField_1_error")); }));
+
+    // The profile typed after Tab from the name arrives, and is kept.
+    tabTo("requestField_0_input");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "requestField_1_area");
+    type("Imam of the Haram");
+    EXPECT_EQ(inOverlay("requestField_1_area")->property("text").toString(), "Imam of the Haram");
+    EXPECT_EQ(state()->requestForm()->fieldText(1), "Imam of the Haram");
+    press(Qt::Key_Tab);
+    type("https://youtu.be/x");
+    tabTo("requestSend");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::waitUntil([&] { return toastAboveSheets() == ReciterRequestForm::kNeedCaptcha; }))
+        << quick->messages.join('|').toStdString();
+    EXPECT_TRUE(shown("captchaLoading"));
+    ASSERT_NE(state()->requestForm(), nullptr);
+    EXPECT_EQ(state()->requestForm()->fieldText(1), "Imam of the Haram");
+    for (const test::FakeRequest &request : quick->server.requests())
+        EXPECT_NE(request.method, "POST") << request.path.toStdString();
+}
+
 TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     useTheme(ThemeMode::Light);
     quick->server.on("GET", "/api/v1/captcha/config", FakeResponse::json(200, R"({"enabled": false})"));
@@ -247,6 +376,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), "requestField_1_area");
     type("Imam");
+    EXPECT_EQ(state()->requestForm()->fieldText(1), "Imam");
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), "requestField_2_input");
     type("youtu.be/x");

@@ -54,14 +54,16 @@ VButton {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            VText {
+                objectName: "channelLabel"
                 text: tile.channelLabel
                 color: tile.colors.text2
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Bold
             }
-            Text {
+            VText {
+                objectName: "channelValue"
                 width: parent.width
                 text: tile.value
                 wrapMode: Text.WrapAnywhere

@@ -35,7 +35,7 @@ VButton {
             radius: 24
             anchors.verticalCenter: parent.verticalCenter
             color: Theme.current.tokens.accentSoft
-            Text {
+            VText {
                 anchors.centerIn: parent
                 text: banner.reciter ? banner.reciter.flag : ""
                 font.pixelSize: 22
@@ -50,7 +50,7 @@ VButton {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: banner.caption
@@ -61,7 +61,7 @@ VButton {
                 font.letterSpacing: 0.6
                 elide: Text.ElideRight
             }
-            Text {
+            VText {
                 objectName: "bannerName"
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
@@ -72,7 +72,7 @@ VButton {
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
-            Text {
+            VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: banner.reciter ? banner.reciter.metaLine : ""

@@ -22,7 +22,7 @@ Rectangle {
         GoldSpinner {
             anchors.horizontalCenter: parent.horizontalCenter
         }
-        Text {
+        VText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: overlay.title
@@ -31,7 +31,7 @@ Rectangle {
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }
-        Text {
+        VText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

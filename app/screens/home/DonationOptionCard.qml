@@ -38,7 +38,7 @@ Rectangle {
                 width: parent.width - 50
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
-                Text {
+                VText {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: card.heading
@@ -54,7 +54,7 @@ Rectangle {
                     height: 20
                     radius: 10
                     color: Theme.current.tokens.accentSoft
-                    Text {
+                    VText {
                         id: chip
                         anchors.centerIn: parent
                         text: card.networkLabel
@@ -85,7 +85,7 @@ Rectangle {
             }
             // qmllint disable deferred-property-id
             contentItem: Item {
-                Text {
+                VText {
                     id: valueText
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
@@ -110,7 +110,7 @@ Rectangle {
             // qmllint enable deferred-property-id
         }
 
-        Text {
+        VText {
             visible: card.value !== "" && !card.tappable
             width: parent.width
             wrapMode: Text.Wrap

@@ -57,7 +57,7 @@ BottomSheetShell {
                     visible: scroller.ds.status === DonationSheetState.Failed
                     width: parent.width
                     height: visible ? 250 : 0
-                    Text {
+                    VText {
                         anchors.centerIn: parent
                         width: parent.width - 32
                         horizontalAlignment: Text.AlignHCenter
@@ -99,7 +99,8 @@ BottomSheetShell {
                         Column {
                             width: parent.width - 56
                             spacing: 4
-                            Text {
+                            VText {
+                                heading: true
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: scroller.ds.title
@@ -109,7 +110,7 @@ BottomSheetShell {
                                 font.pixelSize: 20
                                 font.weight: Font.ExtraBold
                             }
-                            Text {
+                            VText {
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: scroller.ds.subtitle
@@ -231,7 +232,7 @@ BottomSheetShell {
                                     size: 18
                                     color: Theme.current.palette.gold
                                 }
-                                Text {
+                                VText {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(implicitWidth, linkButton.width - 24 - linkIcon.width - 8)
                                     text: scroller.ds.buttonText
@@ -249,7 +250,7 @@ BottomSheetShell {
                     }
                 }
 
-                Text {
+                VText {
                     objectName: "donationUpdated"
                     visible: scroller.ds.updatedLine !== ""
                     text: scroller.ds.updatedLine

@@ -42,12 +42,12 @@ VButton {
             anchors.centerIn: parent
             visible: control.flag !== ""
             spacing: -2
-            Text {
+            VText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: control.flag
                 font.pixelSize: control.iconSize - 3
             }
-            Text {
+            VText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: control.code
                 color: Theme.current.palette.gold

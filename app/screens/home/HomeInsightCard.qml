@@ -70,7 +70,7 @@ VButton {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: card.eyebrow
@@ -82,7 +82,7 @@ VButton {
                 font.letterSpacing: 1.1
                 font.capitalization: Font.AllUppercase
             }
-            Text {
+            VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: card.title
@@ -92,7 +92,7 @@ VButton {
                 font.pixelSize: 20
                 font.weight: Font.ExtraBold
             }
-            Text {
+            VText {
                 objectName: "insightBody"
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft

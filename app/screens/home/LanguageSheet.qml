@@ -51,14 +51,15 @@ BottomSheetShell {
                 }
                 // qmllint disable deferred-property-id
                 contentItem: Item {
-                    Text {
+                    VText {
+                        heading: true
                         id: rowFlag
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.flag
                         font.pixelSize: 20
                     }
-                    Text {
+                    VText {
                         anchors.left: rowFlag.right
                         anchors.leftMargin: 12
                         anchors.right: pill.left
@@ -80,7 +81,7 @@ BottomSheetShell {
                         height: 24
                         radius: 12
                         color: Theme.current.tokens.accentSoft
-                        Text {
+                        VText {
                             id: codeText
                             anchors.centerIn: parent
                             text: row.code

@@ -53,7 +53,7 @@ VButton {
                     color: card.look.prayerGold
                 }
             }
-            Text {
+            VText {
                 anchors.left: clockTile.right
                 anchors.leftMargin: 14
                 anchors.right: parent.right
@@ -193,7 +193,7 @@ VButton {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(215, parent.width - 40)
                     spacing: 4
-                    Text {
+                    VText {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: card.home.texts.nextPrayer
@@ -204,7 +204,7 @@ VButton {
                         font.letterSpacing: 1.4
                         font.capitalization: Font.AllUppercase
                     }
-                    Text {
+                    VText {
                         objectName: "nextPrayerName"
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
@@ -216,7 +216,7 @@ VButton {
                         font.pixelSize: 26
                         font.weight: Font.ExtraBold
                     }
-                    Text {
+                    VText {
                         objectName: "nextPrayerTime"
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
@@ -232,7 +232,7 @@ VButton {
                         height: 26
                         radius: 13
                         color: card.look.prayerPillFill
-                        Text {
+                        VText {
                             id: pillText
                             objectName: "prayerPill"
                             anchors.centerIn: parent
@@ -299,7 +299,7 @@ VButton {
                                 size: chip.active ? 20 : 17
                                 color: chip.active ? card.look.prayerGold : card.look.chipText
                             }
-                            Text {
+                            VText {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: chip.label
@@ -310,7 +310,7 @@ VButton {
                                 font.pixelSize: chip.active ? 12 : 11
                                 font.weight: chip.active ? Font.ExtraBold : Font.DemiBold
                             }
-                            Text {
+                            VText {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: chip.time

@@ -46,7 +46,7 @@ VButton {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
-            Text {
+            VText {
                 width: parent.width
                 text: tile.heading
                 elide: Text.ElideRight
@@ -55,7 +55,7 @@ VButton {
                 font.pixelSize: 15
                 font.weight: Font.Bold
             }
-            Text {
+            VText {
                 width: parent.width
                 text: tile.detail
                 wrapMode: Text.Wrap

@@ -32,6 +32,7 @@ BottomSheetShell {
         ListView {
             id: list
             objectName: "reciterPickerList"
+            Accessible.role: Accessible.List
             anchors.top: search.bottom
             anchors.topMargin: 12
             anchors.left: parent.left
@@ -71,7 +72,8 @@ BottomSheetShell {
                 }
                 // qmllint disable deferred-property-id
                 contentItem: Item {
-                    Text {
+                    VText {
+                        heading: true
                         id: rowFlag
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -84,7 +86,7 @@ BottomSheetShell {
                         anchors.right: mark.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        Text {
+                        VText {
                             width: parent.width
                             text: row.name
                             color: Theme.current.palette.text
@@ -93,7 +95,7 @@ BottomSheetShell {
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: row.metaLine
                             color: Theme.current.palette.text2
@@ -115,7 +117,7 @@ BottomSheetShell {
             }
         }
 
-        Text {
+        VText {
             objectName: "pickerEmpty"
             anchors.centerIn: list
             visible: list.count === 0

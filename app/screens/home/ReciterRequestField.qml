@@ -27,7 +27,7 @@ Column {
             line.text = text
     }
 
-    Text {
+    VText {
         text: field.label
         color: Theme.current.textField.labelColor
         font.family: Theme.fontFamily
@@ -113,7 +113,7 @@ Column {
         }
     }
 
-    Text {
+    VText {
         objectName: field.objectName + "_error"
         visible: field.error !== ""
         width: parent.width

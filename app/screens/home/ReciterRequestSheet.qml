@@ -49,7 +49,8 @@ BottomSheetShell {
                 Item {
                     width: parent.width
                     height: 44
-                    Text {
+                    VText {
+                        heading: true
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: scroller.form.texts.title
@@ -88,7 +89,7 @@ BottomSheetShell {
                         y: 14
                         width: parent.width - 28
                         spacing: 4
-                        Text {
+                        VText {
                             width: parent.width
                             text: scroller.form.texts.cardTitle
                             color: Theme.current.palette.gold
@@ -96,7 +97,7 @@ BottomSheetShell {
                             font.pixelSize: 15
                             font.weight: Font.Bold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: scroller.form.texts.cardBody
@@ -121,6 +122,15 @@ BottomSheetShell {
                         hints: modelData.hints
                         error: scroller.form.errors[index] ?? ""
                         onEdited: text => input.setText(scroller.form.setFieldText(input.index, text))
+                        // The field whose message stops a send takes the focus, which scrolls it
+                        // into view.
+                        Connections {
+                            target: scroller.form
+                            function onInvalid(field) {
+                                if (field === input.index)
+                                    input.input.forceActiveFocus(Qt.TabFocusReason)
+                            }
+                        }
                     }
                 }
 
@@ -148,7 +158,7 @@ BottomSheetShell {
                                 size: 20
                                 color: Theme.current.palette.green
                             }
-                            Text {
+                            VText {
                                 width: parent.width - 28
                                 wrapMode: Text.Wrap
                                 text: scroller.form.texts.alreadyVerified
@@ -208,7 +218,7 @@ BottomSheetShell {
                                     hint: scroller.form.texts.loadingHint
                                 }
                             }
-                            Text {
+                            VText {
                                 objectName: "captchaStatus"
                                 width: parent.width
                                 wrapMode: Text.Wrap

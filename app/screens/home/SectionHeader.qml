@@ -2,7 +2,8 @@ import QtQuick
 import Vorlan
 
 // A section's title in bold, larger type.
-Text {
+VText {
+    heading: true
     color: Theme.current.palette.text
     font.family: Theme.fontFamily
     font.pixelSize: 19

@@ -41,7 +41,7 @@ VButton {
             color: Theme.current.tokens.accentFaint
             border.width: 1
             border.color: Theme.current.tokens.accentBorder
-            Text {
+            VText {
                 anchors.centerIn: parent
                 text: tile.number
                 color: Theme.current.palette.gold
@@ -58,7 +58,7 @@ VButton {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
-            Text {
+            VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.nameEn
@@ -71,7 +71,7 @@ VButton {
             Row {
                 spacing: 8
                 width: parent.width
-                Text {
+                VText {
                     width: Math.min(implicitWidth, parent.width - badgeBox.width - 8)
                     anchors.verticalCenter: parent.verticalCenter
                     text: tile.meta
@@ -87,7 +87,7 @@ VButton {
                     height: 18
                     radius: 9
                     color: tile.meccan ? Theme.current.home.meccanFill : Theme.current.home.medinanFill
-                    Text {
+                    VText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: tile.badge
@@ -99,7 +99,7 @@ VButton {
                 }
             }
         }
-        Text {
+        VText {
             id: arabic
             anchors.right: playButton.left
             anchors.rightMargin: 12

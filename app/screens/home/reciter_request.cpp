@@ -208,8 +208,15 @@ QCoro::Task<void> ReciterRequestForm::_submit() {
         m_errors = errors;
         Q_EMIT errorsChanged();
     }
-    if (!valid)
+    if (!valid) {
+        for (int i = 0; i < FieldCount; ++i) {
+            if (!errors[i].isEmpty()) {
+                Q_EMIT invalid(i);
+                break;
+            }
+        }
         co_return;
+    }
     if (captchaRequired() && m_token.isEmpty()) {
         if (m_owner)
             m_owner->say(kNeedCaptcha);

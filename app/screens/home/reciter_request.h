@@ -127,6 +127,8 @@ public:
 Q_SIGNALS:
     void errorsChanged();
     void stateChanged();
+    // A send stopped at a validator: the first field whose message now shows.
+    void invalid(int field);
 
 private:
     void forgetToken();

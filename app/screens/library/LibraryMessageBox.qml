@@ -16,7 +16,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: box.message
 
-    Text {
+    VText {
         id: label
         objectName: "messageText"
         anchors.left: parent.left

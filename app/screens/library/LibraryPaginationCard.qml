@@ -27,7 +27,7 @@ Rectangle {
         y: 16
         width: parent.width - 32
         spacing: 6
-        Text {
+        VText {
             objectName: "showingLine"
             text: card.showingLine
             color: Theme.current.palette.text
@@ -35,7 +35,7 @@ Rectangle {
             font.pixelSize: 14
             font.weight: Font.Bold
         }
-        Text {
+        VText {
             objectName: "pageLine"
             text: card.pageLine
             color: Theme.current.palette.text3

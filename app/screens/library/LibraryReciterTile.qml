@@ -39,7 +39,7 @@ VButton {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
-            Text {
+            VText {
                 width: parent.width
                 text: tile.name
                 elide: Text.ElideRight
@@ -50,7 +50,7 @@ VButton {
                 font.pixelSize: 15
                 font.weight: Font.Bold
             }
-            Text {
+            VText {
                 width: parent.width
                 text: tile.meta
                 elide: Text.ElideRight

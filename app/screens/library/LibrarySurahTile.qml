@@ -27,7 +27,7 @@ Rectangle {
         height: 44
         radius: 12
         color: Theme.current.tokens.accentFaint
-        Text {
+        VText {
             anchors.centerIn: parent
             text: tile.badge
             color: Theme.current.palette.gold
@@ -44,7 +44,7 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
-        Text {
+        VText {
             width: parent.width
             text: tile.title
             elide: Text.ElideRight
@@ -55,7 +55,7 @@ Rectangle {
             font.pixelSize: 15
             font.weight: Font.Bold
         }
-        Text {
+        VText {
             width: parent.width
             text: tile.subtitle
             wrapMode: Text.Wrap

@@ -75,7 +75,7 @@ Column {
         }
     }
 
-    Text {
+    VText {
         objectName: "offlineSaveNote"
         visible: saveState.note.length > 0
         width: save.width

@@ -67,7 +67,7 @@ Item {
         anchors.verticalCenterOffset: 4
         spacing: 4
 
-        Text {
+        VText {
             objectName: "heroSurahName"
             width: parent.width
             text: hero.screen.surahName
@@ -80,7 +80,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Text {
+        VText {
             objectName: "heroArabicName"
             visible: hero.screen.arabicName.length > 0
             width: parent.width
@@ -91,7 +91,7 @@ Item {
             font.pixelSize: 26
             horizontalAlignment: Text.AlignLeft
         }
-        Text {
+        VText {
             objectName: "heroReciterName"
             width: parent.width
             text: hero.screen.reciterName
@@ -103,7 +103,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Text {
+        VText {
             objectName: "heroModeText"
             width: parent.width
             text: hero.screen.modeText

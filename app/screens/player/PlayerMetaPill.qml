@@ -25,7 +25,7 @@ Rectangle {
             size: 15
             color: Theme.current.tokens.heroPillIcon
         }
-        Text {
+        VText {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
             color: Theme.current.tokens.heroPillText

@@ -49,7 +49,7 @@ VButton {
             border.width: row.current ? 0 : 1
             border.color: row.colors.border
             Behavior on color { ColorAnimation { duration: 180 } }
-            Text {
+            VText {
                 anchors.centerIn: parent
                 text: row.number
                 color: row.current ? Theme.current.tokens.onAccentLabel : row.colors.text2
@@ -66,7 +66,7 @@ VButton {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
-            Text {
+            VText {
                 width: parent.width
                 text: row.title
                 textFormat: Text.PlainText
@@ -77,7 +77,7 @@ VButton {
                 font.pixelSize: 15
                 font.weight: Font.Bold
             }
-            Text {
+            VText {
                 width: parent.width
                 text: row.subtitle
                 textFormat: Text.PlainText
@@ -87,7 +87,7 @@ VButton {
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
             }
-            Text {
+            VText {
                 width: parent.width
                 text: row.detail
                 textFormat: Text.PlainText

@@ -25,7 +25,7 @@ Rectangle {
             size: 15
             color: Theme.current.tokens.heroChipIcon
         }
-        Text {
+        VText {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 132)
             text: chip.text

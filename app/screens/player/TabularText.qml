@@ -14,6 +14,9 @@ Item {
 
     implicitWidth: cells.implicitWidth
     implicitHeight: cells.implicitHeight
+    // Read as one text; its digit cells are not.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: tabular.text
 
     TextMetrics {
         id: digit

@@ -80,7 +80,7 @@ BottomSheetShell {
                         y: 14
                         width: parent.width - 28
                         spacing: 8
-                        Text {
+                        VText {
                             width: parent.width
                             text: alarmState.alertsTitle
                             horizontalAlignment: Text.AlignLeft
@@ -89,7 +89,7 @@ BottomSheetShell {
                             font.pixelSize: 15
                             font.weight: Font.ExtraBold
                         }
-                        Text {
+                        VText {
                             width: parent.width
                             text: alarmState.alertsSubtitle
                             wrapMode: Text.Wrap
@@ -110,7 +110,7 @@ BottomSheetShell {
                                 objectName: "alertRow" + index
                                 width: alerts.width
                                 height: 30
-                                Text {
+                                VText {
                                     anchors.left: parent.left
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: alertRow.label
@@ -123,7 +123,7 @@ BottomSheetShell {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 10
-                                    Text {
+                                    VText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: alertRow.time
                                         color: Theme.current.palette.text2
@@ -137,7 +137,7 @@ BottomSheetShell {
                                         height: 22
                                         radius: 11
                                         color: alertRow.passed ? Theme.current.palette.bg4 : Theme.current.tokens.accentChipFill
-                                        Text {
+                                        VText {
                                             id: pill
                                             anchors.centerIn: parent
                                             text: alertRow.status
@@ -153,7 +153,7 @@ BottomSheetShell {
                     }
                 }
 
-                Text {
+                VText {
                     width: parent.width
                     text: alarmState.chooseTitle
                     horizontalAlignment: Text.AlignLeft

@@ -45,7 +45,7 @@ BottomSheetShell {
                 width: scroller.width
                 spacing: 12
 
-                Text {
+                VText {
                     width: parent.width
                     text: cs.methodSection
                     horizontalAlignment: Text.AlignLeft
@@ -72,7 +72,7 @@ BottomSheetShell {
                         }
                     }
                 }
-                Text {
+                VText {
                     width: parent.width
                     topPadding: 6
                     text: cs.schoolSection

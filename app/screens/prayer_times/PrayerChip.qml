@@ -40,7 +40,7 @@ VButton {
                 strokeWidth: 2.4
                 color: chip.colors.gold
             }
-            Text {
+            VText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
                 color: chip.selected ? chip.colors.gold : chip.colors.text2

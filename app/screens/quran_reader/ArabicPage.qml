@@ -13,6 +13,8 @@ ReaderCard {
 
     QuranArabicText {
         objectName: "arabicPageText"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: page.reader.pageText.text
         readonly property var metrics: page.reader.pageMetrics(width)
         width: parent.width
         height: implicitHeight

@@ -26,7 +26,7 @@ Column {
                 GradientStop { position: 1; color: Theme.current.palette.gold }
             }
         }
-        Text {
+        VText {
             id: ornament
             anchors.centerIn: parent
             text: block.reader.texts.ornament
@@ -55,7 +55,7 @@ Column {
         color: Theme.current.tokens.cardFill
         border.width: 1
         border.color: Theme.current.tokens.accentBorder
-        Text {
+        VText {
             anchors.fill: parent
             anchors.margins: 10
             text: block.reader.basmalaGlyph
@@ -69,7 +69,7 @@ Column {
             font: block.reader.basmalaFont(block.glyphSize)
         }
     }
-    Text {
+    VText {
         width: parent.width
         text: block.reader.texts.basmalaCaption
         horizontalAlignment: Text.AlignHCenter

@@ -14,14 +14,14 @@ ReaderCard {
 
     spacing: 10
 
-    Text {
+    VText {
         text: card.reader.texts.continueTitle
         color: Theme.current.palette.text
         font.family: Theme.fontFamily
         font.pixelSize: 17
         font.weight: Font.Bold
     }
-    Text {
+    VText {
         width: parent.width
         text: card.reader.texts.continueNote
         wrapMode: Text.Wrap

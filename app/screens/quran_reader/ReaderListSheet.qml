@@ -38,6 +38,7 @@ BottomSheetShell {
         ListView {
             id: list
             objectName: sheet.sheetName + "List"
+            Accessible.role: Accessible.List
             anchors.top: field.bottom
             anchors.topMargin: sheet.searchable ? 14 : 0
             anchors.left: parent.left

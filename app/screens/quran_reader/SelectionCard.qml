@@ -56,7 +56,7 @@ VButton {
                 height: 18
                 radius: 9
                 color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.16)
-                Text {
+                VText {
                     id: pillText
                     anchors.centerIn: parent
                     text: card.labelText
@@ -66,7 +66,7 @@ VButton {
                     font.weight: Font.Bold
                 }
             }
-            Text {
+            VText {
                 width: parent.width
                 text: card.valueText
                 elide: Text.ElideRight
@@ -76,7 +76,7 @@ VButton {
                 font.pixelSize: 15
                 font.weight: Font.Bold
             }
-            Text {
+            VText {
                 width: parent.width
                 text: card.hintText
                 elide: Text.ElideRight

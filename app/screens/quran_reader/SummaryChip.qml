@@ -26,7 +26,7 @@ Rectangle {
             size: 15
             color: chip.accent
         }
-        Text {
+        VText {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             color: Theme.current.palette.text2

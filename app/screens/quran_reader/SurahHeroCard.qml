@@ -32,7 +32,7 @@ ReaderCard {
             text: hero.reader.heroAuthor
         }
     }
-    Text {
+    VText {
         objectName: "heroArabicName"
         width: parent.width
         text: hero.reader.heroArabicName
@@ -41,7 +41,8 @@ ReaderCard {
         color: Theme.current.palette.text
         font: hero.reader.heroNameFont
     }
-    Text {
+    VText {
+        heading: true
         visible: !hero.reader.arabic
         width: parent.width
         text: hero.reader.heroNameEn
@@ -50,7 +51,7 @@ ReaderCard {
         font.pixelSize: 24
         font.weight: Font.ExtraBold
     }
-    Text {
+    VText {
         visible: !hero.reader.arabic
         width: parent.width
         text: hero.reader.heroNameTr

@@ -28,7 +28,7 @@ ReaderCard {
             color: Theme.current.tokens.accentFaint
             border.width: 1
             border.color: Theme.current.tokens.accentBorder
-            Text {
+            VText {
                 id: pill
                 anchors.centerIn: parent
                 text: card.versePill
@@ -56,6 +56,8 @@ ReaderCard {
     }
     QuranArabicText {
         objectName: "verseArabic"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: card.arabic.text
         width: parent.width
         height: implicitHeight
         visible: card.arabic.text.length > 0
@@ -72,7 +74,7 @@ ReaderCard {
         height: translationText.implicitHeight + 24
         radius: 14
         color: Theme.current.palette.bg3
-        Text {
+        VText {
             id: translationText
             x: 12
             y: 12

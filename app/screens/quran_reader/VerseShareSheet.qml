@@ -30,7 +30,8 @@ BottomSheetShell {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
-                Text {
+                VText {
+                    heading: true
                     width: parent.width
                     text: sheet.share ? sheet.share.title : ""
                     elide: Text.ElideRight
@@ -39,7 +40,7 @@ BottomSheetShell {
                     font.pixelSize: 20
                     font.weight: Font.ExtraBold
                 }
-                Text {
+                VText {
                     objectName: "shareSubtitle"
                     width: parent.width
                     text: sheet.share ? sheet.share.subtitle : ""
@@ -88,7 +89,7 @@ BottomSheetShell {
                     anchors.centerIn: parent
                     visible: sheet.share !== null && sheet.share.rendering
                 }
-                Text {
+                VText {
                     objectName: "sharePreviewFailed"
                     anchors.centerIn: parent
                     visible: sheet.share !== null && sheet.share.renderFailed

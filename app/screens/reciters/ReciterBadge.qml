@@ -13,7 +13,7 @@ Rectangle {
     radius: 11
     color: Qt.rgba(tint.r, tint.g, tint.b, 0.1)
 
-    Text {
+    VText {
         id: label
         anchors.centerIn: parent
         text: badge.text

@@ -42,7 +42,7 @@ VButton {
             height: 44
             radius: 22
             color: card.colors.bg3
-            Text {
+            VText {
                 anchors.centerIn: parent
                 text: card.flag
                 font.pixelSize: 22
@@ -56,7 +56,7 @@ VButton {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
-            Text {
+            VText {
                 width: parent.width
                 text: card.name
                 elide: Text.ElideRight
@@ -67,7 +67,7 @@ VButton {
                 font.weight: Font.Bold
                 Behavior on color { ColorAnimation { duration: 200 } }
             }
-            Text {
+            VText {
                 width: parent.width
                 visible: card.nameAr.length > 0
                 text: card.nameAr

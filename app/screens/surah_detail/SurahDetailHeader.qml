@@ -49,7 +49,7 @@ Rectangle {
                 color: Theme.current.tokens.accentFaint
                 border.width: 1
                 border.color: Theme.current.tokens.accentBorder
-                Text {
+                VText {
                     id: pillText
                     anchors.centerIn: parent
                     text: card.pill
@@ -60,7 +60,7 @@ Rectangle {
                 }
             }
         }
-        Text {
+        VText {
             objectName: "surahArabicName"
             width: parent.width
             text: card.arabicName
@@ -71,7 +71,8 @@ Rectangle {
             font.family: card.arabicFamily
             font.pixelSize: 36
         }
-        Text {
+        VText {
+            heading: true
             width: parent.width
             text: card.nameEn
             horizontalAlignment: Text.AlignHCenter
@@ -80,7 +81,7 @@ Rectangle {
             font.pixelSize: 20
             font.weight: Font.Bold
         }
-        Text {
+        VText {
             width: parent.width
             text: card.nameTr
             horizontalAlignment: Text.AlignHCenter
@@ -88,7 +89,7 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
         }
-        Text {
+        VText {
             objectName: "surahBasmala"
             width: parent.width
             visible: card.basmala !== ""

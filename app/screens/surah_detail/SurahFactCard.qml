@@ -25,7 +25,7 @@ Rectangle {
             size: 22
             color: card.accent
         }
-        Text {
+        VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.value
             color: card.accent
@@ -33,7 +33,7 @@ Rectangle {
             font.pixelSize: 17
             font.weight: Font.Bold
         }
-        Text {
+        VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.label
             color: Theme.current.palette.text3

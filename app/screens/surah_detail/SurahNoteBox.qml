@@ -13,7 +13,7 @@ Rectangle {
     border.width: 1
     border.color: Theme.current.palette.border
 
-    Text {
+    VText {
         id: label
         anchors.centerIn: parent
         width: parent.width - 32

@@ -40,7 +40,7 @@ VButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            VText {
                 width: parent.width
                 text: button.title
                 elide: Text.ElideRight
@@ -49,7 +49,7 @@ VButton {
                 font.pixelSize: 15
                 font.weight: Font.Bold
             }
-            Text {
+            VText {
                 width: parent.width
                 text: button.subtitle
                 elide: Text.ElideRight

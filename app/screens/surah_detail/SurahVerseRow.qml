@@ -53,7 +53,7 @@ VButton {
                 size: 18
                 color: Theme.current.tokens.onAccent
             }
-            Text {
+            VText {
                 anchors.centerIn: parent
                 visible: !row.current
                 text: row.number
@@ -63,7 +63,7 @@ VButton {
                 font.weight: Font.Bold
             }
         }
-        Text {
+        VText {
             anchors.left: circle.right
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter

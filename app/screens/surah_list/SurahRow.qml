@@ -47,7 +47,7 @@ VButton {
             border.width: 1.5
             border.color: Theme.current.tokens.accentBorder
         }
-        Text {
+        VText {
             anchors.centerIn: diamond
             text: row.number
             color: Theme.current.palette.gold
@@ -62,7 +62,7 @@ VButton {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            Text {
+            VText {
                 width: parent.width
                 text: row.title
                 elide: Text.ElideRight
@@ -73,7 +73,7 @@ VButton {
             }
             Row {
                 spacing: 8
-                Text {
+                VText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.details
                     color: Theme.current.palette.text3
@@ -88,7 +88,7 @@ VButton {
                     color: "transparent"
                     border.width: 1
                     border.color: row.isMeccan ? Theme.current.palette.meccan : Theme.current.palette.medinan
-                    Text {
+                    VText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: row.badge
@@ -100,7 +100,7 @@ VButton {
                 }
             }
         }
-        Text {
+        VText {
             id: arabicName
             anchors.right: play.left
             anchors.rightMargin: 12

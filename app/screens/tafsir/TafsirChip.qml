@@ -25,7 +25,7 @@ Rectangle {
             size: 15
             color: Theme.current.palette.gold
         }
-        Text {
+        VText {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             color: Theme.current.palette.text2

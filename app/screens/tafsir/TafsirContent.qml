@@ -37,7 +37,8 @@ Column {
                     text: content.reader ? content.reader.revelation : ""
                 }
             }
-            Text {
+            VText {
+                heading: true
                 width: parent.width
                 text: content.reader ? content.reader.surahArabicName : ""
                 textFormat: Text.PlainText
@@ -46,7 +47,7 @@ Column {
                 font.family: content.reader ? content.reader.quranFamily : ""
                 font.pixelSize: 32
             }
-            Text {
+            VText {
                 width: parent.width
                 text: content.reader ? content.reader.verseTitle : ""
                 wrapMode: Text.Wrap
@@ -56,7 +57,7 @@ Column {
                 font.pixelSize: 22
                 font.weight: Font.ExtraBold
             }
-            Text {
+            VText {
                 width: parent.width
                 text: content.reader ? content.reader.surahMeaning : ""
                 horizontalAlignment: Text.AlignHCenter
@@ -71,7 +72,7 @@ Column {
         width: parent.width
         title: content.reader ? content.reader.texts.verseReading : ""
         iconName: "verse"
-        Text {
+        VText {
             width: parent.width
             visible: text !== ""
             text: content.reader ? content.reader.arabicText : ""
@@ -95,13 +96,13 @@ Column {
                 y: 12
                 width: parent.width - 24
                 spacing: 4
-                Text {
+                VText {
                     text: content.reader ? content.reader.editionLabel : ""
                     color: Theme.current.palette.text3
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                 }
-                Text {
+                VText {
                     width: parent.width
                     text: content.reader ? content.reader.translation : ""
                     wrapMode: Text.Wrap
@@ -117,7 +118,7 @@ Column {
         width: parent.width
         title: content.reader ? content.reader.texts.reflection : ""
         iconName: "sparkle"
-        Text {
+        VText {
             width: parent.width
             text: content.reader ? content.reader.excerpt : ""
             wrapMode: Text.Wrap
@@ -150,7 +151,7 @@ Column {
                     color: Theme.current.tokens.accentFaint
                     border.width: 1
                     border.color: Theme.current.tokens.accentBorder
-                    Text {
+                    VText {
                         anchors.centerIn: parent
                         text: stepItem.modelData.number
                         color: Theme.current.palette.gold
@@ -159,7 +160,7 @@ Column {
                         font.weight: Font.Bold
                     }
                 }
-                Text {
+                VText {
                     id: stepText
                     anchors.left: badge.right
                     anchors.leftMargin: 12
@@ -180,7 +181,7 @@ Column {
         width: parent.width
         title: content.reader ? content.reader.texts.sourceNoteTitle : ""
         iconName: "errorOutline"
-        Text {
+        VText {
             width: parent.width
             text: content.reader ? content.reader.texts.sourceNote : ""
             wrapMode: Text.Wrap

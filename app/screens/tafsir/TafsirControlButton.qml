@@ -40,14 +40,14 @@ VButton {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            VText {
                 width: parent.width
                 text: button.caption
                 color: Theme.current.palette.text3
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
             }
-            Text {
+            VText {
                 width: parent.width
                 text: button.value
                 elide: Text.ElideRight

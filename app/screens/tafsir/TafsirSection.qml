@@ -26,7 +26,7 @@ TafsirPanel {
                     color: Theme.current.palette.gold
                 }
             }
-            Text {
+            VText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: section.title
                 color: Theme.current.palette.text

@@ -5,6 +5,7 @@ import Vorlan
 // A sheet's rows; a tap closes the sheet with the row's value.
 ListView {
     id: list
+    Accessible.role: Accessible.List
 
     property var rows: []
     property SheetPresenter presenter: null

@@ -69,6 +69,9 @@ struct ChallengeCase {
 const ChallengeCase kCases[] = {
     {"visible_ready_then_token", "/token.js", true, "http://localhost:4321/request", "", Outcome::Token,
      "tok|http://localhost:4321/request|site-key||dark|normal|auto|8000|render"},
+    // A bare origin, as the development backend's base is, reports as its "/" page.
+    {"visible_bare_origin", "/token.js", true, "http://localhost:4321", "", Outcome::Token,
+     "tok|http://localhost:4321/|site-key||dark|normal|auto|8000|render"},
     {"visible_error_text", "/error.js", true, "http://localhost:4321/", "", Outcome::Error, "110200"},
     {"script_never_loads", "/hang.js", false, "http://localhost:4321/", "reciter_request",
      Outcome::LoadTimeout, ""},
@@ -246,6 +249,29 @@ TEST(WebViewStartup, LoadsTheWebEngineOnlyForTheFirstChallenge) {
     ASSERT_TRUE(challenge);
     EXPECT_TRUE(webEngineMapped());
     runTask(challenge->dispose());
+}
+
+// Chromium ends the process when its sandbox cannot start; the plug-in must not start it there.
+TEST(WebViewStartup, TheEngineStartsOnlyWhereItsSandboxCanOrIsSwitchedOff) {
+    struct Case {
+        bool root;
+        bool switchedOff;
+        bool namespaces;
+        bool starts;
+    };
+    const Case cases[] = {
+        {true, false, true, false},   {true, true, false, true},  {false, false, true, true},
+        {false, false, false, false}, {false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "root " << c.root << ", off " << c.switchedOff << ", namespaces " << c.namespaces);
+        plugins::WebEngineStartFacts facts;
+        facts.root = c.root;
+        facts.sandboxSwitchedOff = c.switchedOff;
+        facts.userNamespaces = [&] { return c.namespaces; };
+        EXPECT_EQ(plugins::webEngineStartRefusal(facts).isEmpty(), c.starts);
+    }
 }
 
 TEST(WebViewStartup, AMissingEngineModuleIsAnErrorNotACrash) {
