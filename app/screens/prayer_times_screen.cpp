@@ -134,7 +134,8 @@ QString PrayerTimesScreenState::errorText() const {
 }
 
 bool PrayerTimesScreenState::friday() const {
-    return prayer::isFriday(*m_services.clock);
+    const UmmahPrayerTimesSnapshot *s = snapshot();
+    return prayer::isFriday(s ? s->timezone : QString(), *m_services.clock);
 }
 
 QString PrayerTimesScreenState::nextPrayerName() const {

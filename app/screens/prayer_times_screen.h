@@ -129,7 +129,7 @@ public:
     QString placeLabel() const;
     QString placeValue() const;
     PrayerRowsModel *rows() const { return m_rows; }
-    // Whether the device's local date is a Friday at this moment.
+    // Whether the place's date is a Friday at this moment.
     bool friday() const;
 
     // The page's actions, started without waiting. The alarm controls do nothing while a save

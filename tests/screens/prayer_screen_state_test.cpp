@@ -407,7 +407,7 @@ TEST_F(PrayerScreenStateTest, TheTwentyFourHourChoiceIsStoredAndReachesHome) {
     EXPECT_EQ(rig.prefs->writeCount, writes);
 }
 
-TEST_F(PrayerScreenStateTest, ThePageTextsFollowTheSnapshotAndTheDevicesFriday) {
+TEST_F(PrayerScreenStateTest, ThePageTextsFollowTheSnapshotAndThePlacesFriday) {
     struct Case {
         const char *name;
         QDateTime now;

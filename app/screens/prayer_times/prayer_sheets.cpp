@@ -134,8 +134,8 @@ void PrayerAlarmSheetState::rebuild() {
 
     QList<QVariantMap> alerts;
     if (m_snapshot) {
-        const bool friday = prayer::isFriday(*m_clock);
         const UmmahPrayerTimesSnapshot &s = *m_snapshot;
+        const bool friday = prayer::isFriday(s.timezone, *m_clock);
         const QString times[] = {s.fajr, s.sunrise, s.dhuhr, s.asr, s.maghrib, s.sunset, s.isha};
         const QStringList &keys = prayer::prayerTimeKeys();
         for (int i = 0; i < keys.size(); ++i) {
