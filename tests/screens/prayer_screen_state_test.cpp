@@ -1,5 +1,6 @@
 #include "app/providers/app_scope.h"
 #include "app/screens/prayer_times_screen.h"
+#include "prayer_moments.h"
 #include "prayer_rig.h"
 
 #include <QGuiApplication>
@@ -355,6 +356,33 @@ TEST_F(PrayerScreenStateTest, AlarmSheetGetsTheSnapshotAndHandsItsChoiceToTheSav
     settle();
     EXPECT_EQ(rig.log.calls, (QStringList{"canSchedule", "sync"}));
     EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST_F(PrayerScreenStateTest, TheNextPrayerAndItsCountdownFollowTheClockBetweenRefreshes) {
+    // 13:05 in Riyadh; Asr at 15:45.
+    rig.client->snapshot =
+        test::withMoments(rig.client->snapshot, QDate(2026, 3, 5), QTimeZone("Asia/Riyadh"), "04:57");
+    auto screen = openScreen();
+    const struct {
+        std::chrono::minutes after;
+        const char *headline, *countdown;
+        int markedRow;
+    } steps[] = {
+        {0min, "Asr \u2022 3:45 PM", "2:40 until Asr", 3},
+        {1min, "Asr \u2022 3:45 PM", "2:39 until Asr", 3},
+        {160min, "Maghrib \u2022 6:05 PM", "2:20 until Maghrib", 4},
+    };
+    std::chrono::minutes elapsed{0};
+    for (const auto &step : steps) {
+        rig.clock.advance(step.after - elapsed, 1s);
+        elapsed = step.after;
+        ASSERT_TRUE(test::waitUntil([&] { return screen->countdownLine() == step.countdown; }))
+            << step.countdown << ": " << screen->countdownLine().toStdString();
+        EXPECT_EQ(screen->headline(), QString::fromUtf8(step.headline));
+        for (int row = 0; row < screen->rows()->count(); ++row)
+            EXPECT_EQ(screen->rows()->get(row, "next").toBool(), row == step.markedRow) << step.headline;
+    }
+    EXPECT_EQ(rig.log.count("fetch"), 1);
 }
 
 TEST_F(PrayerScreenStateTest, PreciseLocationRefreshesAndSaysSoOrGivesTheServicesSentence) {
