@@ -91,6 +91,7 @@ private:
     // Our id to the server's, so showing an id again replaces its notification.
     QHash<int, uint> m_serverIds;
     QHash<int, QDateTime> m_lastShownAt;
+    std::optional<bool> m_bodyMarkup; // asked of the server once
     std::optional<platform::NotificationResponse> m_launch;
     bool m_launchAsked = false;
     QTimer m_dueTimer;

@@ -88,6 +88,31 @@ TEST_F(FreedesktopNotificationsTest, ShowsAndReportsATapWithItsPayload) {
     EXPECT_EQ(response.id, 7);
 }
 
+TEST_F(FreedesktopNotificationsTest, ABodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    const struct {
+        QStringList capabilities;
+        QString body;
+    } cases[] = {
+        {{"actions", "body"}, "<b>Eid</b> & prayers"},
+        {{"actions", "body", "body-markup"}, "&lt;b&gt;Eid&lt;/b&gt; &amp; prayers"},
+    };
+    for (const auto &c : cases) {
+        server.capabilities = c.capabilities;
+        server.shown.clear();
+        FreedesktopNotifications notifications(service);
+        test::runTask(notifications.initialize({}));
+        platform::NotificationRequest request;
+        request.id = 8;
+        request.title = "<i>Eid</i> & more";
+        request.body = "<b>Eid</b> & prayers";
+        test::runTask(notifications.show(request));
+        ASSERT_EQ(server.shown.size(), 1);
+        EXPECT_EQ(server.shown[0].body, c.body) << c.capabilities.join(',').toStdString();
+        // The summary is plain text by the protocol: never escaped.
+        EXPECT_EQ(server.shown[0].summary, "<i>Eid</i> & more");
+    }
+}
+
 TEST_F(FreedesktopNotificationsTest, ShowFailsClearlyWithoutAServer) {
     FreedesktopNotifications notifications("org.vorlan.test.NobodyHere");
     test::runTask(notifications.initialize({}));
