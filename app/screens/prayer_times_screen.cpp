@@ -358,10 +358,9 @@ QCoro::Task<void> PrayerTimesScreenState::_openPrayerNotificationPreferences() {
         if (!granted)
             self->say(l10n().alarmAccessStillOff());
         else if (self->m_prayerPreferences.enabled)
+            // Access just given: the alarms it held back.
             runDetached(services.alarms->syncPrayerNotifications(),
                         QStringLiteral("[notif] prayer alarm sync"));
-    } else if (self && self->m_prayerPreferences.enabled) {
-        runDetached(services.alarms->syncPrayerNotifications(), QStringLiteral("[notif] prayer alarm sync"));
     }
     if (!shown())
         co_return;

@@ -348,13 +348,21 @@ TEST_F(PrayerScreenStateTest, AlarmSheetGetsTheSnapshotAndHandsItsChoiceToTheSav
     EXPECT_EQ(rig.alarms->stored, wanted);
     EXPECT_EQ(screen->prayerPreferences(), wanted);
 
-    // Dismissing saves nothing and says nothing; the sync started before the sheet still ran.
+    // Opening the sheet changes nothing, so it syncs nothing: a save is one change and its own
+    // sync; dismissing saves nothing and says nothing.
+    clearLog();
+    screen->openPrayerNotificationPreferences();
+    settle();
+    screen->presenter()->pick(wanted.toVariant());
+    settle();
+    EXPECT_EQ(rig.log.count("sync"), 0) << rig.log.calls.join(", ").toStdString();
+    EXPECT_EQ(rig.log.count("savePreferences on"), 1);
     clearLog();
     screen->openPrayerNotificationPreferences();
     settle();
     screen->presenter()->dismiss();
     settle();
-    EXPECT_EQ(rig.log.calls, (QStringList{"canSchedule", "sync"}));
+    EXPECT_EQ(rig.log.calls, (QStringList{"canSchedule"}));
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
