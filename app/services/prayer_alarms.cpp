@@ -253,7 +253,7 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
         co_return;
     if (!m_renewalRun) {
         m_renewalRun = std::make_shared<bool>(true);
-        renewalLoop(m_renewalRun);
+        runDetached(renewalLoop(m_renewalRun), QStringLiteral("[notif] prayer alarm renewal"));
     }
 
     QList<PrayerNotificationScheduleItem> schedule;
@@ -491,16 +491,12 @@ QCoro::Task<void> AppNotificationService::cancelPrayerNotifications() {
     m_upcomingPrayerItems.clear();
     stopForegroundPrayerWatcher();
     stopPrayerRenewal();
-    const QList<ScheduledAlarm> earlier = readScheduled(*store());
-    if (earlier.isEmpty()) {
-        QCoro::Task<void> reconciling = reconcileTimers();
-        co_await std::move(reconciling);
-        co_return;
+    if (const QList<ScheduledAlarm> earlier = readScheduled(*store()); !earlier.isEmpty()) {
+        QCoro::Task<QList<ScheduledAlarm>> cancelling = cancelAlarms(earlier);
+        const QList<ScheduledAlarm> kept = co_await std::move(cancelling);
+        QCoro::Task<void> writing = writeScheduled(*store(), kept);
+        co_await std::move(writing);
     }
-    QCoro::Task<QList<ScheduledAlarm>> cancelling = cancelAlarms(earlier);
-    const QList<ScheduledAlarm> kept = co_await std::move(cancelling);
-    QCoro::Task<void> writing = writeScheduled(*store(), kept);
-    co_await std::move(writing);
     QCoro::Task<void> reconciling = reconcileTimers();
     co_await std::move(reconciling);
 }

@@ -131,17 +131,18 @@ QCoro::Task<void> FreedesktopNotifications::showNow(platform::NotificationReques
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(request.imagePath).toString());
     QDBusMessage call = QDBusMessage::createMethodCall(
         m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+    bool bodyMarkup = m_bodyMarkup.value_or(false);
     if (!m_bodyMarkup) {
         QDBusMessage asking = QDBusMessage::createMethodCall(m_service, QString::fromLatin1(kPath),
                                                              QString::fromLatin1(kInterface),
                                                              QStringLiteral("GetCapabilities"));
         QDBusPendingReply<QStringList> capabilities = co_await m_bus.asyncCall(asking, 2000);
-        // A server that cannot say is taken as one that shows text as it comes.
-        m_bodyMarkup =
-            !capabilities.isError() && capabilities.value().contains(QStringLiteral("body-markup"));
+        // A server that cannot say is taken, this time, as one that shows text as it comes.
+        if (!capabilities.isError())
+            m_bodyMarkup = bodyMarkup = capabilities.value().contains(QStringLiteral("body-markup"));
     }
     // The summary is plain text on every server; a body is markup only where the server says so.
-    const QString body = *m_bodyMarkup ? request.body.toHtmlEscaped() : request.body;
+    const QString body = bodyMarkup ? request.body.toHtmlEscaped() : request.body;
     const uint replaces = m_serverIds.value(request.id, 0);
     // The "default" action is what a click on the notification's body invokes.
     call << QStringLiteral("Vorlan") << replaces << QString() << request.title << body

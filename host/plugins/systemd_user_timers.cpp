@@ -56,9 +56,10 @@ QByteArray SystemdUserTimers::timerUnit(const QList<QDateTime> &instants) {
 
 QByteArray SystemdUserTimers::serviceUnit() const {
     QString text = QStringLiteral("[Unit]\nDescription=Vorlan prayer alarm delivery\n\n[Service]\n");
-    // The delivery needs the same session bus and data directory as the app that set it.
+    // The delivery needs the same session bus, data folder and units folder as the app that set it.
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    for (const char *name :
+         {"DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const QString variable = QString::fromLatin1(name);
         if (environment.contains(variable))
             text += QStringLiteral("Environment=") +
