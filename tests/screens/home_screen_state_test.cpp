@@ -305,10 +305,11 @@ TEST_F(HomeStateTest, TheCardFollowsTheClockWithoutANewRequest) {
         // After Isha: tomorrow's own Fajr.
         {296min, "Fajr", "4:57 AM", "in 9:21", 0},
     };
-    std::chrono::minutes elapsed{0};
+    // A second past each minute: the marks move once the minute has begun.
+    std::chrono::seconds elapsed{0};
     for (const auto &step : steps) {
-        rig.clock.advance(step.after - elapsed, 1s);
-        elapsed = step.after;
+        rig.clock.advance(step.after + 1s - elapsed, 1s);
+        elapsed = step.after + 1s;
         ASSERT_TRUE(test::waitUntil([&] { return state->prayerPill() == step.pill; }))
             << step.pill << " at +" << step.after.count() << " min: " << state->prayerPill().toStdString();
         EXPECT_EQ(state->nextPrayerName(), step.name);

@@ -380,10 +380,11 @@ TEST_F(PrayerScreenStateTest, TheNextPrayerAndItsCountdownFollowTheClockBetweenR
         {1min, "Asr \u2022 3:45 PM", "2:39 until Asr", 3},
         {160min, "Maghrib \u2022 6:05 PM", "2:20 until Maghrib", 4},
     };
-    std::chrono::minutes elapsed{0};
+    // A second past each minute: the marks move once the minute has begun.
+    std::chrono::seconds elapsed{0};
     for (const auto &step : steps) {
-        rig.clock.advance(step.after - elapsed, 1s);
-        elapsed = step.after;
+        rig.clock.advance(step.after + 1s - elapsed, 1s);
+        elapsed = step.after + 1s;
         ASSERT_TRUE(test::waitUntil([&] { return screen->countdownLine() == step.countdown; }))
             << step.countdown << ": " << screen->countdownLine().toStdString();
         EXPECT_EQ(screen->headline(), QString::fromUtf8(step.headline));

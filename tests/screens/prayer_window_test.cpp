@@ -225,7 +225,7 @@ TEST_F(PrayerWindowChild, TheHeadlineAndCountdownOnScreenMoveWithTheClock) {
     };
     EXPECT_EQ(shown("prayerHeadline"), QString::fromUtf8("Asr \u2022 3:45 PM"));
     EXPECT_EQ(shown("prayerCountdown"), "2:40 until Asr");
-    rig->clock.advance(160min, 1s);
+    rig->clock.advance(160min + 1s, 1s);
     ASSERT_TRUE(test::waitUntil([&] { return shown("prayerCountdown") == "2:20 until Maghrib"; }))
         << shown("prayerCountdown").toStdString();
     EXPECT_EQ(shown("prayerHeadline"), QString::fromUtf8("Maghrib \u2022 6:05 PM"));

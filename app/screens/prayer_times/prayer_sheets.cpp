@@ -92,12 +92,21 @@ PrayerAlarmSheetState::PrayerAlarmSheetState(QObject *parent)
         Q_EMIT languageChanged();
         rebuild();
     });
+    tickWith(*m_clock);
     setArguments({});
 }
 
 void PrayerAlarmSheetState::setClock(Clock *clock) {
     m_clock = clock;
+    tickWith(*clock);
     rebuild();
+}
+
+void PrayerAlarmSheetState::tickWith(Clock &clock) {
+    delete m_ticker;
+    // The passed and upcoming marks follow the clock while the sheet is open.
+    m_ticker = new MinuteTicker(clock, this);
+    connect(m_ticker, &MinuteTicker::ticked, this, &PrayerAlarmSheetState::rebuild);
 }
 
 void PrayerAlarmSheetState::setArguments(const QVariant &arguments) {
