@@ -33,8 +33,8 @@ QStringList rawArguments(int argc, char *argv[]) {
     return arguments;
 }
 
-// `vorlan --deliver-notification <id>`, run by a user timer: no window, no QML, no app bus name.
-int deliverNotification(int argc, char *argv[], int id) {
+// `vorlan --deliver-due`, run by the user timer: no window, no QML, no app bus name.
+int deliverDue(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     vorlan::plugins::DeliveryOptions options;
     try {
@@ -46,7 +46,8 @@ int deliverNotification(int argc, char *argv[], int id) {
     }
     options.appService = QString::fromLatin1(vorlan::host::SingleInstance::kService);
     options.executable = QCoreApplication::applicationFilePath();
-    return QCoro::waitFor(vorlan::plugins::deliverScheduledNotification(id, options));
+    options.timers = std::make_shared<vorlan::plugins::SystemdUserTimers>(options.executable);
+    return QCoro::waitFor(vorlan::plugins::deliverDueNotifications(options));
 }
 
 // The logo mark at the sizes rendered for the desktop entry, so the window manager and the task
@@ -68,9 +69,11 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(vorlan::plugins::kDesktopEntry));
     bool malformed = false;
-    if (const std::optional<int> id =
-            vorlan::host::deliveryIdFromArguments(rawArguments(argc, argv), &malformed))
-        return deliverNotification(argc, argv, *id);
+    const QStringList arguments = rawArguments(argc, argv);
+    // The transient timers of earlier versions name one alarm: what is due is delivered all the same.
+    if (arguments.contains(QStringLiteral("--deliver-due")) ||
+        vorlan::host::deliveryIdFromArguments(arguments, &malformed))
+        return deliverDue(argc, argv);
     if (malformed) {
         vorlan::logLine(
             QStringLiteral("[notif] --deliver-notification needs the id of a scheduled notification"));

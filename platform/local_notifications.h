@@ -55,8 +55,9 @@ public:
     virtual QCoro::Task<QList<int>> pendingRequestIds() = 0;
     // Drops a scheduled request; an unknown id is no failure.
     virtual QCoro::Task<void> cancel(int id) = 0;
-    // Brings what delivers scheduled requests outside the app in line with the schedule. Slow
-    // (it may ask other processes), so never on the way to the first frame.
+    // Brings what delivers scheduled requests outside the app in line with the schedule; called once
+    // after a batch of changes. Slow (it may ask other processes), so never on the way to the first
+    // frame.
     virtual QCoro::Task<void> reconcileSchedule() { co_return; }
     // The tap that launched the app, if one did.
     virtual QCoro::Task<std::optional<NotificationResponse>> launchDetails() = 0;

@@ -127,6 +127,38 @@ std::optional<UpcomingPrayerResolution> resolveUpcomingPrayer(const QList<QPair<
     return best;
 }
 
+std::optional<UpcomingPrayerResolution> nextPrayerAt(const QList<PrayerMoment> &moments,
+                                                     const QDateTime &now) {
+    // The first still to come; only when all have passed do they come round again, a day of
+    // seconds at a time. Equal counts as passed.
+    const auto earliest = [&](bool roll) {
+        std::optional<UpcomingPrayerResolution> best;
+        QDateTime bestMoment;
+        for (const PrayerMoment &moment : moments) {
+            QDateTime at = moment.at;
+            if (!at.isValid())
+                continue;
+            if (at <= now) {
+                if (!roll)
+                    continue;
+                at = at.addSecs((at.secsTo(now) / 86400 + 1) * 86400);
+            }
+            if (!best || at < bestMoment) {
+                best = UpcomingPrayerResolution{moment.key, moment.time.trimmed(), 0};
+                bestMoment = at;
+            }
+        }
+        if (best) {
+            const qint64 seconds = now.msecsTo(bestMoment) / 1000;
+            best->minutesUntilNext = seconds > 0 ? (seconds + 59) / 60 : 0;
+        }
+        return best;
+    };
+    if (std::optional<UpcomingPrayerResolution> ahead = earliest(false))
+        return ahead;
+    return earliest(true);
+}
+
 QString labelForPrayer(const QString &key) {
     const QString lower = key.toLower();
     static const QList<QPair<QString, QString>> labels = {
@@ -288,3 +320,18 @@ const Json *findCalendarDay(const std::vector<const Json *> &days, QDate date) {
 }
 
 } // namespace vorlan::ummah
+
+namespace vorlan {
+
+UmmahPrayerTimesSnapshot UmmahPrayerTimesSnapshot::at(const QDateTime &now) const {
+    UmmahPrayerTimesSnapshot moved = *this;
+    const std::optional<ummah::UpcomingPrayerResolution> upcoming = ummah::nextPrayerAt(moments, now);
+    if (!upcoming)
+        return moved;
+    moved.nextPrayer = ummah::labelForPrayer(upcoming->nextPrayerKey);
+    moved.nextPrayerTime = upcoming->time;
+    moved.minutesUntilNextPrayer = upcoming->minutesUntilNext;
+    return moved;
+}
+
+} // namespace vorlan

@@ -28,6 +28,14 @@ struct PrayerCalculationPreferences {
                            const PrayerCalculationPreferences &) = default;
 };
 
+// A prayer's moment, with its time as the service gave it.
+struct PrayerMoment {
+    QString key; // "fajr" ... "isha"
+    QString time;
+    QDateTime at;
+    friend bool operator==(const PrayerMoment &, const PrayerMoment &) = default;
+};
+
 // Today's prayer times for one place, with the next prayer and the minutes until it.
 class UmmahPrayerTimesSnapshot {
     Q_GADGET
@@ -56,6 +64,12 @@ public:
     std::optional<qint64> minutesUntilNextPrayer;
     QString locationLabel;
     QString locationSource;
+    // Today's readable prayers, then tomorrow's Fajr, earliest first: what the next prayer becomes as
+    // the clock moves on.
+    QList<PrayerMoment> moments;
+
+    // The same day at `now`: the next prayer and its minutes follow the clock.
+    UmmahPrayerTimesSnapshot at(const QDateTime &now) const;
 
     QVariant minutesValue() const {
         return minutesUntilNextPrayer ? QVariant(*minutesUntilNextPrayer) : QVariant();
@@ -109,6 +123,10 @@ std::optional<UpcomingPrayerResolution> resolveUpcomingPrayer(const QList<QPair<
                                                               const QString &zone, const QDateTime &now,
                                                               const QTimeZone &deviceZone);
 QString labelForPrayer(const QString &key);
+// The first moment after `now`; moments that have all passed come round again a day of seconds
+// later, as a day without its morrow does.
+std::optional<UpcomingPrayerResolution> nextPrayerAt(const QList<PrayerMoment> &moments,
+                                                     const QDateTime &now);
 
 // The zone sent to the service: none for a device place (the service derives it), else the place's.
 QString resolvePrayerTimezone(const UmmahPrayerLocation &place);

@@ -70,8 +70,11 @@ HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
       m_pickerRows(new PlayerRowsModel({"reciterId", "flag", "name", "metaLine", "current"}, this)),
       m_surahRows(new PlayerRowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
       m_languageRows(new PlayerRowsModel({"optionLabel", "code", "flag", "current"}, this)),
-      m_timeline(new PlayerRowsModel({"key", "label", "time", "icon", "active", "flex"}, this)) {
+      m_timeline(new PlayerRowsModel({"key", "label", "time", "icon", "active", "flex"}, this)),
+      m_ticker(new MinuteTicker(*m_sources.clock, this)) {
     AppScope &scope = AppScope::instance();
+    // The next prayer and its countdown follow the clock between requests.
+    connect(m_ticker, &MinuteTicker::ticked, this, &HomeScreenState::updatePrayerCard);
     connect(m_sources.reciters, &AsyncValueBase::changed, this, &HomeScreenState::onRecitersChanged);
     connect(&scope, &AppScope::selectedReciterChanged, this, &HomeScreenState::onRecitersChanged);
     connect(m_sources.surahs, &AsyncValueBase::changed, this, &HomeScreenState::updateSurahs);
@@ -418,28 +421,30 @@ QString HomeScreenState::prayerPlaceholder() const {
 }
 
 QString HomeScreenState::nextPrayerName() const {
-    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    const UmmahPrayerTimesSnapshot *s = prayerNow();
     return s ? home::localizedHomePrayerName(s->nextPrayer) : QString();
 }
 
 QString HomeScreenState::nextPrayerTime() const {
-    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    const UmmahPrayerTimesSnapshot *s = prayerNow();
     return s ? prayer::formatPrayerTime(s->nextPrayerTime, use24HourTime()) : QString();
 }
 
 QString HomeScreenState::prayerPill() const {
-    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    const UmmahPrayerTimesSnapshot *s = prayerNow();
     return s ? home::prayerPillText(s->minutesUntilNextPrayer) : QString();
 }
 
 PrayerBackdropPalette HomeScreenState::backdrop() const {
-    const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value();
+    const UmmahPrayerTimesSnapshot *s = prayerNow();
     return PrayerBackdropPalette::fromPrayer(isLightTheme(activeQuranTheme()), s ? s->nextPrayer : QString());
 }
 
 void HomeScreenState::updatePrayerCard() {
+    const UmmahPrayerTimesSnapshot *held = m_sources.prayerTimes->value();
+    m_prayerNow = held ? std::optional(held->at(m_sources.clock->currentTime())) : std::nullopt;
     QList<QVariantMap> rows;
-    if (const UmmahPrayerTimesSnapshot *s = m_sources.prayerTimes->value()) {
+    if (const UmmahPrayerTimesSnapshot *s = prayerNow()) {
         for (const home::PrayerTimelineEntry &entry : home::buildPrayerTimelineEntries(*s, use24HourTime()))
             rows << QVariantMap{{u"key"_s, entry.key},
                                 {u"label"_s, entry.label},

@@ -7,6 +7,7 @@
 #include "app/models/ummah_tafsir.h"
 #include "app/screens/home/home_rules.h"
 #include "app/screens/player_screen.h"
+#include "app/screens/prayer_times/minute_ticker.h"
 #include "app/widgets/sheet_presenter.h"
 
 #include <QObject>
@@ -35,6 +36,8 @@ struct HomeSources {
     // Full-surah playback, started and not awaited.
     std::function<QCoro::Task<void>(Surah, Reciter)> playSurah;
     AppRouter *router = nullptr;
+    // What the next-prayer card counts down by.
+    Clock *clock = &Clock::system();
 
     static HomeSources app();
     // The sources of the next states made; nullopt goes back to the app's.
@@ -221,6 +224,8 @@ private:
     void updateShortcuts();
     void updatePrayerCard();
     void scheduleDefaultReciter();
+    // The holder's snapshot as of now; null while it has none.
+    const UmmahPrayerTimesSnapshot *prayerNow() const { return m_prayerNow ? &*m_prayerNow : nullptr; }
 
     HomeSources m_sources;
     SheetPresenter *m_presenter;
@@ -235,6 +240,8 @@ private:
     QString m_pickerSearch;
     // The locale the language button showed when the sheet opened.
     std::optional<QLocale> m_sheetLocale;
+    std::optional<UmmahPrayerTimesSnapshot> m_prayerNow;
+    MinuteTicker *m_ticker;
 };
 
 } // namespace vorlan

@@ -54,13 +54,17 @@ PrayerTimesScreenState::PrayerTimesScreenState(QObject *parent)
 
 PrayerTimesScreenState::PrayerTimesScreenState(PrayerScreenServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_presenter(new SheetPresenter(this)),
-      m_rows(new PrayerRowsModel({"key", "label", "time", "icon", "next"}, this)) {
+      m_rows(new PrayerRowsModel({"key", "label", "time", "icon", "next"}, this)),
+      m_ticker(new MinuteTicker(*m_services.clock, this)) {
     m_refreshTimer.setInterval(kRefreshInterval);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
     m_holderConnection = connect(&m_services.client->prayerTimes(), &AsyncValueBase::changed, this, [this] {
+        takeSnapshotNow();
         Q_EMIT snapshotChanged();
         redraw();
     });
+    // The next prayer, its countdown and its mark follow the clock between refreshes.
+    connect(m_ticker, &MinuteTicker::ticked, this, &PrayerTimesScreenState::redraw);
     m_languageConnection =
         connect(&AppLanguage::instance(), &AppLanguage::languageChanged, this, [this] { redraw(); });
     redraw();
@@ -117,7 +121,12 @@ PrayerTimesTexts PrayerTimesScreenState::texts() const {
 }
 
 const UmmahPrayerTimesSnapshot *PrayerTimesScreenState::snapshot() const {
-    return m_services.client->prayerTimes().value();
+    return m_now ? &*m_now : nullptr;
+}
+
+void PrayerTimesScreenState::takeSnapshotNow() {
+    const UmmahPrayerTimesSnapshot *held = m_services.client->prayerTimes().value();
+    m_now = held ? std::optional(held->at(m_services.clock->currentTime())) : std::nullopt;
 }
 
 bool PrayerTimesScreenState::loading() const {
@@ -134,7 +143,8 @@ QString PrayerTimesScreenState::errorText() const {
 }
 
 bool PrayerTimesScreenState::friday() const {
-    return prayer::isFriday(*m_services.clock);
+    const UmmahPrayerTimesSnapshot *s = snapshot();
+    return prayer::isFriday(s ? s->timezone : QString(), *m_services.clock);
 }
 
 QString PrayerTimesScreenState::nextPrayerName() const {
@@ -193,6 +203,7 @@ QString PrayerTimesScreenState::placeValue() const {
 }
 
 void PrayerTimesScreenState::redraw() {
+    takeSnapshotNow();
     QList<QVariantMap> rows;
     if (const UmmahPrayerTimesSnapshot *s = snapshot()) {
         const bool isFriday = friday();
@@ -347,10 +358,9 @@ QCoro::Task<void> PrayerTimesScreenState::_openPrayerNotificationPreferences() {
         if (!granted)
             self->say(l10n().alarmAccessStillOff());
         else if (self->m_prayerPreferences.enabled)
+            // Access just given: the alarms it held back.
             runDetached(services.alarms->syncPrayerNotifications(),
                         QStringLiteral("[notif] prayer alarm sync"));
-    } else if (self && self->m_prayerPreferences.enabled) {
-        runDetached(services.alarms->syncPrayerNotifications(), QStringLiteral("[notif] prayer alarm sync"));
     }
     if (!shown())
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/ummah_prayer_times.h"
+#include "app/screens/prayer_times/minute_ticker.h"
 #include "app/screens/prayer_times/prayer_rows_model.h"
 #include "app/screens/prayer_times/prayer_screen_services.h"
 #include "app/widgets/sheet_presenter.h"
@@ -107,7 +108,7 @@ public:
     bool hasError() const;
     QString errorText() const;
     bool hasSnapshot() const { return snapshot() != nullptr; }
-    // The holder's snapshot, also while a refresh runs; null while it has none.
+    // The holder's snapshot as of now, also while a refresh runs; null while it has none.
     const UmmahPrayerTimesSnapshot *snapshot() const;
 
     bool use24HourTime() const { return m_use24HourTime; }
@@ -129,7 +130,7 @@ public:
     QString placeLabel() const;
     QString placeValue() const;
     PrayerRowsModel *rows() const { return m_rows; }
-    // Whether the device's local date is a Friday at this moment.
+    // Whether the place's date is a Friday at this moment.
     bool friday() const;
 
     // The page's actions, started without waiting. The alarm controls do nothing while a save
@@ -164,6 +165,7 @@ Q_SIGNALS:
 
 private:
     void redraw();
+    void takeSnapshotNow();
     void setRefreshing(bool refreshing);
     void say(const QString &text);
     QString nextPrayerName() const;
@@ -171,6 +173,8 @@ private:
     PrayerScreenServices m_services;
     SheetPresenter *m_presenter;
     PrayerRowsModel *m_rows;
+    MinuteTicker *m_ticker;
+    std::optional<UmmahPrayerTimesSnapshot> m_now;
     bool m_shown = false;
 
     bool m_isRequestingLocation = false;

@@ -18,6 +18,9 @@ namespace {
 
 using std::chrono::seconds;
 const QString kLastSeenKey = QStringLiteral("vorlan_last_seen_notification_id");
+const QString kShownIdsKey = QStringLiteral("vorlan_shown_notification_ids");
+// The newest ids kept; a backend repeats only its latest few.
+constexpr qsizetype kShownIdsKept = 200;
 const QString kFallbackIcon = QStringLiteral("ic_stat_vorlan");
 
 bool isInvalidIcon(const platform::PlatformError &error) {
@@ -98,15 +101,29 @@ QCoro::Task<void> AppNotificationService::poll(ApiService *api) {
                 list.append(*latest);
         }
         std::optional<QString> lastShown;
+        // A backend that ignores `after` answers with what was shown already: shown once is enough.
+        QStringList shownIds =
+            m_prefs ? m_prefs->getStringList(kShownIdsKey).value_or(QStringList()) : QStringList();
+        const qsizetype shownBefore = shownIds.size();
         for (const AppNotification &announcement : list) {
+            if (!announcement.id().trimmed().isEmpty() && shownIds.contains(announcement.id()))
+                continue;
             try {
                 QCoro::Task<void> showing = show(announcement);
                 co_await std::move(showing);
                 lastShown = announcement.id();
+                if (!announcement.id().trimmed().isEmpty())
+                    shownIds.append(announcement.id());
             } catch (...) {
                 logLine(QStringLiteral("[notif] show failed for ") + announcement.id() +
                         QStringLiteral(": ") + errorText(std::current_exception()));
             }
+        }
+        if (m_prefs && shownIds.size() != shownBefore) {
+            if (shownIds.size() > kShownIdsKept)
+                shownIds = shownIds.mid(shownIds.size() - kShownIdsKept);
+            QCoro::Task<bool> remembering = m_prefs->setStringList(kShownIdsKey, shownIds);
+            co_await std::move(remembering);
         }
         if (lastShown && !lastShown->trimmed().isEmpty()) {
             m_lastSeenNotificationId = *lastShown;

@@ -174,6 +174,7 @@ void AppNotificationService::dispose() {
         *m_pollRun = false;
     m_pollRun.reset();
     stopForegroundPrayerWatcher();
+    stopPrayerRenewal();
     if (auto subscription = std::exchange(m_realtimeSubscription, nullptr))
         subscription->cancel();
     m_realtimeConnecting = false;

@@ -93,6 +93,9 @@ public:
     QCoro::Task<void> syncPrayerNotificationsIfAllowed();
     QList<PrayerNotificationScheduleItem> upcomingPrayerItems() const { return m_upcomingPrayerItems; }
     bool isPrayerWatcherRunning() const { return bool(m_watcherRun); }
+    // Renews the window each day of the place, after a clock jump (a wake from sleep) and when the
+    // stored place or calculation choices change; runs from the first sync until alarms go off.
+    bool isPrayerRenewalRunning() const { return bool(m_renewalRun); }
     // One watcher run, as the 20 s timer does it.
     QCoro::Task<void> checkForegroundPrayerAlerts();
 
@@ -141,7 +144,16 @@ private:
     QCoro::Task<void> pollTimerLoop(std::shared_ptr<bool> alive);
 
     // Prayer alarms.
-    QCoro::Task<void> clearScheduledPrayerNotifications(QList<int> *keptIds = nullptr);
+    // What a sync was for: the place's day and the stored place and calculation choices.
+    struct RenewalMark {
+        QDate day;
+        QString inputs;
+    };
+    static constexpr std::chrono::seconds kRenewalTick{60};
+    RenewalMark renewalMark(const QDateTime &now) const;
+    QCoro::Task<void> renewalLoop(std::shared_ptr<bool> alive);
+    void stopPrayerRenewal();
+    QCoro::Task<void> reconcileTimers();
     QCoro::Task<void> scheduleLocalPrayerNotifications(QList<PrayerNotificationScheduleItem> items);
     void startForegroundPrayerWatcher();
     void stopForegroundPrayerWatcher();
@@ -154,6 +166,8 @@ private:
     QString m_temporaryDirectory;
     std::shared_ptr<bool> m_pollRun;
     std::shared_ptr<bool> m_watcherRun;
+    std::shared_ptr<bool> m_renewalRun;
+    RenewalMark m_syncedFor;
     std::shared_ptr<HttpCancelToken> m_realtimeSubscription;
     HttpClient *m_realtimeClient = nullptr;
     bool m_isPolling = false;

@@ -95,6 +95,51 @@ QCoro::Task<void> writeScheduled(platform::PreferenceStore &store, QList<Schedul
         throw Error("the scheduled prayer alarms could not be stored");
 }
 
+// Cancels what earlier syncs scheduled and is still pending; answers those whose cancel failed,
+// for the next sync or cancel to try again.
+QCoro::Task<QList<ScheduledAlarm>> cancelAlarms(QList<ScheduledAlarm> alarms) {
+    QList<ScheduledAlarm> kept;
+    if (alarms.isEmpty())
+        co_return kept;
+    platform::LocalNotifications &facility =
+        platform::PluginRegistry::instance().require<platform::LocalNotifications>();
+    QCoro::Task<QList<int>> listing = facility.pendingRequestIds();
+    const QList<int> pending = co_await std::move(listing);
+    for (const ScheduledAlarm &alarm : alarms) {
+        if (!pending.contains(alarm.id))
+            continue; // delivered, or cancelled elsewhere
+        try {
+            QCoro::Task<void> cancelling = facility.cancel(alarm.id);
+            co_await std::move(cancelling);
+        } catch (...) {
+            logLine(QStringLiteral("[notif] failed cancelling cached prayer notification for ") + alarm.name +
+                    QStringLiteral(" on ") + alarm.at + QStringLiteral(": ") +
+                    errorText(std::current_exception()));
+            kept.append(alarm);
+        }
+    }
+    co_return kept;
+}
+
+// The stored place (to about 100 m, as the prayer cache keys it) and calculation choices: each
+// resolution stores the place again with a new time, which alone changes no prayer time.
+QString scheduleInputs(const platform::PreferenceStore &prefs) {
+    const auto text = [&prefs](const QString &key) {
+        return prefs.getString(key).value_or(QString()).trimmed();
+    };
+    PrayerCalculationPreferences choices;
+    choices.method = text(UmmahApiService::kMethodKey);
+    choices.school = text(UmmahApiService::kSchoolKey);
+    const QString place = text(UmmahApiService::kLocationKey);
+    try {
+        const UmmahPrayerLocation location =
+            UmmahPrayerLocation::fromJson(JsonReader::decode(place.toUtf8(), "saved prayer location"));
+        return ummah::prayerConfigCacheSuffix(location, choices, QString());
+    } catch (const std::exception &) {
+        return place + QLatin1Char('\n') + choices.method + QLatin1Char('\n') + choices.school;
+    }
+}
+
 struct AlarmTexts {
     QString title;
     QString body;
@@ -196,16 +241,6 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
     auto ready = initialize();
     co_await ready;
     const quint64 generation = ++m_prayerGeneration;
-    if (platform::LocalNotifications *facility = plugin(); facility && m_initialized) {
-        // Alarms that ring without the app come back in line with the schedule (after a reboot).
-        try {
-            QCoro::Task<void> reconciling = facility->reconcileSchedule();
-            co_await std::move(reconciling);
-        } catch (...) {
-            logLine(QStringLiteral("[notif] alarm timers could not be brought in line: ") +
-                    errorText(std::current_exception()));
-        }
-    }
     QCoro::Task<PrayerNotificationPreferences> reading = getPrayerPreferences();
     const PrayerNotificationPreferences preferences = co_await std::move(reading);
     if (!preferences.enabled) {
@@ -216,6 +251,10 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
     QCoro::Task<bool> allowed = areNotificationsEnabled();
     if (!co_await std::move(allowed))
         co_return;
+    if (!m_renewalRun) {
+        m_renewalRun = std::make_shared<bool>(true);
+        runDetached(renewalLoop(m_renewalRun), QStringLiteral("[notif] prayer alarm renewal"));
+    }
 
     QList<PrayerNotificationScheduleItem> schedule;
     try {
@@ -234,6 +273,8 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
     } catch (...) {
         logLine(QStringLiteral("[notif] prayer schedule refresh failed; keeping existing alarms: ") +
                 errorText(std::current_exception()));
+        // Tried again on the next day, wake or change, not at every tick.
+        m_syncedFor = renewalMark(m_clock->currentTime());
         co_return;
     }
 
@@ -258,19 +299,15 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
     if (generation != m_prayerGeneration)
         co_return;
 
-    QList<int> keptIds;
-    QCoro::Task<void> clearing = clearScheduledPrayerNotifications(&keptIds);
-    co_await std::move(clearing);
+    QCoro::Task<QList<ScheduledAlarm>> cancelling = cancelAlarms(readScheduled(*store()));
+    QList<ScheduledAlarm> stored = co_await std::move(cancelling);
     stopForegroundPrayerWatcher();
     m_upcomingPrayerItems = chosen;
+    // What this sync answers for, read after the schedule stored its place; the renewal starts
+    // the next sync when it changes.
+    m_syncedFor = renewalMark(m_clock->currentTime());
 
-    // Written before scheduling, so a cancel finds them even when this run stops half-way.
-    QList<ScheduledAlarm> stored;
-    const QList<ScheduledAlarm> earlier = readScheduled(*store());
-    for (const ScheduledAlarm &alarm : earlier) {
-        if (keptIds.contains(alarm.id))
-            stored.append(alarm);
-    }
+    // Written once, before scheduling, so a cancel finds them even when this run stops half-way.
     for (const PrayerNotificationScheduleItem &item : chosen) {
         const int id = notif::prayerNotificationId(item.dateTime, item.prayerName);
         if (std::none_of(stored.begin(), stored.end(), [id](const ScheduledAlarm &a) { return a.id == id; }))
@@ -281,39 +318,65 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
 
     QCoro::Task<void> scheduling = scheduleLocalPrayerNotifications(chosen);
     co_await std::move(scheduling);
+    QCoro::Task<void> reconciling = reconcileTimers();
+    co_await std::move(reconciling);
     if (startWatcher)
         startForegroundPrayerWatcher();
 }
 
-QCoro::Task<void> AppNotificationService::clearScheduledPrayerNotifications(QList<int> *keptIds) {
-    platform::PreferenceStore &prefs = *store();
-    const QList<ScheduledAlarm> alarms = readScheduled(prefs);
-    if (alarms.isEmpty())
+QCoro::Task<void> AppNotificationService::reconcileTimers() {
+    platform::LocalNotifications *facility = plugin();
+    if (!facility || !m_initialized)
         co_return;
-    platform::LocalNotifications &facility =
-        platform::PluginRegistry::instance().require<platform::LocalNotifications>();
-    QCoro::Task<QList<int>> listing = facility.pendingRequestIds();
-    const QList<int> pending = co_await std::move(listing);
-    QList<ScheduledAlarm> kept;
-    for (const ScheduledAlarm &alarm : alarms) {
-        if (!pending.contains(alarm.id))
-            continue; // delivered, or cancelled elsewhere
-        try {
-            QCoro::Task<void> cancelling = facility.cancel(alarm.id);
-            co_await std::move(cancelling);
-        } catch (...) {
-            logLine(QStringLiteral("[notif] failed cancelling cached prayer notification for ") + alarm.name +
-                    QStringLiteral(" on ") + alarm.at + QStringLiteral(": ") +
-                    errorText(std::current_exception()));
-            kept.append(alarm); // tried again by the next sync or cancel
+    // What rings without the app follows the schedule just written, in one go.
+    try {
+        QCoro::Task<void> reconciling = facility->reconcileSchedule();
+        co_await std::move(reconciling);
+    } catch (...) {
+        logLine(QStringLiteral("[notif] alarm timers could not be brought in line: ") +
+                errorText(std::current_exception()));
+    }
+}
+
+AppNotificationService::RenewalMark AppNotificationService::renewalMark(const QDateTime &now) const {
+    // The place's day: the zone of the schedule, else the device's.
+    QTimeZone zone = m_clock->deviceTimeZone();
+    if (!m_upcomingPrayerItems.isEmpty()) {
+        const QTimeZone scheduled(m_upcomingPrayerItems.front().timezone.trimmed().toUtf8());
+        if (scheduled.isValid())
+            zone = scheduled;
+    }
+    RenewalMark mark;
+    mark.day = now.toTimeZone(zone).date();
+    if (const platform::PreferenceStore *prefs = m_prefs)
+        mark.inputs = scheduleInputs(*prefs);
+    return mark;
+}
+
+QCoro::Task<void> AppNotificationService::renewalLoop(std::shared_ptr<bool> alive) {
+    Clock &clock = *m_clock;
+    QDateTime last = clock.currentTime();
+    while (*alive) {
+        co_await clock.sleep(kRenewalTick);
+        if (!*alive)
+            co_return;
+        const QDateTime now = clock.currentTime();
+        // The wall clock moved much further than the sleep, or back: the machine slept or was set.
+        const qint64 moved = last.msecsTo(now);
+        const bool jumped = moved < 0 || moved > qint64(kRenewalTick.count() + 120'000);
+        last = now;
+        const RenewalMark mark = renewalMark(now);
+        if (jumped || mark.day != m_syncedFor.day || mark.inputs != m_syncedFor.inputs) {
+            m_syncedFor = mark;
+            runDetached(syncPrayerNotifications(true), QStringLiteral("[notif] prayer alarm renewal"));
         }
     }
-    if (keptIds) {
-        for (const ScheduledAlarm &alarm : kept)
-            keptIds->append(alarm.id);
-    }
-    QCoro::Task<void> writing = writeScheduled(prefs, kept);
-    co_await std::move(writing);
+}
+
+void AppNotificationService::stopPrayerRenewal() {
+    if (m_renewalRun)
+        *m_renewalRun = false;
+    m_renewalRun.reset();
 }
 
 QCoro::Task<void>
@@ -427,8 +490,15 @@ QCoro::Task<void> AppNotificationService::cancelPrayerNotifications() {
         co_return;
     m_upcomingPrayerItems.clear();
     stopForegroundPrayerWatcher();
-    QCoro::Task<void> clearing = clearScheduledPrayerNotifications();
-    co_await std::move(clearing);
+    stopPrayerRenewal();
+    if (const QList<ScheduledAlarm> earlier = readScheduled(*store()); !earlier.isEmpty()) {
+        QCoro::Task<QList<ScheduledAlarm>> cancelling = cancelAlarms(earlier);
+        const QList<ScheduledAlarm> kept = co_await std::move(cancelling);
+        QCoro::Task<void> writing = writeScheduled(*store(), kept);
+        co_await std::move(writing);
+    }
+    QCoro::Task<void> reconciling = reconcileTimers();
+    co_await std::move(reconciling);
 }
 
 QCoro::Task<void> AppNotificationService::syncPrayerNotificationsIfAllowed() {

@@ -1,6 +1,7 @@
 #include "app/core/async_helpers.h"
 #include "app/core/errors.h"
 #include "app/core/json_reader.h"
+#include "app/core/log.h"
 #include "app/services/ummah_internal.h"
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
@@ -147,8 +148,66 @@ QCoro::Task<PrayerRequest> prepareRequest(Ctx ctx) {
     co_return PrayerRequest(*ctx, std::move(place), readCalculationPreferences());
 }
 
+// The five prayers of a day whose times read, on that date in the day's zone.
+QList<PrayerMoment> prayerMoments(const ResolvedPrayerTimes &resolved, QDate date,
+                                  const QTimeZone &deviceZone) {
+    QList<PrayerMoment> moments;
+    for (const char *key : kPrayerKeys) {
+        const QString name = QString::fromLatin1(key);
+        const std::optional<QString> text = resolved.time(name);
+        if (!text)
+            continue;
+        if (const std::optional<QDateTime> at =
+                parsePrayerDateTime(date, *text, resolved.timezone, deviceZone))
+            moments.append({name, text->trimmed(), *at});
+    }
+    return moments;
+}
+
+std::optional<PrayerMoment> fajrMoment(const ResolvedPrayerTimes &resolved, QDate date,
+                                       const QTimeZone &deviceZone) {
+    const QList<PrayerMoment> moments = prayerMoments(resolved, date, deviceZone);
+    if (moments.isEmpty() || moments.front().key != QLatin1String("fajr"))
+        return std::nullopt;
+    return moments.front();
+}
+
 QString timeOr(const ResolvedPrayerTimes &resolved, const char *key) {
     return resolved.time(QString::fromLatin1(key)).value_or(QStringLiteral("--:--"));
+}
+
+// Tomorrow's own Fajr, which a clock change overnight moves by an hour from today's: from the cached
+// month, else (once today's prayers have passed) from tomorrow's day answer, else today's a day later.
+// None when today has no readable prayer.
+QCoro::Task<std::optional<PrayerMoment>> tomorrowsFajr(Ctx ctx, PrayerRequest request,
+                                                       ResolvedPrayerTimes today, QDate date, QDateTime now) {
+    const QTimeZone deviceZone = ctx->deviceZone();
+    const QList<PrayerMoment> todays = prayerMoments(today, date, deviceZone);
+    if (todays.isEmpty())
+        co_return std::nullopt;
+    const QDate tomorrow = date.addDays(1);
+    if (const std::optional<ResolvedPrayerTimes> fromMonth = resolvePrayerTimesFromCachedMonth(
+            *ctx, request, tomorrow, monthCacheKey(tomorrow, request.suffix), now)) {
+        if (std::optional<PrayerMoment> fajr = fajrMoment(*fromMonth, tomorrow, deviceZone))
+            co_return fajr;
+    }
+    const bool dayIsOver =
+        std::none_of(todays.begin(), todays.end(), [&](const PrayerMoment &m) { return m.at > now; });
+    if (dayIsOver) {
+        try {
+            QCoro::Task<ResolvedPrayerTimes> fetching = fetchPrayerTimesForDate(ctx, request, tomorrow, now);
+            const ResolvedPrayerTimes day = co_await std::move(fetching);
+            if (std::optional<PrayerMoment> fajr = fajrMoment(day, tomorrow, deviceZone))
+                co_return fajr;
+        } catch (...) {
+            logLine(QStringLiteral("[ummah] tomorrow's Fajr unavailable; today's stands in: ") +
+                    errorText(std::current_exception()));
+        }
+    }
+    std::optional<PrayerMoment> fajr = fajrMoment(today, date, deviceZone);
+    if (fajr)
+        fajr->at = fajr->at.addSecs(86400);
+    co_return fajr;
 }
 
 } // namespace
@@ -177,11 +236,16 @@ QCoro::Task<UmmahPrayerTimesSnapshot> getPrayerTimesSnapshot(Ctx ctx) {
     QCoro::Task<PrayerRequest> preparing = prepareRequest(ctx);
     const PrayerRequest request = co_await std::move(preparing);
     const QDateTime now = ctx->now();
-    const QDate today = placeToday(request.place, now, ctx->deviceZone());
+    const QTimeZone deviceZone = ctx->deviceZone();
+    const QDate today = placeToday(request.place, now, deviceZone);
     QCoro::Task<ResolvedPrayerTimes> fetching = fetchPrayerTimesForDate(ctx, request, today, now);
     const ResolvedPrayerTimes resolved = co_await std::move(fetching);
-    const std::optional<UpcomingPrayerResolution> upcoming =
-        resolveUpcomingPrayer(resolved.prayerTimes, resolved.timezone, now, ctx->deviceZone());
+
+    QList<PrayerMoment> moments = prayerMoments(resolved, today, deviceZone);
+    QCoro::Task<std::optional<PrayerMoment>> morrow = tomorrowsFajr(ctx, request, resolved, today, now);
+    if (const std::optional<PrayerMoment> nextFajr = co_await std::move(morrow))
+        moments.append(*nextFajr);
+    const std::optional<UpcomingPrayerResolution> upcoming = nextPrayerAt(moments, now);
 
     UmmahPrayerTimesSnapshot snapshot;
     snapshot.date = QString::fromStdString(resolved.payload.value("date", std::string()));
@@ -202,6 +266,7 @@ QCoro::Task<UmmahPrayerTimesSnapshot> getPrayerTimesSnapshot(Ctx ctx) {
         snapshot.minutesUntilNextPrayer = upcoming->minutesUntilNext;
     snapshot.locationLabel = request.place.label;
     snapshot.locationSource = request.place.source;
+    snapshot.moments = std::move(moments);
     co_return snapshot;
 }
 

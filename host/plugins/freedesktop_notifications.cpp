@@ -38,6 +38,17 @@ platform::PlatformError scheduleError(const QString &code, const std::exception_
     return platform::PlatformError(code, errorText(error));
 }
 
+// The instants still to come, each once, earliest first.
+QList<QDateTime> pendingInstants(const QList<ScheduledNotification> &requests, const QDateTime &now) {
+    QList<QDateTime> instants;
+    for (const ScheduledNotification &scheduled : requests) {
+        if (scheduled.isPending() && scheduled.at > now && !instants.contains(scheduled.at))
+            instants.append(scheduled.at);
+    }
+    std::sort(instants.begin(), instants.end());
+    return instants;
+}
+
 } // namespace
 
 FreedesktopNotifications::FreedesktopNotifications(QString service, QDBusConnection bus,
@@ -120,9 +131,21 @@ QCoro::Task<void> FreedesktopNotifications::showNow(platform::NotificationReques
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(request.imagePath).toString());
     QDBusMessage call = QDBusMessage::createMethodCall(
         m_service, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+    bool bodyMarkup = m_bodyMarkup.value_or(false);
+    if (!m_bodyMarkup) {
+        QDBusMessage asking = QDBusMessage::createMethodCall(m_service, QString::fromLatin1(kPath),
+                                                             QString::fromLatin1(kInterface),
+                                                             QStringLiteral("GetCapabilities"));
+        QDBusPendingReply<QStringList> capabilities = co_await m_bus.asyncCall(asking, 2000);
+        // A server that cannot say is taken, this time, as one that shows text as it comes.
+        if (!capabilities.isError())
+            m_bodyMarkup = bodyMarkup = capabilities.value().contains(QStringLiteral("body-markup"));
+    }
+    // The summary is plain text on every server; a body is markup only where the server says so.
+    const QString body = bodyMarkup ? request.body.toHtmlEscaped() : request.body;
     const uint replaces = m_serverIds.value(request.id, 0);
     // The "default" action is what a click on the notification's body invokes.
-    call << QStringLiteral("Vorlan") << replaces << QString() << request.title << request.body
+    call << QStringLiteral("Vorlan") << replaces << QString() << request.title << body
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
     QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(call, 2000);
     if (reply.isError())
@@ -159,47 +182,6 @@ struct Unlocker {
 };
 } // namespace
 
-QCoro::Task<void> FreedesktopNotifications::startTimer(int id, QDateTime at) {
-    if (!m_scheduling.timers)
-        co_return;
-    try {
-        QCoro::Task<bool> asking = m_scheduling.timers->available();
-        if (!co_await std::move(asking))
-            co_return;
-        if (!m_units) {
-            QCoro::Task<QList<int>> listing = m_scheduling.timers->list();
-            const QList<int> ids = co_await std::move(listing);
-            m_units = QSet<int>(ids.begin(), ids.end());
-        }
-        if (m_units->contains(id)) {
-            QCoro::Task<void> stopping = m_scheduling.timers->stop(id);
-            co_await std::move(stopping);
-            m_units->remove(id);
-        }
-        QCoro::Task<void> starting = m_scheduling.timers->start(id, at);
-        co_await std::move(starting);
-        m_units->insert(id);
-    } catch (...) {
-        // The app's own timer still delivers while it runs.
-        logLine(QStringLiteral("[notif] alarm timer for %1 could not be set: ").arg(id) +
-                errorText(std::current_exception()));
-    }
-}
-
-QCoro::Task<void> FreedesktopNotifications::stopTimer(int id) {
-    if (!m_scheduling.timers)
-        co_return;
-    QCoro::Task<bool> asking = m_scheduling.timers->available();
-    if (!co_await std::move(asking))
-        co_return;
-    if (m_units && !m_units->contains(id))
-        co_return;
-    QCoro::Task<void> stopping = m_scheduling.timers->stop(id);
-    co_await std::move(stopping);
-    if (m_units)
-        m_units->remove(id);
-}
-
 QCoro::Task<void> FreedesktopNotifications::zonedSchedule(platform::NotificationRequest request, QDateTime at,
                                                           QString zone) {
     NotificationSchedule &store = schedule();
@@ -222,8 +204,6 @@ QCoro::Task<void> FreedesktopNotifications::zonedSchedule(platform::Notification
         throw scheduleError(QStringLiteral("schedule_failed"), std::current_exception());
     }
     armDueTimer(after);
-    QCoro::Task<void> timing = startTimer(request.id, at);
-    co_await std::move(timing);
 }
 
 QCoro::Task<QList<int>> FreedesktopNotifications::pendingRequestIds() {
@@ -258,8 +238,6 @@ QCoro::Task<void> FreedesktopNotifications::cancel(int id) {
         throw scheduleError(QStringLiteral("cancel_failed"), std::current_exception());
     }
     armDueTimer(after);
-    QCoro::Task<void> stopping = stopTimer(id);
-    co_await std::move(stopping);
 }
 
 QCoro::Task<void> FreedesktopNotifications::reconcileSchedule() {
@@ -271,34 +249,9 @@ QCoro::Task<void> FreedesktopNotifications::reconcileSchedule() {
     QCoro::Task<void> locking = lock();
     co_await std::move(locking);
     Unlocker unlocker{[this] { unlock(); }};
-    QCoro::Task<QList<int>> listing = m_scheduling.timers->list();
-    const QList<int> units = co_await std::move(listing);
-    m_units = QSet<int>(units.begin(), units.end());
-    const QDateTime now = m_scheduling.clock->currentTime();
-    QHash<int, QDateTime> pending;
-    for (const ScheduledNotification &scheduled : m_schedule->read()) {
-        if (scheduled.isPending() && scheduled.at > now)
-            pending.insert(scheduled.request.id, scheduled.at);
-    }
-    for (const int id : units) {
-        if (!pending.contains(id)) {
-            QCoro::Task<void> stopping = m_scheduling.timers->stop(id);
-            co_await std::move(stopping);
-            m_units->remove(id);
-        }
-    }
-    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
-        if (m_units->contains(it.key()))
-            continue;
-        try {
-            QCoro::Task<void> starting = m_scheduling.timers->start(it.key(), it.value());
-            co_await std::move(starting);
-            m_units->insert(it.key());
-        } catch (...) {
-            logLine(QStringLiteral("[notif] alarm timer for %1 could not be set: ").arg(it.key()) +
-                    errorText(std::current_exception()));
-        }
-    }
+    QCoro::Task<void> installing =
+        m_scheduling.timers->install(pendingInstants(m_schedule->read(), m_scheduling.clock->currentTime()));
+    co_await std::move(installing);
 }
 
 void FreedesktopNotifications::armDueTimer(const QList<ScheduledNotification> &requests) {
@@ -420,58 +373,80 @@ void FreedesktopNotifications::onNotificationClosed(uint serverId, uint) {
         Q_EMIT closed(*id);
 }
 
-QCoro::Task<int> deliverScheduledNotification(int id, DeliveryOptions options) {
+QCoro::Task<int> deliverDueNotifications(DeliveryOptions options) {
     // A running Vorlan's own timer delivers; the delivery never takes the app's name.
     if (QDBusConnectionInterface *bus = options.bus.isConnected() ? options.bus.interface() : nullptr;
         bus && bus->isServiceRegistered(options.appService).value())
         co_return 0;
     NotificationSchedule schedule(options.scheduleFile);
-    std::optional<ScheduledNotification> found;
+    QList<platform::NotificationRequest> due;
+    QList<QDateTime> later;
     const QDateTime now = options.clock->currentTime();
     try {
         schedule.transaction([&](QList<ScheduledNotification> &requests) {
+            bool changed = false;
             for (ScheduledNotification &scheduled : requests) {
-                if (scheduled.request.id != id || !scheduled.isPending())
+                if (!scheduled.isPending() || scheduled.at > now)
                     continue;
                 scheduled.deliveredAt = now;
-                found = scheduled;
-                return true;
+                changed = true;
+                // Overdue after a wake or a boot: dropped unseen.
+                if (scheduled.at.msecsTo(now) < FreedesktopNotifications::kLateMs)
+                    due.append(scheduled.request);
             }
-            return false;
+            later = pendingInstants(requests, now);
+            return changed;
         });
     } catch (...) {
-        logLine(QStringLiteral("[notif] scheduled notification %1 could not be read: ").arg(id) +
+        logLine(QStringLiteral("[notif] the notification schedule could not be read: ") +
                 errorText(std::current_exception()));
         co_return 1;
     }
-    // Gone, delivered already, or overdue after a wake: nothing to show.
-    if (!found || found->at.msecsTo(now) >= FreedesktopNotifications::kLateMs)
+    // Nothing left to wait for: the units go, so no timer outlives the schedule.
+    if (later.isEmpty() && options.timers) {
+        try {
+            QCoro::Task<void> removing = options.timers->remove();
+            co_await std::move(removing);
+        } catch (...) {
+            logLine(QStringLiteral("[notif] the alarm units could not be removed: ") +
+                    errorText(std::current_exception()));
+        }
+    }
+    if (due.isEmpty())
         co_return 0;
     FreedesktopNotifications notifications(options.notificationService, options.bus);
     std::optional<QString> clicked;
-    bool over = false;
+    int open = 0;
     QObject::connect(&notifications, &platform::LocalNotifications::tapped, &notifications,
-                     [&](const platform::NotificationResponse &response) {
-                         clicked = response.payload;
-                         over = true;
-                     });
+                     [&](const platform::NotificationResponse &response) { clicked = response.payload; });
     QObject::connect(&notifications, &FreedesktopNotifications::closed, &notifications,
-                     [&](int) { over = true; });
+                     [&](int) { open = std::max(0, open - 1); });
     try {
         QCoro::Task<void> initializing = notifications.initialize({});
         co_await std::move(initializing);
-        QCoro::Task<void> showing = notifications.show(found->request);
-        co_await std::move(showing);
     } catch (...) {
-        logLine(QStringLiteral("[notif] scheduled notification %1 could not be shown: ").arg(id) +
+        logLine(QStringLiteral("[notif] scheduled notifications could not be shown: ") +
                 errorText(std::current_exception()));
         co_return 1;
     }
+    for (const platform::NotificationRequest &request : due) {
+        try {
+            QCoro::Task<void> showing = notifications.show(request);
+            co_await std::move(showing);
+            ++open;
+        } catch (...) {
+            logLine(QStringLiteral("[notif] scheduled notification %1 could not be shown: ").arg(request.id) +
+                    errorText(std::current_exception()));
+        }
+    }
+    if (open == 0 && !clicked)
+        co_return 1;
+    bool over = false;
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &notifications, [&] { over = true; });
     bound.start(options.tapWait);
-    while (!over)
+    while (!over && open > 0 && !clicked)
         co_await QCoro::sleepFor(std::chrono::milliseconds(50));
     if (clicked) {
         const QString payload = clicked->trimmed().isEmpty() ? QStringLiteral("/") : *clicked;

@@ -18,7 +18,7 @@ namespace vorlan::plugins {
 struct NotificationScheduling {
     // The persisted schedule; empty: this instance cannot schedule.
     QString scheduleFile;
-    // Transient user timers that deliver when the app is closed; none: only the app delivers.
+    // User units that deliver when the app is closed; none: only the app delivers.
     std::shared_ptr<SystemdUserTimers> timers;
     // Reports waking from suspend; a disconnected bus: only the timer's own checks.
     QDBusConnection systemBus = QDBusConnection(QString());
@@ -78,8 +78,6 @@ private:
     NotificationSchedule &schedule();
     QCoro::Task<void> lock();
     void unlock();
-    QCoro::Task<void> startTimer(int id, QDateTime at);
-    QCoro::Task<void> stopTimer(int id);
 
     QString m_service;
     QDBusConnection m_bus;
@@ -91,15 +89,16 @@ private:
     // Our id to the server's, so showing an id again replaces its notification.
     QHash<int, uint> m_serverIds;
     QHash<int, QDateTime> m_lastShownAt;
+    std::optional<bool> m_bodyMarkup; // asked of the server once
     std::optional<platform::NotificationResponse> m_launch;
     bool m_launchAsked = false;
     QTimer m_dueTimer;
     bool m_busy = false;
-    std::optional<QSet<int>> m_units; // the user timers we know of, once listed
 };
 
-// What `vorlan --deliver-notification <id>` does: shows a request of the schedule that a user timer
-// asked for, unless a running Vorlan delivers it itself, and opens its payload on a click.
+// What `vorlan --deliver-due` does when the user timer fires: shows the requests of the schedule
+// that are due, unless a running Vorlan delivers them itself, and opens a payload on a click. With
+// nothing left to come it removes the user units.
 struct DeliveryOptions {
     QString scheduleFile;
     QString appService;
@@ -108,8 +107,9 @@ struct DeliveryOptions {
     QString executable;
     std::chrono::milliseconds tapWait = std::chrono::minutes(10);
     const Clock *clock = &Clock::system();
+    std::shared_ptr<SystemdUserTimers> timers;
 };
 // The exit status.
-QCoro::Task<int> deliverScheduledNotification(int id, DeliveryOptions options);
+QCoro::Task<int> deliverDueNotifications(DeliveryOptions options);
 
 } // namespace vorlan::plugins

@@ -1,7 +1,7 @@
 // The real executable in a real X window, driven from outside as a user and the desktop would:
 // pointer clicks, the media keys' D-Bus interface, a notification click and a second start.
 // Everything it reaches is the test's own: an X server, a session bus with a notification server,
-// the development backend on the app's first local address, stand-ins for systemd's tools, and a
+// the development backend on the app's first local address, a stand-in for systemctl, and a
 // closed loopback port as the proxy of every outside (https) host.
 
 #include "app_process.h"
@@ -103,7 +103,6 @@ protected:
         ASSERT_TRUE(backend->waitUntilListening()) << backend->log().toStdString();
 
         writeTool("systemctl", "echo \"systemctl $*\" >> \"$(dirname \"$0\")/calls\"\nexit 0\n");
-        writeTool("systemd-run", "echo \"systemd-run $*\" >> \"$(dirname \"$0\")/calls\"\nexit 0\n");
         QDir().mkpath(scratch.filePath("harness"));
         QDir().mkpath(scratch.filePath("home"));
         QDir().mkpath(scratch.filePath("runtime"));

@@ -57,7 +57,7 @@ TEST(NotificationDeliveryMode, ShowsTheAlarmWithoutAWindowAndItsClickOpensThePla
         return true;
     });
 
-    ASSERT_TRUE(delivery.start({"--deliver-notification", "202603131"}));
+    ASSERT_TRUE(delivery.start({"--deliver-due"}));
     ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }, 20s))
         << delivery.output().toStdString();
     EXPECT_EQ(server.shown[0].summary, "Fajr time");

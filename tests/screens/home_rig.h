@@ -6,6 +6,7 @@
 #include "app/providers/app_scope.h"
 #include "app/screens/home_screen.h"
 #include "fake_preference_store.h"
+#include "manual_clock.h"
 #include "scoped_plugin.h"
 #include "task_runner.h"
 #include "test_gate.h"
@@ -65,6 +66,7 @@ struct FakeStep {
 // call lands in `log`, in order.
 struct HomeRig {
     ScopedPlugin<platform::PreferenceStore, FakePreferenceStore> prefs;
+    ManualClock clock;
     QStringList log;
     FakeStep recitersStep{"reciters", &log}, surahsStep{"surahs", &log}, prayerStep{"prayerTimes", &log},
         tafsirStep{"dailyTafsir", &log}, formatStep{"timeFormat", &log}, pollStep{"pollNow", &log};
@@ -138,6 +140,7 @@ struct HomeRig {
             co_await wait;
         };
         s.router = &AppRouter::instance();
+        s.clock = &clock;
         return s;
     }
     // Lets every holder settle.

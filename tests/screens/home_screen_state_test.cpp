@@ -1,6 +1,7 @@
 #include "app/services/api_service.h"
 #include "fake_http_server.h"
 #include "home_rig.h"
+#include "prayer_moments.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -284,6 +285,38 @@ TEST_F(HomeStateTest, PrayerCardStatesAndTaps) {
     EXPECT_TRUE(state->timeline()->get(3).value("active").toBool());
     EXPECT_EQ(state->timeline()->get(3).value("flex").toInt(), 13);
     EXPECT_EQ(state->timeline()->get(0).value("time").toString(), "4:58 AM");
+}
+
+TEST_F(HomeStateTest, TheCardFollowsTheClockWithoutANewRequest) {
+    // 14:40 in UTC, the place's zone here; Asr at 15:45 is 65 minutes away.
+    const QDate day(2026, 3, 5);
+    rig.clock.setCurrentTime(QDateTime(day, QTime(14, 40), QTimeZone::utc()));
+    rig.snapshot = test::withMoments(rig.snapshot, day, QTimeZone::utc(), "04:57");
+    open();
+    const struct {
+        std::chrono::minutes after; // since the start
+        const char *name, *time, *pill;
+        int activeRow;
+    } steps[] = {
+        {0min, "Asr", "3:45 PM", "in 1:05", 3},
+        {1min, "Asr", "3:45 PM", "in 1:04", 3},
+        // The moment Asr passes, Maghrib is next.
+        {65min, "Maghrib", "6:05 PM", "in 2:20", 4},
+        // After Isha: tomorrow's own Fajr.
+        {296min, "Fajr", "4:57 AM", "in 9:21", 0},
+    };
+    // A second past each minute: the marks move once the minute has begun.
+    std::chrono::seconds elapsed{0};
+    for (const auto &step : steps) {
+        rig.clock.advance(step.after + 1s - elapsed, 1s);
+        elapsed = step.after + 1s;
+        ASSERT_TRUE(test::waitUntil([&] { return state->prayerPill() == step.pill; }))
+            << step.pill << " at +" << step.after.count() << " min: " << state->prayerPill().toStdString();
+        EXPECT_EQ(state->nextPrayerName(), step.name);
+        EXPECT_EQ(state->nextPrayerTime(), step.time);
+        EXPECT_TRUE(state->timeline()->get(step.activeRow).value("active").toBool()) << step.name;
+    }
+    EXPECT_EQ(rig.log.count("prayerTimes"), 1);
 }
 
 TEST_F(HomeStateTest, TwentyFourHourFormOnlyWithAValue) {

@@ -169,13 +169,27 @@ TEST_F(PrayerRulesTest, PassedIsStrictlyEarlierInThePlacesZoneOrOnTheDeviceClock
             << c.raw << " in " << c.zone;
 }
 
-TEST_F(PrayerRulesTest, FridayIsTheDevicesLocalDate) {
+TEST_F(PrayerRulesTest, FridayIsThePlacesDateLikeToday) {
     test::ManualClock clock;
-    // Friday 6 March 2026, 23:30 UTC: still Friday in UTC, already Saturday in Riyadh's zone.
-    clock.setCurrentTime(QDateTime(QDate(2026, 3, 6), QTime(23, 30), QTimeZone::utc()));
-    EXPECT_TRUE(isFriday(clock));
-    clock.zone = QTimeZone("Asia/Riyadh");
-    EXPECT_FALSE(isFriday(clock));
+    clock.zone = QTimeZone("Europe/London");
+    const struct {
+        QDateTime now;
+        const char *zone;
+        bool friday;
+    } cases[] = {
+        // Thursday 20:00 in London is already Friday in Jakarta.
+        {QDateTime(QDate(2026, 3, 5), QTime(20, 0), QTimeZone::utc()), "Asia/Jakarta", true},
+        // Friday 23:30 in London is Saturday in Riyadh.
+        {QDateTime(QDate(2026, 3, 6), QTime(23, 30), QTimeZone::utc()), "Asia/Riyadh", false},
+        // No zone, or one the database does not know: the device's date.
+        {QDateTime(QDate(2026, 3, 6), QTime(23, 30), QTimeZone::utc()), "", true},
+        {QDateTime(QDate(2026, 3, 5), QTime(20, 0), QTimeZone::utc()), "Mars/Olympus", false},
+    };
+    for (const auto &c : cases) {
+        clock.setCurrentTime(c.now);
+        EXPECT_EQ(isFriday(QString::fromLatin1(c.zone), clock), c.friday)
+            << c.now.toString(Qt::ISODate).toStdString() << " in " << c.zone;
+    }
 }
 
 } // namespace

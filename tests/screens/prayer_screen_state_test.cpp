@@ -1,5 +1,6 @@
 #include "app/providers/app_scope.h"
 #include "app/screens/prayer_times_screen.h"
+#include "prayer_moments.h"
 #include "prayer_rig.h"
 
 #include <QGuiApplication>
@@ -347,14 +348,50 @@ TEST_F(PrayerScreenStateTest, AlarmSheetGetsTheSnapshotAndHandsItsChoiceToTheSav
     EXPECT_EQ(rig.alarms->stored, wanted);
     EXPECT_EQ(screen->prayerPreferences(), wanted);
 
-    // Dismissing saves nothing and says nothing; the sync started before the sheet still ran.
+    // Opening the sheet changes nothing, so it syncs nothing: a save is one change and its own
+    // sync; dismissing saves nothing and says nothing.
+    clearLog();
+    screen->openPrayerNotificationPreferences();
+    settle();
+    screen->presenter()->pick(wanted.toVariant());
+    settle();
+    EXPECT_EQ(rig.log.count("sync"), 0) << rig.log.calls.join(", ").toStdString();
+    EXPECT_EQ(rig.log.count("savePreferences on"), 1);
     clearLog();
     screen->openPrayerNotificationPreferences();
     settle();
     screen->presenter()->dismiss();
     settle();
-    EXPECT_EQ(rig.log.calls, (QStringList{"canSchedule", "sync"}));
+    EXPECT_EQ(rig.log.calls, (QStringList{"canSchedule"}));
     EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST_F(PrayerScreenStateTest, TheNextPrayerAndItsCountdownFollowTheClockBetweenRefreshes) {
+    // 13:05 in Riyadh; Asr at 15:45.
+    rig.client->snapshot =
+        test::withMoments(rig.client->snapshot, QDate(2026, 3, 5), QTimeZone("Asia/Riyadh"), "04:57");
+    auto screen = openScreen();
+    const struct {
+        std::chrono::minutes after;
+        const char *headline, *countdown;
+        int markedRow;
+    } steps[] = {
+        {0min, "Asr \u2022 3:45 PM", "2:40 until Asr", 3},
+        {1min, "Asr \u2022 3:45 PM", "2:39 until Asr", 3},
+        {160min, "Maghrib \u2022 6:05 PM", "2:20 until Maghrib", 4},
+    };
+    // A second past each minute: the marks move once the minute has begun.
+    std::chrono::seconds elapsed{0};
+    for (const auto &step : steps) {
+        rig.clock.advance(step.after + 1s - elapsed, 1s);
+        elapsed = step.after + 1s;
+        ASSERT_TRUE(test::waitUntil([&] { return screen->countdownLine() == step.countdown; }))
+            << step.countdown << ": " << screen->countdownLine().toStdString();
+        EXPECT_EQ(screen->headline(), QString::fromUtf8(step.headline));
+        for (int row = 0; row < screen->rows()->count(); ++row)
+            EXPECT_EQ(screen->rows()->get(row, "next").toBool(), row == step.markedRow) << step.headline;
+    }
+    EXPECT_EQ(rig.log.count("fetch"), 1);
 }
 
 TEST_F(PrayerScreenStateTest, PreciseLocationRefreshesAndSaysSoOrGivesTheServicesSentence) {
@@ -407,7 +444,7 @@ TEST_F(PrayerScreenStateTest, TheTwentyFourHourChoiceIsStoredAndReachesHome) {
     EXPECT_EQ(rig.prefs->writeCount, writes);
 }
 
-TEST_F(PrayerScreenStateTest, ThePageTextsFollowTheSnapshotAndTheDevicesFriday) {
+TEST_F(PrayerScreenStateTest, ThePageTextsFollowTheSnapshotAndThePlacesFriday) {
     struct Case {
         const char *name;
         QDateTime now;

@@ -161,12 +161,11 @@ TEST_F(PrayerSheetsTest, AlarmSheetRowsArePassedOrUpcomingAtEachDraw) {
         EXPECT_EQ(sheet.alerts()->get(r.row, "passed").toBool(), r.passed);
         EXPECT_EQ(sheet.alerts()->get(r.row, "status"), r.passed ? l10n().passed() : l10n().upcoming());
     }
-    // Untouched, the box stays as it was drawn, even after Asr's time has come.
-    rig.clock.advance(std::chrono::minutes(2), std::chrono::minutes(1));
-    EXPECT_FALSE(sheet.alerts()->get(3, "passed").toBool());
-    // The next change draws it anew.
-    sheet.togglePrayer("Fajr");
-    EXPECT_TRUE(sheet.alerts()->get(3, "passed").toBool());
+    // Left open, the marks follow the clock: the moment Asr's time has come, its row has passed.
+    rig.clock.advance(std::chrono::minutes(2), std::chrono::seconds(1));
+    EXPECT_TRUE(test::waitUntil([&] { return sheet.alerts()->get(3, "passed").toBool(); }));
+    EXPECT_EQ(sheet.alerts()->get(3, "status"), l10n().passed());
+    EXPECT_FALSE(sheet.alerts()->get(6, "passed").toBool());
 
     // An unknown zone judges by the device clock (10:07 UTC); 24-hour times show as they are.
     snapshot.timezone = "Auto";

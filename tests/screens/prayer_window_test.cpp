@@ -6,6 +6,7 @@
 #include "app/theme_mode.h"
 #include "child_suite.h"
 #include "fake_http_server.h"
+#include "prayer_moments.h"
 #include "prayer_rig.h"
 #include "qml_harness.h"
 
@@ -40,7 +41,7 @@ TEST(PrayerWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("PrayerWindowChild.*"), true);
-    ASSERT_TRUE(test::childSuitePassed(child, 3));
+    ASSERT_TRUE(test::childSuitePassed(child, 4));
     EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, kThemeShots));
     for (const char *shot : {"prayer-rtl-page", "prayer-rtl-alarm-sheet"})
         EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2.png").arg(kShotsDir, shot))) << shot;
@@ -209,6 +210,25 @@ TEST_F(PrayerWindowChild, ThePageItsViewsAndSheetsInBothThemes) {
         save("prayer-error" + suffix);
         harness.reset();
     }
+}
+
+TEST_F(PrayerWindowChild, TheHeadlineAndCountdownOnScreenMoveWithTheClock) {
+    // 13:05 in Riyadh with Asr at 15:45; the page is left open past it.
+    rig->clock.setCurrentTime(QDateTime(QDate(2026, 3, 5), QTime(10, 5), QTimeZone::utc()));
+    rig->client->snapshot =
+        test::withMoments(rig->client->snapshot, QDate(2026, 3, 5), QTimeZone("Asia/Riyadh"), "04:57");
+    openApp();
+    waitForPage();
+    const auto shown = [&](const char *name) {
+        QQuickItem *item = harness->find(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    };
+    EXPECT_EQ(shown("prayerHeadline"), QString::fromUtf8("Asr \u2022 3:45 PM"));
+    EXPECT_EQ(shown("prayerCountdown"), "2:40 until Asr");
+    rig->clock.advance(160min + 1s, 1s);
+    ASSERT_TRUE(test::waitUntil([&] { return shown("prayerCountdown") == "2:20 until Maghrib"; }))
+        << shown("prayerCountdown").toStdString();
+    EXPECT_EQ(shown("prayerHeadline"), QString::fromUtf8("Maghrib \u2022 6:05 PM"));
 }
 
 TEST_F(PrayerWindowChild, ARightToLeftLanguageMirrorsThePageAndTheSheet) {

@@ -112,6 +112,24 @@ TEST_F(AnnouncementsTest, APollShowsPendingElseTheLatestAndStoresTheLastShownId)
     EXPECT_EQ(requests.back().query.queryItemValue("after"), "d");
 }
 
+TEST_F(AnnouncementsTest, AnIdShownOnceIsNotShownAgainWhenTheBackendIgnoresAfter) {
+    // Every poll answers with the same two, whatever `after` says; the stored ids outlive a restart.
+    server.on("GET", "/api/v1/app/notifications/pending",
+              pending({announcement("a", "One"), announcement("b", "Two")}));
+    for (int run = 0; run < 2; ++run) {
+        AppNotificationService::resetInstanceForTests();
+        service().setClock(clock);
+        for (int poll = 0; poll < 3; ++poll)
+            runTask(service().pollNow(&api));
+    }
+    EXPECT_EQ(shownTitles(), (QStringList{"One", "Two"}));
+    // A new id among the old ones is still shown.
+    server.on("GET", "/api/v1/app/notifications/pending",
+              pending({announcement("a", "One"), announcement("c", "Three")}));
+    runTask(service().pollNow(&api));
+    EXPECT_EQ(shownTitles(), (QStringList{"One", "Two", "Three"}));
+}
+
 TEST_F(AnnouncementsTest, AnAnnouncementCarriesItsSettingsAndAStableId) {
     server.on("GET", "/api/v1/app/notifications/pending", pending({announcement("n-7", "News")}));
     runTask(service().pollNow(&api));

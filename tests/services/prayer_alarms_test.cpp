@@ -1,5 +1,6 @@
 #include "app/core/log.h"
 #include "app/services/app_notification_service.h"
+#include "app/services/ummah_api_service.h"
 #include "fake_local_notifications.h"
 #include "fake_preference_store.h"
 #include "manual_clock.h"
@@ -50,6 +51,8 @@ protected:
                 co_await clock.sleep(fetchDelay);
             if (fetchFails)
                 throw Error("prayer service down");
+            if (rolling) // the 30 days from the place's today, as the prayer client gives them
+                window = schedule(clock.currentTime().toTimeZone(QTimeZone(kZone.toUtf8())).date(), 30);
             Items copy = window; // QCoro moves from an lvalue handed to co_return
             co_return copy;
         });
@@ -75,6 +78,7 @@ protected:
     int fetches = 0;
     std::chrono::milliseconds fetchDelay{0};
     bool fetchFails = false;
+    bool rolling = false;
     QStringList logs;
 };
 
@@ -350,6 +354,75 @@ TEST_F(PrayerAlarmsTest, APermissionRequestSyncsWhenAlarmsAreOnAndTheSyncReconci
     prefs->values.insert("vorlan_prayer_notif_enabled", false);
     runTask(service().requestPermissions(true));
     EXPECT_EQ(fetches, 1);
+}
+
+TEST_F(PrayerAlarmsTest, AnAppLeftRunningRenewsTheWindowEachDayOfThePlace) {
+    rolling = true;
+    runTask(service().syncPrayerNotifications());
+    ASSERT_EQ(fetches, 1);
+    // A day later, at the place's midnight: one renewal, and nothing more within the day.
+    clock.advance(std::chrono::hours(24), 60s);
+    EXPECT_TRUE(test::waitUntil([&] { return fetches == 2; }));
+    // On past the 30 days of the first window: alarms still lie ahead.
+    clock.advance(std::chrono::hours(24 * 30), 60s);
+    EXPECT_TRUE(test::waitUntil([&] { return fetches == 32; })) << fetches;
+    const QDateTime now = clock.currentTime();
+    int ahead = 0;
+    for (const auto &scheduled : facility->scheduled)
+        ahead += scheduled.at > now.addDays(28) ? 1 : 0;
+    EXPECT_GT(ahead, 0);
+    // Turned off: no renewal brings alarms back.
+    runTask(service().savePrayerPreferences({false, {"Fajr"}, true}));
+    EXPECT_FALSE(service().isPrayerRenewalRunning());
+    clock.advance(std::chrono::hours(25), 60s);
+    EXPECT_EQ(fetches, 32);
+    EXPECT_TRUE(facility->scheduled.isEmpty());
+}
+
+TEST_F(PrayerAlarmsTest, AWakeOrAChangeOfPlaceOrChoicesRenewsOnceAndASyncWritesTheStoreOnce) {
+    rolling = true;
+    prefs->values.insert(
+        UmmahApiService::kLocationKey,
+        QString(R"({"latitude":23.81,"longitude":90.41,"timezone":"Asia/Dhaka","source":"ip"})"));
+    runTask(service().syncPrayerNotifications());
+    const int writes = prefs->writeCount;
+    runTask(service().syncPrayerNotifications());
+    // The list of scheduled ids, once; each alarm's own write is the facility's.
+    EXPECT_EQ(prefs->writeCount - writes, 1);
+    ASSERT_EQ(fetches, 2);
+
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        int syncs;
+    } cases[] = {
+        {"nothing happens", [] {}, 0},
+        // The machine slept three hours: the wall clock jumps while the timers stood still.
+        {"a wake", [&] { clock.setCurrentTime(clock.currentTime().addSecs(3 * 3600)); }, 1},
+        {"the place stored again, unmoved",
+         [&] {
+             prefs->values.insert(
+                 UmmahApiService::kLocationKey,
+                 QString(R"({"latitude":23.81,"longitude":90.41,"timezone":"Asia/Dhaka","source":"ip",)"
+                         R"("updatedAt":"2026-03-10T10:00:00Z"})"));
+         },
+         0},
+        {"another place",
+         [&] {
+             prefs->values.insert(UmmahApiService::kLocationKey,
+                                  QString(R"({"latitude":22.35,"longitude":91.78,"timezone":"Asia/Dhaka"})"));
+         },
+         1},
+        {"another method", [&] { prefs->values.insert(UmmahApiService::kMethodKey, QString("2")); }, 1},
+    };
+    for (const auto &c : cases) {
+        const int before = fetches;
+        c.change();
+        clock.advance(61s, 1s);
+        if (c.syncs > 0)
+            test::waitUntil([&] { return fetches - before >= c.syncs; });
+        EXPECT_EQ(fetches - before, c.syncs) << c.name;
+    }
 }
 
 } // namespace

@@ -70,6 +70,32 @@ TEST(UpcomingPrayer, IsTheEarliestOfTheFiveAfterNow) {
     }
 }
 
+TEST(NextPrayerAt, IsTheFirstMomentStillToComeAndRollsOnlyWhenAllHavePassed) {
+    // London's day before the clocks go back: today's Fajr a day on (04:48 UTC) would beat
+    // tomorrow's own (04:49 UTC).
+    const QList<PrayerMoment> moments = {{"fajr", "05:48", utc(2026, 10, 24, 4, 48)},
+                                         {"isha", "19:20", utc(2026, 10, 24, 18, 20)},
+                                         {"fajr", "04:49", utc(2026, 10, 25, 4, 49)}};
+    const struct {
+        const char *name;
+        QDateTime now;
+        QString time;
+        qint64 minutes;
+    } cases[] = {
+        {"before isha", utc(2026, 10, 24, 18, 0), "19:20", 20},
+        {"after isha: tomorrow's own fajr", utc(2026, 10, 24, 21, 30), "04:49", 439},
+        {"all passed: the earliest a day on", utc(2026, 10, 25, 5, 0), "19:20", 800},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto next = ummah::nextPrayerAt(moments, c.now);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->time, c.time);
+        EXPECT_EQ(next->minutesUntilNext, c.minutes);
+    }
+    EXPECT_FALSE(ummah::nextPrayerAt({}, utc(2026, 10, 24, 0, 0)));
+}
+
 TEST(PrayerMoment, IsTheWallClockOfTheZoneOnThatDateAcrossSummerTime) {
     const QTimeZone device = QTimeZone::utc();
     // London moves its clocks on 28 March 2027: 05:00 is 05:00 UTC before and 04:00 UTC after.
@@ -215,6 +241,58 @@ TEST_F(PrayerTimesTest, TodayIsThePlacesDateNotTheDevicesNearMidnight) {
     EXPECT_EQ(snapshot.nextPrayer, "Fajr");
     EXPECT_EQ(snapshot.minutesUntilNextPrayer, 240);
     EXPECT_EQ(requestsTo("/aladhan/").size(), 1);
+}
+
+TEST_F(PrayerTimesTest, AfterIshaTheNextFajrIsTomorrowsOwn) {
+    // London's Fajr the day before and the day after each clock change, month end and year end.
+    const QStringList before = {"05:48", "07:40", "12:45", "15:20", "17:45", "17:45", "19:20"};
+    const QStringList after = {"04:49", "06:42", "11:45", "14:20", "16:43", "16:43", "18:20"};
+    enum class Morrow { CachedMonth, DayAnswer, Unreachable };
+    const struct {
+        const char *name;
+        QDateTime now; // 22:30 on the wall in London
+        Morrow morrow;
+        QString nextTime;
+        qint64 minutes;
+    } cases[] = {
+        {"clocks go back, month cached", utc(2026, 10, 24, 21, 30), Morrow::CachedMonth, "04:49", 439},
+        {"clocks go back, day answer", utc(2026, 10, 24, 21, 30), Morrow::DayAnswer, "04:49", 439},
+        {"clocks go forward, month cached", utc(2027, 3, 27, 22, 30), Morrow::CachedMonth, "04:49", 319},
+        {"clocks go forward, day answer", utc(2027, 3, 27, 22, 30), Morrow::DayAnswer, "04:49", 319},
+        {"a month's end, next month cached", utc(2026, 11, 30, 22, 30), Morrow::CachedMonth, "04:49", 379},
+        {"a year's end, day answer", utc(2026, 12, 31, 22, 30), Morrow::DayAnswer, "04:49", 379},
+        // Neither cached nor reachable: today's Fajr a day later, as before.
+        {"tomorrow unreachable", utc(2026, 10, 24, 21, 30), Morrow::Unreachable, "05:48", 438},
+    };
+    const QString suffix = "51.507:-0.128:Europe/London:3:1:general";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->values.clear();
+        server.reset();
+        placeIn("Europe/London");
+        ipServicesDown();
+        clock.setCurrentTime(c.now);
+        const QDate today = c.now.date();
+        const QDate tomorrow = today.addDays(1);
+        server.on("GET", "/aladhan/v1/timings/" + ummah::dayText(today),
+                  jsonAnswer(dayAnswer(today, "Europe/London", before)));
+        const QString tomorrowPath = "/aladhan/v1/timings/" + ummah::dayText(tomorrow);
+        if (c.morrow == Morrow::CachedMonth)
+            putCache(ummah::monthCacheKey(tomorrow, suffix),
+                     monthAnswer(tomorrow.year(), tomorrow.month(), "Europe/London", after));
+        server.on("GET", tomorrowPath,
+                  c.morrow == Morrow::DayAnswer ? jsonAnswer(dayAnswer(tomorrow, "Europe/London", after))
+                                                : FakeResponse::json(503, "{}"));
+        UmmahApiService api = service(settings);
+        const UmmahPrayerTimesSnapshot snapshot = runTask(api.getPrayerTimesSnapshot());
+        EXPECT_EQ(snapshot.nextPrayer, "Fajr");
+        EXPECT_EQ(snapshot.nextPrayerTime, c.nextTime);
+        EXPECT_EQ(snapshot.minutesUntilNextPrayer, c.minutes);
+        // Today's rows stay today's.
+        EXPECT_EQ(snapshot.fajr, "05:48");
+        EXPECT_EQ(server.count(tomorrowPath) > 0, c.morrow != Morrow::CachedMonth);
+        settle();
+    }
 }
 
 TEST_F(PrayerTimesTest, ACachedDayAnswersAtOnceAndIsRenewedOnlyByAnAnswerThatReads) {

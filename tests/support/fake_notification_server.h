@@ -27,6 +27,7 @@ public:
     };
     QList<Shown> shown;
     uint nextId = 41;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
     QDBusConnection bus = QDBusConnection::sessionBus();
 
     // Registers the object and `service` on `connection`; false when either is taken.
@@ -44,6 +45,7 @@ public:
     }
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int) {
         const uint id = replacesId != 0 ? replacesId : ++nextId;

@@ -92,12 +92,21 @@ PrayerAlarmSheetState::PrayerAlarmSheetState(QObject *parent)
         Q_EMIT languageChanged();
         rebuild();
     });
+    tickWith(*m_clock);
     setArguments({});
 }
 
 void PrayerAlarmSheetState::setClock(Clock *clock) {
     m_clock = clock;
+    tickWith(*clock);
     rebuild();
+}
+
+void PrayerAlarmSheetState::tickWith(Clock &clock) {
+    delete m_ticker;
+    // The passed and upcoming marks follow the clock while the sheet is open.
+    m_ticker = new MinuteTicker(clock, this);
+    connect(m_ticker, &MinuteTicker::ticked, this, &PrayerAlarmSheetState::rebuild);
 }
 
 void PrayerAlarmSheetState::setArguments(const QVariant &arguments) {
@@ -134,8 +143,8 @@ void PrayerAlarmSheetState::rebuild() {
 
     QList<QVariantMap> alerts;
     if (m_snapshot) {
-        const bool friday = prayer::isFriday(*m_clock);
         const UmmahPrayerTimesSnapshot &s = *m_snapshot;
+        const bool friday = prayer::isFriday(s.timezone, *m_clock);
         const QString times[] = {s.fajr, s.sunrise, s.dhuhr, s.asr, s.maghrib, s.sunset, s.isha};
         const QStringList &keys = prayer::prayerTimeKeys();
         for (int i = 0; i < keys.size(); ++i) {

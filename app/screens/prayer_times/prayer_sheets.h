@@ -2,6 +2,7 @@
 
 #include "app/core/clock.h"
 #include "app/models/ummah_prayer_times.h"
+#include "app/screens/prayer_times/minute_ticker.h"
 #include "app/screens/prayer_times/prayer_rows_model.h"
 #include "app/screens/prayer_times/prayer_screen_services.h"
 
@@ -129,10 +130,12 @@ Q_SIGNALS:
     void languageChanged();
 
 private:
-    // The rows are worked out at each change, with no timer.
+    // The rows are worked out at each change and at each minute, when a time may pass.
     void rebuild();
+    void tickWith(Clock &clock);
 
     Clock *m_clock;
+    MinuteTicker *m_ticker = nullptr;
     QVariant m_arguments;
     bool m_enabled = true;
     bool m_jumuahReminderEnabled = true;

@@ -124,8 +124,22 @@ QString locationActionLabel(const QString &locationSource, const AppLocalization
     return locationSource.toLower().contains(u"device") ? texts.refreshLocation() : texts.preciseLocation();
 }
 
-bool isFriday(const Clock &clock) {
-    return clock.currentTime().toTimeZone(clock.deviceTimeZone()).date().dayOfWeek() == Qt::Friday;
+namespace {
+
+// The place's zone when the time-zone database knows it, else the device's.
+QTimeZone placeZone(const QString &timezone, const Clock &clock) {
+    if (!timezone.isEmpty()) {
+        const QByteArray id = timezone.toUtf8();
+        if (QTimeZone::isTimeZoneIdAvailable(id))
+            return QTimeZone(id);
+    }
+    return clock.deviceTimeZone();
+}
+
+} // namespace
+
+bool isFriday(const QString &timezone, const Clock &clock) {
+    return clock.currentTime().toTimeZone(placeZone(timezone, clock)).date().dayOfWeek() == Qt::Friday;
 }
 
 bool hasPrayerTimePassed(const QString &rawTime, const QString &timezone, const Clock &clock) {
@@ -133,14 +147,7 @@ bool hasPrayerTimePassed(const QString &rawTime, const QString &timezone, const 
     if (!parsed)
         return false;
     const QDateTime now = clock.currentTime();
-    QTimeZone zone;
-    if (!timezone.isEmpty()) {
-        const QByteArray id = timezone.toUtf8();
-        if (QTimeZone::isTimeZoneIdAvailable(id))
-            zone = QTimeZone(id);
-    }
-    if (!zone.isValid())
-        zone = clock.deviceTimeZone();
+    const QTimeZone zone = placeZone(timezone, clock);
     const QDate today = now.toTimeZone(zone).date();
     const QTime time(parsed->first, parsed->second);
     if (!time.isValid())

@@ -43,8 +43,9 @@ QString schoolLabel(const QString &schoolId, const AppLocalizations &texts = l10
 bool shouldShowLocationAction(const QString &locationSource);
 QString locationActionLabel(const QString &locationSource, const AppLocalizations &texts = l10n());
 
-// Whether the device's local date, now, is a Friday; the prayer place's zone plays no part.
-bool isFriday(const Clock &clock);
+// Whether the place's date, now, is a Friday: in its zone when the time-zone database knows it, else
+// on the device's clock, as "today" is.
+bool isFriday(const QString &timezone, const Clock &clock);
 // Whether today's "H:MM" lies strictly before now: in the zone when the time-zone database knows
 // it, else on the device's clock. Unreadable times have not passed.
 bool hasPrayerTimePassed(const QString &rawTime, const QString &timezone, const Clock &clock);

@@ -11,7 +11,9 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,31 @@ TEST_F(FreedesktopNotificationsTest, ShowsAndReportsATapWithItsPayload) {
     const auto response = taps[0][0].value<platform::NotificationResponse>();
     EXPECT_EQ(response.payload, "/prayer-times");
     EXPECT_EQ(response.id, 7);
+}
+
+TEST_F(FreedesktopNotificationsTest, ABodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    const struct {
+        QStringList capabilities;
+        QString body;
+    } cases[] = {
+        {{"actions", "body"}, "<b>Eid</b> & prayers"},
+        {{"actions", "body", "body-markup"}, "&lt;b&gt;Eid&lt;/b&gt; &amp; prayers"},
+    };
+    for (const auto &c : cases) {
+        server.capabilities = c.capabilities;
+        server.shown.clear();
+        FreedesktopNotifications notifications(service);
+        test::runTask(notifications.initialize({}));
+        platform::NotificationRequest request;
+        request.id = 8;
+        request.title = "<i>Eid</i> & more";
+        request.body = "<b>Eid</b> & prayers";
+        test::runTask(notifications.show(request));
+        ASSERT_EQ(server.shown.size(), 1);
+        EXPECT_EQ(server.shown[0].body, c.body) << c.capabilities.join(',').toStdString();
+        // The summary is plain text by the protocol: never escaped.
+        EXPECT_EQ(server.shown[0].summary, "<i>Eid</i> & more");
+    }
 }
 
 TEST_F(FreedesktopNotificationsTest, ShowFailsClearlyWithoutAServer) {
@@ -229,18 +256,15 @@ TEST_F(FreedesktopNotificationsTest, AnInProcessAlarmRingsByTheRealTimer) {
     EXPECT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }, 5s));
 }
 
-// systemctl and systemd-run stand-ins that record their arguments; `units` lists the timers.
+// A systemctl stand-in that records its arguments; `down` makes it answer as when no user manager runs.
 class FakeSystemd {
 public:
-    FakeSystemd() {
-        write("systemctl",
-              "echo \"systemctl $*\" >> \"$(dirname \"$0\")/calls\"\n"
-              "case \"$2\" in list-units) cat \"$(dirname \"$0\")/units\" 2>/dev/null;; esac\nexit 0\n");
-        write("systemd-run", "echo \"systemd-run $*\" >> \"$(dirname \"$0\")/calls\"\nexit 0\n");
+    explicit FakeSystemd(bool down = false) {
+        write("systemctl", QByteArray("echo \"systemctl $*\" >> \"$(dirname \"$0\")/calls\"\nexit ") +
+                               (down ? "1" : "0") + "\n");
     }
-    std::shared_ptr<SystemdUserTimers> timers() const {
-        return std::make_shared<SystemdUserTimers>("/opt/vorlan/bin/vorlan", path("systemctl"),
-                                                   path("systemd-run"));
+    std::shared_ptr<SystemdUserTimers> timers(const QString &executable = "/opt/vorlan/bin/vorlan") const {
+        return std::make_shared<SystemdUserTimers>(executable, path("systemctl"), path("units"));
     }
     QStringList calls() const {
         QFile file(path("calls"));
@@ -251,10 +275,13 @@ public:
         return lines;
     }
     void clearCalls() const { QFile::remove(path("calls")); }
-    void setUnits(const QByteArray &listing) const {
-        QFile file(path("units"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(listing);
+    QString unit(const char *suffix) const {
+        QFile file(path("units/vorlan-alarms.") + suffix);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool hasUnits() const {
+        return QFile::exists(path("units/vorlan-alarms.timer")) ||
+               QFile::exists(path("units/vorlan-alarms.service"));
     }
     QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
 
@@ -269,68 +296,89 @@ private:
     QTemporaryDir dir;
 };
 
-TEST_F(FreedesktopNotificationsTest, EveryPendingRequestGetsAUserTimerThatRunsTheDeliveryMode) {
+TEST_F(FreedesktopNotificationsTest, EveryPendingAlarmIsALineOfOneTimerLoadedOncePerSync) {
     FakeSystemd systemd;
     FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(),
                                            scheduling(systemd.timers()));
-    const QDateTime at(QDate(2026, 3, 13), QTime(6, 10), QTimeZone::utc());
-    test::runTask(notifications.zonedSchedule(request(202603136), at.toTimeZone(QTimeZone("Asia/Dhaka")),
-                                              "Asia/Dhaka"));
-    QStringList calls = systemd.calls();
-    ASSERT_EQ(calls.size(), 2) << calls.join('\n').toStdString();
-    EXPECT_TRUE(calls[0].startsWith("systemctl --user list-units")) << calls[0].toStdString();
-    EXPECT_TRUE(calls[1].startsWith("systemd-run --user --unit=vorlan-alarm-202603136 "
-                                    "--on-calendar=2026-03-13 06:10:00 UTC --timer-property=AccuracySec=1s"))
-        << calls[1].toStdString();
-    EXPECT_TRUE(calls[1].endsWith("-- /opt/vorlan/bin/vorlan --deliver-notification 202603136"))
-        << calls[1].toStdString();
-
-    // Replacing stops the old timer first; cancelling stops it.
-    systemd.clearCalls();
-    test::runTask(notifications.zonedSchedule(request(202603136), at.addSecs(60), "UTC"));
-    test::runTask(notifications.cancel(202603136));
-    calls = systemd.calls();
-    ASSERT_EQ(calls.size(), 3) << calls.join('\n').toStdString();
-    EXPECT_EQ(calls[0], "systemctl --user stop vorlan-alarm-202603136.timer");
-    EXPECT_TRUE(calls[1].startsWith("systemd-run --user --unit=vorlan-alarm-202603136 "));
-    EXPECT_EQ(calls[2], "systemctl --user stop vorlan-alarm-202603136.timer");
-}
-
-TEST_F(FreedesktopNotificationsTest, ReconcilingStopsStrayTimersAndSetsMissingOnes) {
-    FakeSystemd systemd;
-    {
-        FreedesktopNotifications before(service, QDBusConnection::sessionBus(), scheduling());
-        test::runTask(before.zonedSchedule(request(11), clock.currentTime().addSecs(600), "UTC"));
-        test::runTask(before.zonedSchedule(request(12), clock.currentTime().addSecs(900), "UTC"));
-    }
-    // After a reboot: the user manager holds one stale timer of ours and neither of the schedule's.
-    systemd.setUnits("vorlan-alarm-77.timer loaded active waiting vorlan-alarm-77.timer\n"
-                     "vorlan-alarm-12.timer loaded active waiting x\nother.timer loaded active waiting y\n");
-    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(),
-                                           scheduling(systemd.timers()));
+    const QDateTime first(QDate(2026, 3, 13), QTime(6, 10), QTimeZone::utc());
+    // A month of five alarms a day, scheduled one by one as a sync does: no process per alarm.
+    for (int i = 0; i < 150; ++i)
+        test::runTask(
+            notifications.zonedSchedule(request(1000 + i), first.addSecs(i * 4 * 3600), "Asia/Dhaka"));
+    EXPECT_TRUE(systemd.calls().isEmpty()) << systemd.calls().join('\n').toStdString();
     test::runTask(notifications.reconcileSchedule());
-    const QStringList calls = systemd.calls();
-    ASSERT_EQ(calls.size(), 3) << calls.join('\n').toStdString();
-    EXPECT_TRUE(calls[0].startsWith("systemctl --user list-units"));
-    EXPECT_EQ(calls[1], "systemctl --user stop vorlan-alarm-77.timer");
-    EXPECT_TRUE(calls[2].startsWith("systemd-run --user --unit=vorlan-alarm-11 ")) << calls[2].toStdString();
+    EXPECT_EQ(systemd.calls(), (QStringList{"systemctl --user daemon-reload",
+                                            "systemctl --user enable --now vorlan-alarms.timer"}));
+    const QString timer = systemd.unit("timer");
+    EXPECT_EQ(timer.count("OnCalendar="), 150);
+    EXPECT_TRUE(timer.contains("OnCalendar=2026-03-13 06:10:00 UTC\nOnCalendar=2026-03-13 10:10:00 UTC\n"))
+        << timer.toStdString();
+    for (const char *line : {"AccuracySec=1s\n", "Persistent=true\n", "WantedBy=timers.target\n"})
+        EXPECT_TRUE(timer.contains(line)) << line;
+    EXPECT_TRUE(systemd.unit("service").contains("ExecStart=\"/opt/vorlan/bin/vorlan\" --deliver-due\n"))
+        << systemd.unit("service").toStdString();
+
+    // Delivered and cancelled alarms leave the timer; the last one gone takes the units with it.
+    systemd.clearCalls();
+    clock.setCurrentTime(first.addSecs(30));
+    notifications.deliverDue();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return test::runTask(notifications.pendingRequestIds()).size() == 149; }));
+    test::runTask(notifications.reconcileSchedule());
+    EXPECT_EQ(systemd.unit("timer").count("OnCalendar="), 149);
+    for (int i = 1; i < 150; ++i)
+        test::runTask(notifications.cancel(1000 + i));
+    test::runTask(notifications.reconcileSchedule());
+    QStringList calls = systemd.calls();
+    ASSERT_EQ(calls.size(), 4) << calls.join('\n').toStdString();
+    EXPECT_EQ(calls[2], "systemctl --user disable --now vorlan-alarms.timer");
+    EXPECT_EQ(calls[3], "systemctl --user daemon-reload");
+    EXPECT_FALSE(systemd.hasUnits());
+    // Nothing installed, nothing to do.
+    systemd.clearCalls();
+    test::runTask(notifications.reconcileSchedule());
+    EXPECT_TRUE(systemd.calls().isEmpty());
 }
 
-TEST(SystemdUserTimers, UnitNamesHoldTheIdAndNothingElseIsOurs) {
-    EXPECT_EQ(SystemdUserTimers::unitName(202603051), "vorlan-alarm-202603051");
-    const struct {
-        const char *unit;
-        std::optional<int> id;
-    } cases[] = {{"vorlan-alarm-5.timer", 5},
-                 {"vorlan-alarm-5.service", std::nullopt},
-                 {"vorlan-alarm-x.timer", std::nullopt},
-                 {"xvorlan-alarm-5.timer", std::nullopt},
-                 {"vorlan-alarm-99999999999.timer", std::nullopt}};
-    for (const auto &c : cases)
-        EXPECT_EQ(SystemdUserTimers::idOfUnit(c.unit), c.id) << c.unit;
-    EXPECT_EQ(SystemdUserTimers::calendarInstant(
-                  QDateTime(QDate(2026, 3, 29), QTime(3, 30), QTimeZone("Europe/Berlin"))),
-              "2026-03-29 01:30:00 UTC");
+TEST_F(FreedesktopNotificationsTest, WithoutAUserManagerTheAppsOwnTimerDelivers) {
+    FakeSystemd systemd(/*down=*/true);
+    FreedesktopNotifications notifications(service, QDBusConnection::sessionBus(),
+                                           scheduling(systemd.timers()));
+    test::runTask(notifications.zonedSchedule(request(5), clock.currentTime().addSecs(30), "UTC"));
+    test::runTask(notifications.reconcileSchedule());
+    EXPECT_TRUE(systemd.calls().isEmpty());
+    EXPECT_FALSE(systemd.hasUnits());
+    EXPECT_EQ(notifications.dueTimerInterval(), std::optional<std::chrono::milliseconds>(30s));
+}
+
+TEST(SystemdUserTimers, TheWrittenUnitsPassSystemdsOwnCheck) {
+    const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    QTemporaryDir dir;
+    // A real executable, at a path with a blank and a percent sign that the unit must quote.
+    const QString folder = QDir(dir.path()).filePath("my apps 100%");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString executable = QDir(folder).filePath("vorlan");
+    QFile script(executable);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SystemdUserTimers timers(executable, "/bin/true", QDir(dir.path()).filePath("units"));
+    test::runTask(timers.install({QDateTime(QDate(2026, 10, 25), QTime(4, 49), QTimeZone("Europe/London")),
+                                  QDateTime(QDate(2027, 3, 28), QTime(4, 49), QTimeZone("Europe/London"))}));
+    QProcess verify;
+    verify.start(analyze, {"verify", timers.timerPath(), timers.servicePath()});
+    ASSERT_TRUE(verify.waitForFinished(60'000));
+    const QString output = QString::fromUtf8(verify.readAllStandardOutput() + verify.readAllStandardError());
+    EXPECT_EQ(verify.exitCode(), 0) << output.toStdString();
+    // The calendar lines are the instants in UTC, one hour apart from the wall clock across the changes.
+    QFile timer(timers.timerPath());
+    ASSERT_TRUE(timer.open(QIODevice::ReadOnly));
+    const QByteArray text = timer.readAll();
+    EXPECT_TRUE(text.contains("OnCalendar=2026-10-25 04:49:00 UTC\nOnCalendar=2027-03-28 03:49:00 UTC\n"))
+        << text.toStdString();
 }
 
 TEST(FreedesktopNotificationsLauncher, APayloadIsTheLaunchTapUntilTheAppAsksThenATap) {
@@ -399,42 +447,44 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(NotificationDeliveryTest, ShowsADueAlarmAndOpensItsPayloadOnAClick) {
+TEST_F(NotificationDeliveryTest, ShowsWhatIsDueAndOpensItsPayloadOnAClick) {
     schedule(1, clock.currentTime().addSecs(-5));
+    schedule(2, clock.currentTime().addSecs(3600));
     int status = -1;
     auto deliver = [&]() -> QCoro::Task<void> {
-        QCoro::Task<int> delivering = deliverScheduledNotification(1, options());
+        QCoro::Task<int> delivering = deliverDueNotifications(options());
         status = co_await std::move(delivering);
     };
     auto running = deliver();
     ASSERT_TRUE(test::waitUntil([&] { return server.shown.size() == 1; }));
     EXPECT_FALSE(pending(1));
+    EXPECT_TRUE(pending(2));
     server.click(server.nextId);
     ASSERT_TRUE(test::waitUntil([&] { return status == 0; }));
     ASSERT_TRUE(test::waitUntil([&] { return !opened().isEmpty(); }));
     EXPECT_EQ(opened(), "--open /prayer-times");
     // Delivered once: a second firing finds nothing.
-    EXPECT_EQ(test::runTask(deliverScheduledNotification(1, options(100ms))), 0);
+    EXPECT_EQ(test::runTask(deliverDueNotifications(options(100ms))), 0);
     EXPECT_EQ(server.shown.size(), 1);
 }
 
 TEST_F(NotificationDeliveryTest, LeavesItToARunningAppAndDropsWhatAWakeFoundLate) {
     schedule(1, clock.currentTime().addSecs(-60)); // a wake after suspend: a minute late
-    EXPECT_EQ(test::runTask(deliverScheduledNotification(1, options(100ms))), 0);
+    EXPECT_EQ(test::runTask(deliverDueNotifications(options(100ms))), 0);
     EXPECT_FALSE(pending(1));
+    EXPECT_TRUE(server.shown.isEmpty());
 
     schedule(2, clock.currentTime());
     ASSERT_TRUE(connection.registerService("com.tesk.vorlan")); // a Vorlan runs
-    EXPECT_EQ(test::runTask(deliverScheduledNotification(2, options(100ms))), 0);
+    EXPECT_EQ(test::runTask(deliverDueNotifications(options(100ms))), 0);
     EXPECT_TRUE(pending(2));
     EXPECT_TRUE(server.shown.isEmpty());
     connection.unregisterService("com.tesk.vorlan");
 
     // Dismissed without a click: nothing opens.
-    EXPECT_EQ(test::runTask(deliverScheduledNotification(99, options(100ms))), 0);
     int status = -1;
     auto deliver = [&]() -> QCoro::Task<void> {
-        QCoro::Task<int> delivering = deliverScheduledNotification(2, options());
+        QCoro::Task<int> delivering = deliverDueNotifications(options());
         status = co_await std::move(delivering);
     };
     auto running = deliver();
@@ -444,6 +494,30 @@ TEST_F(NotificationDeliveryTest, LeavesItToARunningAppAndDropsWhatAWakeFoundLate
     EXPECT_TRUE(opened().isEmpty());
     // The delivery never took the app's name.
     EXPECT_FALSE(connection.interface()->isServiceRegistered("com.tesk.vorlan").value());
+}
+
+TEST_F(NotificationDeliveryTest, ARunThatFindsNothingToComeRemovesTheUnits) {
+    FakeSystemd systemd;
+    const std::shared_ptr<SystemdUserTimers> timers = systemd.timers();
+    DeliveryOptions o = options(100ms);
+    o.timers = timers;
+    const struct {
+        const char *name;
+        std::optional<qint64> laterSeconds; // an alarm still to come, or none
+        bool unitsStay;
+    } cases[] = {{"one still to come", 3600, true}, {"none left", std::nullopt, false}};
+    for (const auto &c : cases) {
+        QFile::remove(o.scheduleFile);
+        if (c.laterSeconds)
+            schedule(7, clock.currentTime().addSecs(*c.laterSeconds));
+        test::runTask(timers->install({clock.currentTime().addSecs(3600)}));
+        systemd.clearCalls();
+        EXPECT_EQ(test::runTask(deliverDueNotifications(o)), 0) << c.name;
+        EXPECT_EQ(systemd.hasUnits(), c.unitsStay) << c.name;
+        EXPECT_EQ(systemd.calls().contains("systemctl --user disable --now vorlan-alarms.timer"),
+                  !c.unitsStay)
+            << c.name;
+    }
 }
 
 } // namespace
