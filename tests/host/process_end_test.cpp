@@ -38,8 +38,8 @@ TEST_P(EndOnSignal, EndsTheAppAsClosingItsWindowDoes) {
     const std::string output = app.output().toStdString();
     EXPECT_FALSE(app.crashed()) << output;
     EXPECT_EQ(app.exitCode(), 0) << output;
-    EXPECT_TRUE(app.output().contains(QStringLiteral("[startup] ending on signal ") +
-                                      QLatin1String(GetParam().name)))
+    EXPECT_TRUE(
+        app.output().contains(QStringLiteral("[startup] ending on signal ") + QLatin1String(GetParam().name)))
         << output;
     EXPECT_FALSE(nameOwned(watcher, service));
 }

@@ -39,9 +39,9 @@ class UnwritableHome : public ::testing::TestWithParam<HomeCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(m_home));
-        const QString refused = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                              QStringLiteral("-o"), QStringLiteral("size=4m"),
-                                                              QStringLiteral("tmpfs"), m_home});
+        const QString refused =
+            run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=4m"), QStringLiteral("tmpfs"), m_home});
         if (!refused.isEmpty())
             GTEST_SKIP() << "no file system of the test's own can be mounted here: " << refused.toStdString();
         m_mounted = true;
@@ -49,9 +49,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(path("data/Vorlan/Vorlan/vorlan_cache/readings")));
         {
             QString error;
-            auto store = plugins::SqlitePreferenceStore::open(path("data/Vorlan/Vorlan/preferences.sqlite"), &error);
+            auto store =
+                plugins::SqlitePreferenceStore::open(path("data/Vorlan/Vorlan/preferences.sqlite"), &error);
             ASSERT_TRUE(store) << error.toStdString();
-            ASSERT_TRUE(runTask(store->setString(QStringLiteral("vorlan_theme_mode"), QStringLiteral("dark"))));
+            ASSERT_TRUE(
+                runTask(store->setString(QStringLiteral("vorlan_theme_mode"), QStringLiteral("dark"))));
         }
         QFile reading(path("data/Vorlan/Vorlan/vorlan_cache/readings/kept.json"));
         ASSERT_TRUE(reading.open(QIODevice::WriteOnly));
@@ -83,7 +85,8 @@ protected:
 
     QJsonObject harnessState() const {
         QFile file(m_scratch.filePath(QStringLiteral("harness/state.json")));
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
     }
 
     static inline const QByteArray kReading = R"({"surah":1,"verses":[]})";
@@ -117,9 +120,14 @@ TEST_P(UnwritableHome, TheAppStartsWorksSaysOnceThatNothingCanBeSavedAndKeepsWha
         90s);
     ASSERT_TRUE(shown) << app.output().toStdString();
     // Frames on until the message goes by itself, drawn with the shaders compiled since.
-    ASSERT_TRUE(waitUntil([&] { return !harnessState().value(QStringLiteral("items")).toObject().contains(
-                                           QStringLiteral("storageMessage")); },
-                          60s))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !harnessState()
+                        .value(QStringLiteral("items"))
+                        .toObject()
+                        .contains(QStringLiteral("storageMessage"));
+        },
+        60s))
         << app.output().toStdString();
     EXPECT_TRUE(app.running()) << app.output().toStdString();
 
@@ -140,7 +148,8 @@ TEST_P(UnwritableHome, TheAppStartsWorksSaysOnceThatNothingCanBeSavedAndKeepsWha
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, UnwritableHome,
-                         ::testing::Values(HomeCase{"full", Home::Full}, HomeCase{"read_only", Home::ReadOnly}),
+                         ::testing::Values(HomeCase{"full", Home::Full},
+                                           HomeCase{"read_only", Home::ReadOnly}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
