@@ -40,7 +40,8 @@ public:
         const std::size_t from = m_at;
         while (!atEnd() && m_data[m_at] != 0)
             ++m_at;
-        const QString read = QString::fromUtf8(reinterpret_cast<const char *>(m_data + from), qsizetype(m_at - from));
+        const QString read =
+            QString::fromUtf8(reinterpret_cast<const char *>(m_data + from), qsizetype(m_at - from));
         byte();
         return read;
     }

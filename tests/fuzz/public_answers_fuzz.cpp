@@ -2,8 +2,8 @@
 // through the operations that read them, and a tafsir surah file as kept in the data folder. The
 // first byte chooses the operation and the answer's status, the rest is the body or the file.
 
-#include "app/core/log.h"
 #include "app/core/json_reader.h"
+#include "app/core/log.h"
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 #include "app/services/ummah_api_service.h"
@@ -40,7 +40,8 @@ QString g_tafsirFile;
 
 void writeFile(const QString &path, QByteArrayView bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size())
         std::abort();
 }
 
@@ -71,7 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     settings.ummahApiBaseUrl = base + QStringLiteral("/ummah");
     settings.datasetBaseUrl = base + QStringLiteral("/cdn");
     settings.supportDirectory = support.path();
-    settings.makeApiService = [] { return std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), &backend); };
+    settings.makeApiService = [] {
+        return std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), &backend);
+    };
     static test::ManualClock clock;
     clock.setCurrentTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0), QTimeZone::utc()));
     static UmmahApiService service(&network, settings, clock);
@@ -81,7 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     network.answerFor = [](const HttpRequest &request) {
         if (!request.url.path().startsWith(QLatin1String("/cdn/")))
             return HttpResponse{404, {}, {}};
-        return HttpResponse{200, {{"content-type", "application/json"}}, R"({"ayahs":[{"ayah":1,"text":"t"}]})"};
+        return HttpResponse{
+            200, {{"content-type", "application/json"}}, R"({"ayahs":[{"ayah":1,"text":"t"}]})"};
     };
     try {
         test::runTask(service.getTafsirDetail(1, 1, kDatasetSource));

@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     settings.prayerBaseUrl = settings.ipWhoBaseUrl = settings.ipInfoBaseUrl = settings.ipApiBaseUrl =
         settings.ummahApiBaseUrl = settings.datasetBaseUrl = QStringLiteral("http://127.0.0.1:9");
     settings.supportDirectory = support.path();
-    settings.makeApiService = [] { return std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), &offline); };
+    settings.makeApiService = [] {
+        return std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), &offline);
+    };
     static test::ManualClock clock;
     clock.setCurrentTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0), QTimeZone::utc()));
     static UmmahApiService service(&offline, settings, clock);
