@@ -29,18 +29,26 @@ QString g_assetPath;
 std::vector<std::optional<Json>> g_wholeAnswers;
 
 Json reading(int surah) {
-    return Json{{"surah",
-                 {{"id", surah}, {"name", "س"}, {"nameEn", "S"}, {"nameTr", "T"}, {"verses", 2}, {"juz", 1},
-                  {"revelation", "meccan"}}},
-                {"edition", {{"slug", "eng-ilsevarhond"}, {"language", "English"}, {"author", "A"}, {"direction", "ltr"}}},
-                {"verses",
-                 {{{"verseNumber", 1}, {"arabicText", "ا"}, {"translationText", "One"}},
-                  {{"verseNumber", 2}, {"arabicText", "ب"}, {"translationText", "Two"}}}}};
+    return Json{
+        {"surah",
+         {{"id", surah},
+          {"name", "س"},
+          {"nameEn", "S"},
+          {"nameTr", "T"},
+          {"verses", 2},
+          {"juz", 1},
+          {"revelation", "meccan"}}},
+        {"edition",
+         {{"slug", "eng-ilsevarhond"}, {"language", "English"}, {"author", "A"}, {"direction", "ltr"}}},
+        {"verses",
+         {{{"verseNumber", 1}, {"arabicText", "ا"}, {"translationText", "One"}},
+          {{"verseNumber", 2}, {"arabicText", "ب"}, {"translationText", "Two"}}}}};
 }
 
 void writeFile(const QString &path, QByteArrayView bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size())
         std::abort();
 }
 
@@ -50,7 +58,8 @@ std::vector<std::optional<Json>> answers() {
     store.setAssetPathForTesting({});
     store.setAssetPathForTesting(g_assetPath);
     std::vector<std::optional<Json>> out;
-    for (const auto &[surah, verse] : {std::pair<int, std::optional<int>>{1, std::nullopt}, {2, 2}, {3, std::nullopt}})
+    for (const auto &[surah, verse] :
+         {std::pair<int, std::optional<int>>{1, std::nullopt}, {2, 2}, {3, std::nullopt}})
         out.push_back(vorlan::test::runTask(store.getReadingJson(QString(), surah, verse)));
     for (const vorlan::Surah &surah : vorlan::test::runTask(store.getBundledSurahs()))
         out.push_back(surah.toJson());
