@@ -122,6 +122,14 @@ Item {
         function onFrameSwapped() {
             shell.shownOnce = true
             shellState.shellShown()
+            const warning = shellState.takeStorageWarning()
+            if (warning.length > 0)
+                storageMessage.show(warning, 8000)
         }
+    }
+
+    TransientMessage {
+        id: storageMessage
+        objectName: "storageMessage"
     }
 }

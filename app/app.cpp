@@ -4,6 +4,7 @@
 
 #include "app/app_router.h"
 #include "app/core/async_helpers.h"
+#include "app/core/files.h"
 #include "app/core/log.h"
 #include "app/providers/app_scope.h"
 #include "app/services/app_notification_service.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 namespace vorlan {
 
@@ -84,6 +86,9 @@ AppShellState::AppShellState(QObject *parent) : QObject(parent) {
                     QStringLiteral("[notif] background refresh"));
     };
     m_hooks.promptForUpdate = [] { return AppUpdateService::instance().promptForUpdate(); };
+    m_hooks.canSave = [] {
+        return canWriteIn(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    };
 
     m_promptTimer.setSingleShot(true);
     m_promptTimer.setInterval(kPromptDelayMs);
@@ -113,6 +118,16 @@ AppShellState::AppShellState(QObject *parent) : QObject(parent) {
 AppShellState::~AppShellState() {
     disconnect(m_lifecycleConnection);
     m_promptTimer.stop();
+}
+
+QString AppShellState::takeStorageWarning() {
+    // Once per run, whichever shell asks: a shell made again must not say it again.
+    static bool told = false;
+    if (told || !m_hooks.canSave || m_hooks.canSave())
+        return {};
+    told = true;
+    logLine(QStringLiteral("[storage] nothing can be saved: the data folder takes no new file"));
+    return kNothingCanBeSaved;
 }
 
 QStringList AppShellState::tabPaths() const {

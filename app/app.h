@@ -67,7 +67,12 @@ public:
     // Called by the view after the shell's first frame.
     Q_INVOKABLE void shellShown();
     Q_INVOKABLE void schedulePlayStoreUpdatePrompt();
+    // The sentence telling the user that nothing can be saved, the first time in the run it is
+    // asked for while the data folder takes no new file; empty otherwise.
+    Q_INVOKABLE QString takeStorageWarning();
     void onLifecycleChanged(Lifecycle state);
+    static inline const QString kNothingCanBeSaved =
+        QStringLiteral("Nothing can be saved: the disk is full or read-only. What was saved before is kept.");
 
     // What the lifecycle reactions reach; the process-wide services unless a test gives its own.
     struct Hooks {
@@ -75,6 +80,7 @@ public:
         std::function<void(ApiService *)> pollNow;
         std::function<void()> queueBackgroundRefresh;
         std::function<QCoro::Task<void>()> promptForUpdate;
+        std::function<bool()> canSave;
     };
     void setHooksForTests(Hooks hooks) { m_hooks = std::move(hooks); }
     static constexpr int kPromptDelayMs = 1800;

@@ -1,13 +1,16 @@
 #include "app/main.h"
 #include "app/app_fonts.h"
+#include "app/core/files.h"
 #include "app/core/log.h"
 #include "host/display_loss.h"
+#include "host/end_signals.h"
 #include "host/harness_hook.h"
 #include "host/main_window.h"
 #include "host/plugin_lifetime.h"
 #include "host/plugins/app_identity.h"
 #include "host/plugins/freedesktop_notifications.h"
 #include "host/plugins/register_plugins.h"
+#include "host/shader_caches.h"
 #include "host/single_instance.h"
 #include "host/smoke_hook.h"
 #include "platform/plugin_kinds.h"
@@ -15,6 +18,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <future>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -33,9 +37,15 @@ QStringList rawArguments(int argc, char *argv[]) {
     return arguments;
 }
 
+QString storeLockPath() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/.stores.lock");
+}
+
 // `vorlan --deliver-due`, run by the user timer: no window, no QML, no app bus name.
 int deliverDue(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
+    const vorlan::StoreLock stores(storeLockPath());
     vorlan::plugins::DeliveryOptions options;
     try {
         options.scheduleFile = vorlan::plugins::NotificationSchedule::defaultFilePath();
@@ -85,6 +95,7 @@ int main(int argc, char *argv[]) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     // The captcha's web engine, loaded later from a module, shares the scene's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vorlan::host::leaveShaderCachesOffAFullDisk();
     QGuiApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(true);
     vorlan::host::guardAgainstDisplayLoss();
@@ -99,6 +110,7 @@ int main(int argc, char *argv[]) {
 
     // Made while the bus connects; shown only once this start knows it is the only one.
     auto window = std::make_unique<vorlan::host::MainWindow>();
+    vorlan::host::endOnSignals(*window);
 
     // Before any window is shown or plug-in made: a later start only hands its payload to the
     // running one.
@@ -115,6 +127,15 @@ int main(int argc, char *argv[]) {
     case vorlan::host::SingleInstance::Role::First:
         break;
     }
+
+    // Before anything writes: a start that finds no other process of the app removes what an
+    // earlier one left half written when it was killed.
+    const vorlan::StoreLock stores(storeLockPath(),
+                                   {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                    QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
+    if (stores.removed() > 0)
+        vorlan::logLine(QStringLiteral("[startup] removed %1 partial files left by an earlier run")
+                            .arg(stores.removed()));
 
     auto &registry = vorlan::platform::PluginRegistry::instance();
     // Declared after the application object, so it goes first on the normal way out.

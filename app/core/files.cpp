@@ -3,8 +3,10 @@
 #include "app/core/errors.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -12,7 +14,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vorlan {
@@ -20,6 +24,14 @@ namespace vorlan {
 namespace {
 Error fileError(const QString &path, const QString &reason) {
     return Error(path + QStringLiteral(": ") + reason);
+}
+
+// AtomicFile's file beside "name" is ".name." and six letters or digits (mkostemp's template).
+constexpr QLatin1String kTemporarySuffix(".XXXXXX");
+
+bool isPartialFileName(const QString &name) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\..+\.[A-Za-z0-9]{6}$)"));
+    return pattern.match(name).hasMatch();
 }
 
 mode_t currentUmask() {
@@ -66,7 +78,7 @@ void AtomicFile::open() {
         return;
     const QFileInfo info(m_path);
     QByteArray name = QFile::encodeName(
-        QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+        QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + kTemporarySuffix));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         throw fileError(m_path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -163,6 +175,59 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes) 
     if (bytes.size() != qint64(status.st_size))
         return std::nullopt;
     return bytes;
+}
+
+bool canWriteIn(const QString &folder, qint64 room) {
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    const QByteArray path = QFile::encodeName(folder);
+    struct statvfs volume {};
+    if (::statvfs(path.constData(), &volume) != 0 || (volume.f_flag & ST_RDONLY) ||
+        qint64(volume.f_bavail) * qint64(volume.f_frsize) < room)
+        return false;
+    // A free block count says little on every file system: a real write says it all.
+    QByteArray name = path + "/.write-trial" + kTemporarySuffix.latin1();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, '\0');
+    const bool written = ::write(fd, block.constData(), size_t(block.size())) == block.size();
+    ::close(fd);
+    ::unlink(name.constData());
+    return written;
+}
+
+StoreLock::StoreLock(const QString &lockPath, const QStringList &sweptRoots) {
+    const QFileInfo info(lockPath);
+    if (lockPath.isEmpty() || !QDir().mkpath(info.absolutePath()))
+        return;
+    m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return;
+    if (sweptRoots.isEmpty() || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        while (::flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        return;
+    }
+    for (const QString &root : sweptRoots) {
+        if (root.isEmpty())
+            continue;
+        QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QFileInfo file = files.fileInfo();
+            if (file.isFile() && !file.isSymLink() && isPartialFileName(file.fileName()) &&
+                QFile::remove(path))
+                ++m_removed;
+        }
+    }
+    // Others wait in their own flock(LOCK_SH) until this one is shared.
+    ::flock(m_fd, LOCK_SH);
+}
+
+StoreLock::~StoreLock() {
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace vorlan

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -65,5 +66,32 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes,
 // opened file itself, so the name cannot be swapped between the check and the read, and a file that
 // changes size while it is read gives none.
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
+
+// Whether a new file can be made and written in the folder (made when missing), with at least
+// `room` bytes free beside it: false on a full or read-only file system. The trial file goes again.
+bool canWriteIn(const QString &folder, qint64 room = 0);
+
+// Every process of the app that writes its stores (the window, a notification's delivery, a start
+// beside another one without a session bus) holds this lock shared for its life. A process that
+// finds no other holder knows no one writes the stores, and so may remove the partial files that
+// AtomicFile leaves behind when its process dies in the middle of a write.
+class StoreLock {
+public:
+    // Joins the holders of the lock file `lockPath`, waiting while a process sweeps. With no other
+    // holder, first removes the partial files under each of `sweptRoots`, at any depth. Without a
+    // lock file (a read-only home), nothing is swept and nothing is held.
+    explicit StoreLock(const QString &lockPath, const QStringList &sweptRoots = {});
+    ~StoreLock();
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    // How many partial files the sweep removed.
+    int removed() const { return m_removed; }
+
+private:
+    int m_fd = -1;
+    int m_removed = 0;
+};
 
 } // namespace vorlan

@@ -1,6 +1,7 @@
 #include "app/services/notification_rules.h"
 
 #include "app/core/errors.h"
+#include "app/core/json_reader.h"
 
 #include <QStringDecoder>
 
@@ -91,6 +92,30 @@ QStringList takeEventStreamLines(QByteArray &pending, bool *lastWasCr) {
     pending.remove(0, start);
     // A line still open may end in the middle of a character; only a complete one is judged.
     return lines;
+}
+
+QList<ScheduledAlarm> readScheduledAlarms(const QString &text) {
+    QList<ScheduledAlarm> alarms;
+    JsonReader::Json list;
+    try {
+        list = JsonReader::decode(text.toUtf8(), "scheduled prayer alarms");
+    } catch (const FormatError &) {
+        return alarms;
+    }
+    if (!list.is_array())
+        return alarms;
+    for (const JsonReader::Json &entry : list) {
+        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer())
+            continue;
+        ScheduledAlarm alarm;
+        alarm.id = entry["id"].get<int>();
+        if (entry.contains("name") && entry["name"].is_string())
+            alarm.name = QString::fromStdString(entry["name"].get<std::string>());
+        if (entry.contains("at") && entry["at"].is_string())
+            alarm.at = QString::fromStdString(entry["at"].get<std::string>());
+        alarms.append(alarm);
+    }
+    return alarms;
 }
 
 } // namespace notif

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,6 +25,15 @@ bool isEventStreamDataLine(QStringView line);
 // Splits what the stream sends into lines ending in LF, CR or CRLF; what is left stays in `pending`.
 // Throws FormatError for bytes that are not UTF-8.
 QStringList takeEventStreamLines(QByteArray &pending, bool *lastWasCr);
+
+// A prayer alarm an earlier sync scheduled, as the preference store keeps it.
+struct ScheduledAlarm {
+    int id = 0;
+    QString name;
+    QString at;
+};
+// The stored list's text read back; a damaged entry is skipped and a damaged list reads as none.
+QList<ScheduledAlarm> readScheduledAlarms(const QString &text);
 } // namespace notif
 
 } // namespace vorlan

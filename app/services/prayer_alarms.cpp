@@ -4,6 +4,7 @@
 #include "app/core/json_reader.h"
 #include "app/core/log.h"
 #include "app/services/app_notification_service.h"
+#include "app/services/notification_rules.h"
 #include "app/services/ummah_api_service.h"
 #include "platform/plugin_registry.h"
 
@@ -43,38 +44,11 @@ QDateTime toZonedDateTime(const QDateTime &dateTime, const QString &zoneName) {
     return dateTime.toUTC();
 }
 
-struct ScheduledAlarm {
-    int id = 0;
-    QString name;
-    QString at;
-};
+using notif::ScheduledAlarm;
 
-// What earlier syncs scheduled; a damaged entry or list reads as nothing.
 QList<ScheduledAlarm> readScheduled(const platform::PreferenceStore &store) {
-    QList<ScheduledAlarm> alarms;
     const std::optional<QString> text = store.getString(kScheduledKey);
-    if (!text)
-        return alarms;
-    Json list;
-    try {
-        list = JsonReader::decode(text->toUtf8(), "scheduled prayer alarms");
-    } catch (const FormatError &) {
-        return alarms;
-    }
-    if (!list.is_array())
-        return alarms;
-    for (const Json &entry : list) {
-        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer())
-            continue;
-        ScheduledAlarm alarm;
-        alarm.id = entry["id"].get<int>();
-        if (entry.contains("name") && entry["name"].is_string())
-            alarm.name = QString::fromStdString(entry["name"].get<std::string>());
-        if (entry.contains("at") && entry["at"].is_string())
-            alarm.at = QString::fromStdString(entry["at"].get<std::string>());
-        alarms.append(alarm);
-    }
-    return alarms;
+    return text ? notif::readScheduledAlarms(*text) : QList<ScheduledAlarm>();
 }
 
 QCoro::Task<void> writeScheduled(platform::PreferenceStore &store, QList<ScheduledAlarm> alarms) {

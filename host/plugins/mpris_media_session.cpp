@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorlan::plugins {
 
@@ -223,7 +224,12 @@ void MprisMediaSession::requestPrevious() {
 void MprisMediaSession::requestSeekBy(qlonglong offsetMicroseconds) {
     if (!m_state.controls.seek || offsetMicroseconds == 0)
         return;
-    const microseconds target = microseconds(positionMicroseconds()) + microseconds(offsetMicroseconds);
+    // A controller may send any offset; the sum saturates rather than wrap round.
+    qlonglong sum = 0;
+    if (__builtin_add_overflow(positionMicroseconds(), offsetMicroseconds, &sum))
+        sum = offsetMicroseconds > 0 ? std::numeric_limits<qlonglong>::max()
+                                     : std::numeric_limits<qlonglong>::min();
+    const microseconds target(sum);
     if (const auto known = length(); known && target > *known && m_state.controls.next) {
         Q_EMIT nextRequested();
         return;

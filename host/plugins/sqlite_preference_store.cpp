@@ -81,6 +81,11 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     closeConnection();
 }
 
+std::optional<platform::PreferenceStore::Value> SqlitePreferenceStore::decodeRow(const QString &type,
+                                                                                 const QString &text) {
+    return decode(type, text);
+}
+
 QString SqlitePreferenceStore::defaultFilePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("preferences.sqlite"));
@@ -252,7 +257,7 @@ SqlitePreferenceStore::Reading SqlitePreferenceStore::read(const QByteArray &dat
     int result;
     while ((result = rows.step()) == SQLITE_ROW) {
         const QString key = rows.text(0);
-        if (auto value = decode(rows.text(1), rows.text(2)))
+        if (auto value = decodeRow(rows.text(1), rows.text(2)))
             m_values.insert(key, std::move(*value));
         else
             logLine(QStringLiteral("[prefs] ignoring unreadable value of ") + key);

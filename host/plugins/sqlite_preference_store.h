@@ -22,6 +22,8 @@ public:
     static std::unique_ptr<SqlitePreferenceStore> open(const QString &filePath, QString *error = nullptr);
     // "preferences.sqlite" in the app's data directory.
     static QString defaultFilePath();
+    // A row's type and text as read at open; none for a row that does not read.
+    static std::optional<Value> decodeRow(const QString &type, const QString &text);
 
     ~SqlitePreferenceStore() override;
 

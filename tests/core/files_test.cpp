@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace vorlan {
 namespace {
 
@@ -81,12 +85,14 @@ TEST_F(FilesTest, ALinkPlantedWhileTheFileIsWrittenIsReplacedOrFollowedAsAsked) 
         if (!c.dangling)
             writePlain(outside, "keep me");
         AtomicFile file(target, c.mode);
-        if (c.mode == ExistingLink::Follow)
+        if (c.mode == ExistingLink::Follow) {
             ASSERT_TRUE(QFile::link(outside, target)) << c.name;
+        }
         file.open();
         // Planted after the writer looked: only the final rename may decide.
-        if (c.mode == ExistingLink::Replace)
+        if (c.mode == ExistingLink::Replace) {
             ASSERT_TRUE(QFile::link(outside, target)) << c.name;
+        }
         ASSERT_TRUE(file.write("ours")) << c.name;
         file.commit();
         EXPECT_EQ(QFileInfo(target).isSymLink(), c.linkStays) << c.name;
@@ -140,6 +146,77 @@ TEST_F(FilesTest, TheDataDirectoryIsMadeOnce) {
     // A plain file where the directory should be: no directory can be had.
     writePlain(path(QStringLiteral("blocked")), "x");
     EXPECT_THROW(appDataDirectory(dir.path(), QStringLiteral("blocked/readings")), Error);
+}
+
+// A partial file as a killed process leaves it: a child starts writing and is killed mid-way.
+QString partialFileOfAKilledWriter(const QString &target) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile file(target);
+        file.open();
+        file.write("half a recording");
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::read(ready[0], &byte, 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const QFileInfo info(target);
+    const QStringList left = info.dir().entryList({QLatin1Char('.') + info.fileName() + QStringLiteral(".*")},
+                                                  QDir::Files | QDir::Hidden);
+    return left.size() == 1 ? info.dir().filePath(left.first()) : QString();
+}
+
+TEST_F(FilesTest, APartialFileIsRemovedOnlyWhenNoOtherProcessWritesTheStores) {
+    const QString audio = appDataDirectory(dir.path(), QStringLiteral("vorlan_cache/audio"));
+    const QString stores = path(QStringLiteral("vorlan_cache"));
+    const QString lock = path(QStringLiteral(".stores.lock"));
+    const QString partial = partialFileOfAKilledWriter(QDir(audio).filePath(QStringLiteral("abc.wav")));
+    ASSERT_FALSE(partial.isEmpty());
+    // Names that only look alike, and what the stores keep.
+    const QStringList kept = {QStringLiteral("abc.wav"), QStringLiteral(".abc.wav.X27"),
+                              QStringLiteral("abc.wav.X272na"), QStringLiteral(".X272na")};
+    for (const QString &name : kept)
+        writePlain(QDir(audio).filePath(name), "kept");
+    const QString outside = path(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    writePlain(QDir(outside).filePath(QStringLiteral(".elsewhere.json.Ab12Cd")), "not ours");
+    ASSERT_TRUE(QFile::link(outside, QDir(audio).filePath(QStringLiteral("linked"))));
+
+    {
+        const StoreLock running(lock); // another process of the app, still writing
+        const StoreLock second(lock, {stores});
+        EXPECT_TRUE(second.held());
+        EXPECT_EQ(second.removed(), 0);
+        EXPECT_TRUE(QFileInfo::exists(partial));
+    }
+    const StoreLock alone(lock, {stores});
+    EXPECT_TRUE(alone.held());
+    EXPECT_EQ(alone.removed(), 1);
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(QDir(audio).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(outside).filePath(QStringLiteral(".elsewhere.json.Ab12Cd"))));
+    // Held now: a later start beside this one sweeps nothing.
+    const QString another = partialFileOfAKilledWriter(QDir(audio).filePath(QStringLiteral("def.wav")));
+    EXPECT_EQ(StoreLock(lock, {stores}).removed(), 0);
+    EXPECT_TRUE(QFileInfo::exists(another));
+}
+
+TEST_F(FilesTest, WithoutALockFileNothingIsSwept) {
+    const QString partial = partialFileOfAKilledWriter(path(QStringLiteral("schedule.json")));
+    ASSERT_FALSE(partial.isEmpty());
+    writePlain(path(QStringLiteral("blocked")), "x");
+    const StoreLock lock(path(QStringLiteral("blocked/.stores.lock")), {dir.path()});
+    EXPECT_FALSE(lock.held());
+    EXPECT_TRUE(QFileInfo::exists(partial));
 }
 
 } // namespace

@@ -347,6 +347,9 @@ TEST_F(MprisMediaSessionTest, SeekingPastTheEndGoesToTheNextTrack) {
         {"int64:30000000", false, "seekBy 30000"}, // no next: the seek stops at the end
         {"int64:20000000", true, "seekBy 20000"},  // inside the track
         {"int64:-30000000", true, "seekBy -30000"},
+        // A controller may send any offset: the farthest ones must not wrap round.
+        {"int64:9223372036854775807", true, "next"},
+        {"int64:-9223372036854775808", true, "seekBy -9223372036854775"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.offset) + (c.canGoNext ? " with next" : " without next"));

@@ -1,0 +1,143 @@
+// What other programs send over the session bus: a later start's Open call to the running app,
+// and the calls and property writes of a media controller on the MPRIS player. The first byte
+// chooses the reader; the rest is read as the bus would hand it over.
+
+#include "app/app_router.h"
+#include "app/core/log.h"
+#include "app/services/notification_rules.h"
+#include "host/plugins/mpris_media_session.h"
+#include "host/plugins/mpris_player_adaptor.h"
+#include "host/single_instance.h"
+
+#include "task_runner.h"
+
+#include <QCoreApplication>
+#include <QDBusObjectPath>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace vorlan;
+
+// The bytes of the input, taken in order; past the end everything reads as zero.
+class Reader {
+public:
+    Reader(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    bool atEnd() const { return m_at >= m_size; }
+    std::uint8_t byte() { return atEnd() ? 0 : m_data[m_at++]; }
+    template <typename T> T number() {
+        unsigned char bytes[sizeof(T)] = {};
+        for (unsigned char &b : bytes)
+            b = byte();
+        T value;
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    }
+    // Up to the next NUL or the end.
+    QString text() {
+        const std::size_t from = m_at;
+        while (!atEnd() && m_data[m_at] != 0)
+            ++m_at;
+        const QString read =
+            QString::fromUtf8(reinterpret_cast<const char *>(m_data + from), qsizetype(m_at - from));
+        byte();
+        return read;
+    }
+
+private:
+    const std::uint8_t *m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+void openThroughRoutes(const QString &payload) {
+    if (const std::optional<QString> route = routeForNotificationPayload(payload))
+        AppRouter::match(*route);
+}
+
+void callSingleInstance(Reader &in) {
+    static host::SingleInstance instance(QDBusConnection(QStringLiteral("vorlan-fuzz-no-bus")));
+    static const bool connected = [] {
+        QObject::connect(&instance, &host::SingleInstance::openRequested, &openThroughRoutes);
+        return true;
+    }();
+    (void)connected;
+    QStringList uris;
+    while (!in.atEnd())
+        uris << in.text();
+    instance.Open(uris, {});
+}
+
+// A session showing a three-minute item, seekable, with next and previous.
+plugins::MprisPlayerAdaptor &player() {
+    static plugins::MprisMediaSession session(QStringLiteral("org.mpris.MediaPlayer2.vorlanfuzz"),
+                                              QDBusConnection(QStringLiteral("vorlan-fuzz-no-bus")),
+                                              QStringLiteral("/nonexistent/vorlan-fuzz-cache"));
+    static QObject exported;
+    static plugins::MprisPlayerAdaptor *adaptor = [] {
+        platform::MediaItem item;
+        item.id = QStringLiteral("item");
+        item.durationMs = 180000;
+        test::runTask(session.setMediaItem(item));
+        platform::MediaPlaybackState state;
+        state.position = std::chrono::seconds(60);
+        state.duration = std::chrono::minutes(3);
+        state.controls.seek = true;
+        state.controls.next = true;
+        state.controls.previous = true;
+        session.setPlaybackState(state);
+        return new plugins::MprisPlayerAdaptor(&exported, &session);
+    }();
+    return *adaptor;
+}
+
+void callPlayer(Reader &in) {
+    plugins::MprisPlayerAdaptor &adaptor = player();
+    const QString track = plugins::MprisMediaSession::trackIdFor(QStringLiteral("item"));
+    while (!in.atEnd()) {
+        switch (in.byte() % 6) {
+        case 0:
+            adaptor.setLoopStatus(in.text());
+            break;
+        case 1:
+            adaptor.setRate(in.number<double>());
+            break;
+        case 2:
+            adaptor.Seek(in.number<qlonglong>());
+            break;
+        case 3:
+            adaptor.SetPosition(QDBusObjectPath(track), in.number<qlonglong>());
+            break;
+        case 4: {
+            const QString path = in.text();
+            adaptor.SetPosition(QDBusObjectPath(path.startsWith(QLatin1Char('/')) ? path : track),
+                                in.number<qlonglong>());
+            break;
+        }
+        default:
+            adaptor.OpenUri(in.text());
+            break;
+        }
+        adaptor.position();
+        adaptor.metadata();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    static QCoreApplication app(*argc, *argv);
+    setLogSinkForTests([](const QString &) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    Reader in(data, size);
+    if (in.byte() % 2 == 0)
+        callSingleInstance(in);
+    else
+        callPlayer(in);
+    return 0;
+}
