@@ -20,6 +20,22 @@ Item {
         id: ps
         player: screen.player
         onMessage: text => toast.show(text)
+        // A failure stands at the end of the page; it is scrolled into view where it appears, and
+        // kept there while the page above it settles, until the user moves the page.
+        onErrorChanged: {
+            screen.holdErrorInView = showError
+            if (showError)
+                Qt.callLater(screen.revealError)
+        }
+    }
+
+    property bool holdErrorInView: false
+
+    function revealError() {
+        if (!ps.showError || !holdErrorInView)
+            return
+        content.forceLayout()
+        reveal.show(errorBox)
     }
 
     Rectangle {
@@ -117,8 +133,11 @@ Item {
             contentHeight: content.height + 40
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            onMovementStarted: screen.holdErrorInView = false
+            onContentHeightChanged: if (screen.holdErrorInView) Qt.callLater(screen.revealError)
 
             FocusReveal {
+                id: reveal
                 flickable: scroller
             }
 
@@ -480,6 +499,7 @@ Item {
 
                 // The last failure of playback.
                 Rectangle {
+                    id: errorBox
                     objectName: "playerErrorBox"
                     visible: ps.showError
                     width: parent.width
