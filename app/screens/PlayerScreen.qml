@@ -25,17 +25,22 @@ Item {
         onErrorChanged: {
             screen.holdErrorInView = showError
             if (showError)
-                Qt.callLater(screen.revealError)
+                revealLater.restart()
         }
     }
 
     property bool holdErrorInView: false
 
-    function revealError() {
-        if (!ps.showError || !holdErrorInView)
-            return
-        content.forceLayout()
-        reveal.show(errorBox)
+    // After the bindings that show the box have run.
+    Timer {
+        id: revealLater
+        interval: 0
+        onTriggered: {
+            if (!ps.showError || !screen.holdErrorInView)
+                return
+            content.forceLayout()
+            reveal.show(errorBox)
+        }
     }
 
     Rectangle {
@@ -134,7 +139,7 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             onMovementStarted: screen.holdErrorInView = false
-            onContentHeightChanged: if (screen.holdErrorInView) Qt.callLater(screen.revealError)
+            onContentHeightChanged: if (screen.holdErrorInView) revealLater.restart()
 
             FocusReveal {
                 id: reveal
