@@ -49,6 +49,14 @@ void useGstreamer() {
         qputenv("QT_MEDIA_BACKEND", "gstreamer"); // never the FFmpeg backend without an audio device
 }
 
+const QString kLoadFailure = QStringLiteral("Failed to load this recitation. If you are offline, open it "
+                                            "once while connected to save it on your device.");
+
+Reciter versesReciter() {
+    return Reciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), QString(), QString(),
+                   std::nullopt, QStringLiteral("Murattal"), true, true, std::nullopt);
+}
+
 Reciter wholeSurahReciter() {
     return Reciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), QString(), QString(),
                    std::nullopt, QStringLiteral("Murattal"), true, false, std::nullopt);
@@ -108,8 +116,6 @@ TEST(PlayerPlayback, PlaysTheVersesOfASurahFromTheBackendToTheEnd) {
 
 TEST(PlayerPlayback, AFailedLoadWhileARecordingPlaysStopsItAndKeepsItsSentence) {
     useGstreamer();
-    const QString loadFailure = QStringLiteral("Failed to load this recitation. If you are offline, open it "
-                                               "once while connected to save it on your device.");
     test::FakeHttpServer server;
     server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, tone(8000ms), "audio/wav"));
     server.on("GET", "/audio/missing.wav", test::FakeResponse::text(404, "Not found"));
@@ -120,8 +126,8 @@ TEST(PlayerPlayback, AFailedLoadWhileARecordingPlaysStopsItAndKeepsItsSentence) 
         QString address;
         QString sentence;
     } cases[] = {
-        {"a missing recording", server.url("/audio/missing.wav").toString(), loadFailure},
-        {"a body that is not audio", server.url("/audio/busy.wav").toString(), loadFailure},
+        {"a missing recording", server.url("/audio/missing.wav").toString(), kLoadFailure},
+        {"a body that is not audio", server.url("/audio/busy.wav").toString(), kLoadFailure},
         {"an address it cannot play", QStringLiteral("ftp://files.test/2.mp3"),
          QStringLiteral("Invalid audio URL for this track.")},
     };
@@ -155,15 +161,12 @@ TEST(PlayerPlayback, AFailedLoadWhileARecordingPlaysStopsItAndKeepsItsSentence) 
 // Moving on by itself into a surah whose recording is missing says so, as a chosen surah does.
 TEST(PlayerPlayback, AFailedLoadOfTheNextSurahIsSaid) {
     useGstreamer();
-    const QString loadFailure = QStringLiteral("Failed to load this recitation. If you are offline, open it "
-                                               "once while connected to save it on your device.");
     test::FakeHttpServer server;
     server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, tone(700ms), "audio/wav"));
     server.on("GET", "/audio/missing.wav", test::FakeResponse::text(404, "Not found"));
     const QString present = server.url("/audio/1.wav").toString();
     const QString missing = server.url("/audio/missing.wav").toString();
-    const Reciter verseReciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), QString(), QString(),
-                               std::nullopt, QStringLiteral("Murattal"), true, true, std::nullopt);
+    const Reciter verseReciter = versesReciter();
 
     for (const bool wholeSurah : {true, false}) {
         SCOPED_TRACE(wholeSurah ? "whole surah" : "verse by verse");
@@ -187,12 +190,12 @@ TEST(PlayerPlayback, AFailedLoadOfTheNextSurahIsSaid) {
             },
             20s))
             << "the next surah was loaded without a word";
-        EXPECT_EQ(notifier.state().error(), loadFailure);
+        EXPECT_EQ(notifier.state().error(), kLoadFailure);
         EXPECT_FALSE(player.hasSource());
 
         // The end of the first recording and the clear of the second do not take it away.
         test::spinFor(800ms);
-        EXPECT_EQ(notifier.state().error(), loadFailure);
+        EXPECT_EQ(notifier.state().error(), kLoadFailure);
         EXPECT_EQ(notifier.state().nowPlaying()->surah().id(), 2);
     }
 }
@@ -217,9 +220,7 @@ TEST(PlayerPlayback, AFailedLoadOfTheNextSurahIsSaidOnTheLiveServices) {
     plugins::QtAudioPlayer player;
     test::FakeMediaSession session;
     PlayerNotifier notifier(PlayerServices::live(api), &player, &session);
-    const Reciter reciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), QString(), QString(),
-                          std::nullopt, QStringLiteral("Murattal"), true, true, std::nullopt);
-    test::runTask(notifier.playFromVerse(test::FakePlayerBackend::surah(1), reciter, 1), 20s);
+    test::runTask(notifier.playFromVerse(test::FakePlayerBackend::surah(1), versesReciter(), 1), 20s);
     ASSERT_TRUE(test::waitUntil([&] { return notifier.state().isPlaying(); }, 10s));
     ASSERT_TRUE(test::waitUntil(
         [&] {
@@ -252,8 +253,7 @@ TEST(PlayerPlayback, TheChosenSpeedHoldsOnEveryRecordingThatFollows) {
         file.write(wav);
         local.append(QUrl::fromLocalFile(file.fileName()));
     }
-    const Reciter verseReciter(QStringLiteral("afs"), QStringLiteral("Mishary Alafasy"), QString(), QString(),
-                               std::nullopt, QStringLiteral("Murattal"), true, true, std::nullopt);
+    const Reciter verseReciter = versesReciter();
     const auto verses = [&](qint64 surah) {
         QList<Verse> list;
         for (int n = 1; n <= 3; ++n)
