@@ -30,6 +30,8 @@ public:
     virtual std::chrono::milliseconds position() const = 0;
     virtual std::chrono::milliseconds bufferedPosition() const = 0;
     virtual double speed() const = 0;
+    // The output's loudness, 0 (silent) to 1 (full); it holds across sources.
+    virtual double volume() const = 0;
     // Absent until the source reports a length above zero.
     virtual std::optional<std::chrono::milliseconds> duration() const = 0;
     virtual ProcessingState processingState() const = 0;
@@ -52,6 +54,8 @@ public:
     virtual QCoro::Task<void> seek(std::chrono::milliseconds position) = 0;
     virtual QCoro::Task<void> setSpeed(double speed) = 0;
     virtual QCoro::Task<void> setLoopMode(LoopMode mode) = 0;
+    // Held to 0..1.
+    virtual QCoro::Task<void> setVolume(double volume) = 0;
     // Releases the playback resources and returns to idle at speed 1 without loop; a later
     // source brings them back.
     virtual void dispose() = 0;
@@ -61,6 +65,7 @@ Q_SIGNALS:
     void positionChanged(std::chrono::milliseconds position);
     void bufferedPositionChanged(std::chrono::milliseconds position);
     void speedChanged(double speed);
+    void volumeChanged(double volume);
     void durationChanged(std::optional<std::chrono::milliseconds> duration);
     void processingStateChanged(vorlan::platform::AudioPlayer::ProcessingState state);
     // A playback failure after loading (or while playing): code is a short machine-readable

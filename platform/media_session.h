@@ -54,6 +54,7 @@ struct MediaPlaybackState {
     // The track's length when the media item does not carry one.
     std::optional<std::chrono::milliseconds> duration;
     double speed = 1.0;
+    double volume = 1.0;
     AudioPlayer::LoopMode loopMode = AudioPlayer::LoopMode::Off;
     MediaControls controls;
 
@@ -91,6 +92,8 @@ Q_SIGNALS:
     void seekByRequested(std::chrono::milliseconds offset);
     // Play at this speed, already within the session's allowed range.
     void rateRequested(double rate);
+    // Play this loud, already within 0..1.
+    void volumeRequested(double volume);
     void loopModeRequested(vorlan::platform::AudioPlayer::LoopMode mode);
 };
 

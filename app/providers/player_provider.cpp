@@ -191,6 +191,7 @@ void PlayerNotifier::initListeners() {
     connect(m_player, &AudioPlayer::bufferedPositionChanged, this,
             [this](milliseconds position) { report({.bufferedPosition = position}); });
     connect(m_player, &AudioPlayer::speedChanged, this, [this](double speed) { report({.speed = speed}); });
+    connect(m_player, &AudioPlayer::volumeChanged, this, [this] { publishToSession(); });
     connect(m_player, &AudioPlayer::durationChanged, this, [this](std::optional<milliseconds> duration) {
         if (duration)
             report({.duration = *duration});
@@ -236,6 +237,10 @@ void PlayerNotifier::connectSession() {
     });
     connect(m_session, &MediaSession::rateRequested, this,
             [this](double rate) { runDetached(setSpeed(rate), logAs(QStringLiteral("speed change"))); });
+    connect(m_session, &MediaSession::volumeRequested, this, [this](double volume) {
+        if (m_player)
+            runDetached(m_player->setVolume(volume), logAs(QStringLiteral("volume change")));
+    });
     connect(m_session, &MediaSession::loopModeRequested, this, [this](platform::AudioPlayer::LoopMode mode) {
         switch (mode) {
         case platform::AudioPlayer::LoopMode::Off:
@@ -264,6 +269,7 @@ void PlayerNotifier::publishToSession() {
     if (m_state.duration() > 0ms)
         shown.duration = m_state.duration();
     shown.speed = m_state.speed();
+    shown.volume = m_player ? m_player->volume() : 1.0;
     switch (m_state.loopMode()) {
     case PlayerLoopMode::Off:
         shown.loopMode = platform::AudioPlayer::LoopMode::Off;

@@ -20,6 +20,27 @@ Item {
         id: ps
         player: screen.player
         onMessage: text => toast.show(text)
+        // A failure stands at the end of the page; it is scrolled into view where it appears, and
+        // kept there while the page above it settles, until the user moves the page.
+        onErrorChanged: {
+            screen.holdErrorInView = showError
+            if (showError)
+                revealLater.restart()
+        }
+    }
+
+    property bool holdErrorInView: false
+
+    // After the bindings that show the box have run.
+    Timer {
+        id: revealLater
+        interval: 0
+        onTriggered: {
+            if (!ps.showError || !screen.holdErrorInView)
+                return
+            content.forceLayout()
+            reveal.show(errorBox)
+        }
     }
 
     Rectangle {
@@ -131,8 +152,11 @@ Item {
             contentHeight: content.height + 40
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            onMovementStarted: screen.holdErrorInView = false
+            onContentHeightChanged: if (screen.holdErrorInView) revealLater.restart()
 
             FocusReveal {
+                id: reveal
                 flickable: scroller
             }
 
@@ -489,6 +513,7 @@ Item {
 
                 // The last failure of playback.
                 Rectangle {
+                    id: errorBox
                     objectName: "playerErrorBox"
                     visible: ps.showError
                     width: parent.width

@@ -120,6 +120,10 @@ Item {
                 required property string modelData
                 required property int index
                 readonly property bool isCurrent: index === row.current
+                // The ink stands inside the word's box, so the row's spacing parts inks, not advances.
+                readonly property var ink: spot.inkOverhang(modelData, font.pixelSize, isCurrent)
+                leftPadding: ink.left
+                rightPadding: ink.right
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 text: modelData
                 textFormat: Text.PlainText

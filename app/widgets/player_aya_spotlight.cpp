@@ -5,6 +5,12 @@
 #include "app/screens/quran_reader/quran_fonts.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <cmath>
+
 namespace vorlan {
 
 QString spotlightFontFamily() {
@@ -13,6 +19,34 @@ QString spotlightFontFamily() {
 }
 
 PlayerAyaSpotlightState::PlayerAyaSpotlightState(QObject *parent) : QObject(parent) {}
+
+QVariantMap PlayerAyaSpotlightState::inkOverhang(const QString &word, qreal pixelSize, bool bold) const {
+    QFont font(spotlightFontFamily());
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    QTextLayout layout(word, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    qreal left = 0;
+    qreal right = 0;
+    if (line.isValid()) {
+        const qreal advance = line.naturalTextWidth();
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> places = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
+                const QRectF ink = raw.boundingRect(glyphs[i]).translated(places[i]);
+                if (ink.isEmpty())
+                    continue;
+                left = std::max(left, -ink.left());
+                right = std::max(right, ink.right() - advance);
+            }
+        }
+    }
+    return {{QStringLiteral("left"), std::ceil(left)}, {QStringLiteral("right"), std::ceil(right)}};
+}
 
 void PlayerAyaSpotlightState::setPlayer(PlayerNotifier *player) {
     if (m_player == player)

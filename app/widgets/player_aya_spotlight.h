@@ -69,6 +69,10 @@ public:
     const QStringList &previousWindowWords() const { return m_previousWords; }
     int previousWordOffset() const { return m_previousOffset; }
     QString fontFamily() const { return spotlightFontFamily(); }
+    // How far a word's ink reaches beyond its advance on the left and right ("left", "right",
+    // whole pixels): the tails and marks of an Arabic face may, and a row spaced by advances alone
+    // would draw a word over its neighbour.
+    Q_INVOKABLE QVariantMap inkOverhang(const QString &word, qreal pixelSize, bool bold) const;
     // The key the card loads for, none while it is hidden by its item.
     const std::optional<PlayerSpotlightKey> &key() const { return m_key; }
 

@@ -75,6 +75,7 @@ public:
     void setPosition(qint64 ms) override { m_player.setPosition(ms); }
     void setPlaybackRate(qreal rate) override { m_player.setPlaybackRate(rate); }
     void setLooping(bool repeat) override { m_player.setLoops(repeat ? int(QMediaPlayer::Infinite) : 1); }
+    void setVolume(double volume) override { m_output.setVolume(float(volume)); }
     PipelineError error() const override { return errorOf(m_player.error()); }
     QString errorString() const override { return m_player.errorString(); }
     qint64 bufferedUntil() const override {

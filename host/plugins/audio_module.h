@@ -37,6 +37,8 @@ public:
     virtual void setPosition(qint64 ms) = 0;
     virtual void setPlaybackRate(qreal rate) = 0;
     virtual void setLooping(bool repeat) = 0;
+    // 0..1 on the pipeline's own output.
+    virtual void setVolume(double volume) = 0;
     virtual PipelineError error() const = 0;
     virtual QString errorString() const = 0;
     // The end of the buffered range in ms, or -1 where the backend knows none.

@@ -162,11 +162,12 @@ QVariantMap MprisMediaSession::playerProperties() const {
         {QStringLiteral("PlaybackStatus"), playbackStatus()},
         {QStringLiteral("LoopStatus"), loopStatus()},
         {QStringLiteral("Rate"), rate()},
+        {QStringLiteral("Volume"), volume()},
         {QStringLiteral("Metadata"), metadata()},
         {QStringLiteral("CanGoNext"), controls.next},
         {QStringLiteral("CanGoPrevious"), controls.previous},
-        {QStringLiteral("CanPlay"), controls.play},
-        {QStringLiteral("CanPause"), controls.pause},
+        {QStringLiteral("CanPlay"), canPlayOrPause()},
+        {QStringLiteral("CanPause"), canPlayOrPause()},
         {QStringLiteral("CanSeek"), controls.seek},
     };
 }
@@ -246,6 +247,11 @@ void MprisMediaSession::requestRate(double rate) {
         return;
     }
     Q_EMIT rateRequested(std::clamp(rate, kMinimumRate, kMaximumRate));
+}
+
+void MprisMediaSession::requestVolume(double volume) {
+    if (!std::isnan(volume))
+        Q_EMIT volumeRequested(std::clamp(volume, 0.0, 1.0));
 }
 
 void MprisMediaSession::requestLoopStatus(const QString &status) {

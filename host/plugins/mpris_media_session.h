@@ -46,8 +46,12 @@ public:
     QVariantMap metadata() const;
     qlonglong positionMicroseconds() const;
     double rate() const { return m_state.speed; }
+    double volume() const { return m_state.volume; }
     QString loopStatus() const;
     bool canControl() const { return true; }
+    // CanPlay and CanPause belong to the track, not to whether it plays now: clients (playerctl
+    // among them) skip a player that cannot play, so both hold while either control works.
+    bool canPlayOrPause() const { return m_state.controls.play || m_state.controls.pause; }
     void requestPlay();
     void requestPause();
     void requestPlayPause();
@@ -56,6 +60,8 @@ public:
     void requestPrevious();
     void requestSeekBy(qlonglong offsetMicroseconds);
     void requestRate(double rate);
+    // Held to 0..1; a value that is not a number is ignored.
+    void requestVolume(double volume);
     // "None", "Playlist" or "Track"; anything else is ignored.
     void requestLoopStatus(const QString &status);
     void requestSetPosition(const QString &trackId, qlonglong positionMicroseconds);

@@ -32,7 +32,11 @@ QVariantMap MprisPlayerAdaptor::metadata() const {
 }
 
 double MprisPlayerAdaptor::volume() const {
-    return 1.0;
+    return m_session->volume();
+}
+
+void MprisPlayerAdaptor::setVolume(double volume) {
+    m_session->requestVolume(volume);
 }
 
 qlonglong MprisPlayerAdaptor::position() const {
@@ -56,11 +60,11 @@ bool MprisPlayerAdaptor::canGoPrevious() const {
 }
 
 bool MprisPlayerAdaptor::canPlay() const {
-    return m_session->playbackState().controls.play;
+    return m_session->canPlayOrPause();
 }
 
 bool MprisPlayerAdaptor::canPause() const {
-    return m_session->playbackState().controls.pause;
+    return m_session->canPlayOrPause();
 }
 
 bool MprisPlayerAdaptor::canSeek() const {

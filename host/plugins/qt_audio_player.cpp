@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <coroutine>
 
 namespace vorlan::plugins {
@@ -100,7 +102,10 @@ void QtAudioPlayer::startPipeline(AudioModule &module) {
     events.buffer = [this] { updateBuffered(); };
     events.error = [this](PipelineError error, const QString &message) { onError(error, message); };
     m_player = module.createPipeline(std::move(events));
+    m_running = false;
+    m_ratePending = m_speed != 1.0;
     m_player->setLooping(loops(m_loopMode));
+    m_player->setVolume(m_volume);
 }
 
 // Whatever the old pipeline still reports goes nowhere.
@@ -182,20 +187,22 @@ QCoro::Task<void> QtAudioPlayer::clearSource() {
 QCoro::Task<void> QtAudioPlayer::play() {
     requireSource(hasSource() && m_player);
     m_player->play();
-    // A rate given before the source was set never reaches Qt 6.4's pipeline; once playing it does.
-    m_player->setPlaybackRate(m_speed);
     co_return;
 }
 
 QCoro::Task<void> QtAudioPlayer::pause() {
-    if (m_player && hasSource())
+    if (m_player && hasSource()) {
+        m_running = false;
         m_player->pause();
+    }
     co_return;
 }
 
 QCoro::Task<void> QtAudioPlayer::stop() {
-    if (m_player && hasSource())
+    if (m_player && hasSource()) {
+        m_running = false;
         m_player->stop();
+    }
     co_return;
 }
 
@@ -211,9 +218,13 @@ QCoro::Task<void> QtAudioPlayer::setSpeed(double speed) {
     if (!(speed > 0.0))
         throw platform::PlatformError(QStringLiteral("invalid_speed"),
                                       QStringLiteral("speed must be above zero, not %1").arg(speed));
-    if (m_player)
+    // Qt 6.4 changes the rate with a seek. Asked of a pipeline that is not yet running (just
+    // loaded, paused or still starting to play) the seek is lost or stalls a stream, while the
+    // player goes on answering the new rate; so the pipeline is given it once it runs.
+    if (m_player && m_running)
         m_player->setPlaybackRate(speed);
-    // Without a pipeline there is no report to wait for; play hands the speed to the next one.
+    else
+        m_ratePending = true;
     setSpeedValue(speed);
     co_return;
 }
@@ -222,6 +233,20 @@ QCoro::Task<void> QtAudioPlayer::setLoopMode(LoopMode mode) {
     m_loopMode = mode;
     if (m_player)
         m_player->setLooping(loops(mode));
+    co_return;
+}
+
+QCoro::Task<void> QtAudioPlayer::setVolume(double volume) {
+    if (std::isnan(volume))
+        throw platform::PlatformError(QStringLiteral("invalid_volume"),
+                                      QStringLiteral("volume is not a number"));
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (m_player)
+        m_player->setVolume(volume);
+    if (m_volume != volume) {
+        m_volume = volume;
+        Q_EMIT volumeChanged(volume);
+    }
     co_return;
 }
 
@@ -288,11 +313,18 @@ void QtAudioPlayer::onError(PipelineError error, const QString &message) {
 }
 
 void QtAudioPlayer::onPlaybackState(bool playing) {
+    if (!playing)
+        m_running = false;
     setPlaying(playing);
 }
 
 void QtAudioPlayer::onPosition(qint64 position) {
     setPosition(milliseconds(position));
+    if (m_playing && position > 0 && !m_running) {
+        m_running = true;
+        if (std::exchange(m_ratePending, false))
+            m_player->setPlaybackRate(m_speed);
+    }
     updateBuffered();
 }
 
@@ -302,7 +334,9 @@ void QtAudioPlayer::onDuration(qint64 duration) {
 }
 
 void QtAudioPlayer::onRate(qreal rate) {
-    setSpeedValue(rate);
+    // Until the chosen speed has reached the pipeline, what it reports is not that speed.
+    if (!m_ratePending)
+        setSpeedValue(rate);
 }
 
 // Qt reports a time range only where the backend knows one; a local file is all there, and of

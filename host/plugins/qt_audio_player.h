@@ -25,6 +25,7 @@ public:
     std::chrono::milliseconds position() const override { return m_position; }
     std::chrono::milliseconds bufferedPosition() const override { return m_bufferedPosition; }
     double speed() const override { return m_speed; }
+    double volume() const override { return m_volume; }
     std::optional<std::chrono::milliseconds> duration() const override { return m_duration; }
     ProcessingState processingState() const override { return m_processingState; }
     LoopMode loopMode() const override { return m_loopMode; }
@@ -40,6 +41,7 @@ public:
     QCoro::Task<void> seek(std::chrono::milliseconds position) override;
     QCoro::Task<void> setSpeed(double speed) override;
     QCoro::Task<void> setLoopMode(LoopMode mode) override;
+    QCoro::Task<void> setVolume(double volume) override;
     void dispose() override;
 
     struct PendingLoad;
@@ -75,6 +77,10 @@ private:
     platform::MediaItem m_item;
     // One failure often arrives as several errors; only the first of a source is reported.
     bool m_failureSeen = false;
+    // The pipeline has reported a position while playing since it last started or resumed.
+    bool m_running = false;
+    // The chosen speed still has to reach the pipeline; it is given once playback runs.
+    bool m_ratePending = false;
 
     bool m_playing = false;
     std::chrono::milliseconds m_position{0};
@@ -83,6 +89,7 @@ private:
     ProcessingState m_processingState = ProcessingState::Idle;
     LoopMode m_loopMode = LoopMode::Off;
     double m_speed = 1.0;
+    double m_volume = 1.0;
 };
 
 } // namespace vorlan::plugins

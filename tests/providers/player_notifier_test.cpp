@@ -927,7 +927,7 @@ TEST_F(PlayerNotifierTest, TheSessionShowsTheStateWithTheControlsThatWork) {
     EXPECT_EQ(shown.controls, platform::MediaControls{});
 }
 
-TEST_F(PlayerNotifierTest, TheSessionSetsTheSpeedAndTheLoopMode) {
+TEST_F(PlayerNotifierTest, TheSessionSetsTheSpeedTheLoopModeAndTheVolume) {
     begin({Start::Verse, 2, 0});
     using Loop = platform::AudioPlayer::LoopMode;
     const struct {
@@ -936,6 +936,7 @@ TEST_F(PlayerNotifierTest, TheSessionSetsTheSpeedAndTheLoopMode) {
         double speed;
         PlayerLoopMode loop;
         Loop shown;
+        double volume = 1.0;
     } cases[] = {
         {[&] { Q_EMIT session.rateRequested(1.25); }, "speed 1.25", 1.25, PlayerLoopMode::Off, Loop::Off},
         {[&] { Q_EMIT session.rateRequested(4.0); }, "speed 2", 2.0, PlayerLoopMode::Off, Loop::Off},
@@ -945,6 +946,8 @@ TEST_F(PlayerNotifierTest, TheSessionSetsTheSpeedAndTheLoopMode) {
          Loop::All},
         {[&] { Q_EMIT session.loopModeRequested(Loop::Off); }, "loop Off", 2.0, PlayerLoopMode::Off,
          Loop::Off},
+        {[&] { Q_EMIT session.volumeRequested(0.4); }, "volume 0.4", 2.0, PlayerLoopMode::Off, Loop::Off,
+         0.4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.call);
@@ -955,6 +958,7 @@ TEST_F(PlayerNotifierTest, TheSessionSetsTheSpeedAndTheLoopMode) {
         EXPECT_EQ(state().loopMode(), c.loop);
         EXPECT_EQ(session.playbackState().speed, c.speed);
         EXPECT_EQ(session.playbackState().loopMode, c.shown);
+        EXPECT_EQ(session.playbackState().volume, c.volume);
     }
 }
 

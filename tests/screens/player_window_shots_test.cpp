@@ -11,6 +11,7 @@
 #include "fake_audio_player.h"
 #include "fake_http_server.h"
 #include "fake_preference_store.h"
+#include "host/window_frame.h"
 #include "private_session_bus.h"
 #include "qml_harness.h"
 #include "scoped_plugin.h"
@@ -22,6 +23,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,8 +46,8 @@ TEST(PlayerWindowShots, RunInARealWindowInBothThemes) {
     // A bus of its own: the window process never meets another test's peers.
     const test::ChildSuiteRun child = test::runChildSuite(kChildFlag, QStringLiteral("PlayerShotsChild.*"));
     ASSERT_TRUE(test::childSuitePassed(child));
-    const char *const shots[] = {"player-screen", "player-screen-lower", "player-options", "now-playing-bar",
-                                 "player-empty"};
+    const char *const shots[] = {"player-screen",   "player-screen-lower", "player-options",
+                                 "now-playing-bar", "player-empty",        "player-error"};
     EXPECT_TRUE(test::shotsInBothThemes(kShotsDir, shots));
     EXPECT_TRUE(QFile::exists(kShotsDir + "/player-screen-rtl-dark.png"));
 }
@@ -60,6 +63,9 @@ ApiService &timingsBackend() {
                   {"verseNumber": 3, "fromMs": 12000, "toMs": 18000}, {"verseNumber": 4, "fromMs": 18000, "toMs": 24000},
                   {"verseNumber": 5, "fromMs": 24000, "toMs": 30000}, {"verseNumber": 6, "fromMs": 30000, "toMs": 38000},
                   {"verseNumber": 7, "fromMs": 38000, "toMs": 47000}]})"));
+        s->on("GET", "/api/v1/audio/chapter-timings/afs/6",
+              test::FakeResponse::json(200, R"({"compatible": true, "verses": [
+                  {"verseNumber": 1, "fromMs": 0, "toMs": 20000}, {"verseNumber": 2, "fromMs": 20000, "toMs": 40000}]})"));
         return s;
     }();
     static ApiService *api = new ApiService(server->baseUrl().toString());
@@ -104,11 +110,14 @@ protected:
         test::spinFor(250ms); // the theme change animates
     }
 
-    void openApp() {
-        harness = std::make_unique<test::QmlHarness>(QSize(1180, 900));
-        ASSERT_NE(
-            harness->loadInline("import QtQuick\nimport Vorlan\nQuranPlayerApp { width: 1180; height: 900 }"),
-            nullptr)
+    void openApp(QSize size = QSize(1180, 900)) {
+        harness = std::make_unique<test::QmlHarness>(size);
+        ASSERT_NE(harness->loadInline(QStringLiteral("import QtQuick\nimport Vorlan\n"
+                                                     "QuranPlayerApp { width: %1; height: %2 }")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .toUtf8()),
+                  nullptr)
             << harness->errors().toStdString();
         ASSERT_TRUE(harness->showAndWaitForFrame());
         // Keys reach the focused item only in the active window.
@@ -132,6 +141,25 @@ protected:
     }
 
     QQuickItem *find(const QString &name) { return harness->find(name); }
+
+    void click(const QString &name) {
+        QQuickItem *item = find(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // All of the item lies in the part of the page the scroller shows.
+    bool inView(const QString &name) {
+        harness->grab(); // lays out and draws what is pending
+        QQuickItem *item = find(name);
+        QQuickItem *scroller = find("playerScroller");
+        if (!item || !scroller || !item->isVisible() || item->height() <= 0)
+            return false;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        return view.contains(box) && QRectF(QPointF(), harness->view().size()).contains(view);
+    }
 
     // The item is drawn, and all of it lies inside the window.
     void expectShownInside(const QString &name) {
@@ -167,6 +195,12 @@ protected:
     test::FakeAudioPlayer audio;
     std::unique_ptr<test::QmlHarness> harness;
 };
+
+// The X screen the tests run on (xvfb-run -s "-screen 0 1920x1080x24").
+QSize harnessScreenSize() {
+    return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
+                                            : QSize(1920, 1080);
+}
 
 struct ThemeCase {
     ThemeMode mode;
@@ -268,6 +302,148 @@ TEST_F(PlayerShotsChild, ThePlayerScreenShowsItsControlsInsideTheWindow) {
         EXPECT_FALSE(find("jumpCard")->isVisible());
         save("player-screen-full", theme.name);
 
+        harness.reset();
+        test::runTask(player()->closePlayer());
+    }
+}
+
+// A failed load is said where the user looks, whether the user moved on or playback did, at the
+// window's smallest size.
+TEST_F(PlayerShotsChild, AFailedLoadIsBroughtIntoView) {
+    for (const ThemeCase &theme : kThemes) {
+        for (const bool byItself : {false, true}) {
+            SCOPED_TRACE(std::string(theme.name) + (byItself ? ", moving on by itself" : ", next tapped"));
+            AppRouter::instance().go("/");
+            useTheme(theme.mode);
+            openApp(host::kMinimumWindowSize);
+            playFatihah(); // its last verse: next is Al-Baqarah
+            AppRouter::instance().push("/player");
+            waitForPlayerPage();
+            ASSERT_FALSE(inView("playerErrorBox"));
+
+            audio.loadFailures = {QStringLiteral("resource")};
+            if (byItself)
+                audio.complete();
+            else
+                click("nextTrack");
+            ASSERT_TRUE(test::waitUntil([&] { return inView("playerErrorBox"); }))
+                << "the error box is out of sight";
+            // The page above settles once the new surah's verse card has loaded; the box stays.
+            QObject *spot = find("playerSpotlight")->property("spotlight").value<QObject *>();
+            ASSERT_TRUE(test::waitUntil([&] {
+                return spot->property("verseNumber").toInt() == 1 && find("spotlightWords") &&
+                       (find("spotlightWords")->isVisible() || find("spotlightWholeText")->isVisible());
+            }));
+            ASSERT_TRUE(test::waitUntil([&] { return inView("playerErrorBox"); }))
+                << "the error box went out of sight";
+            EXPECT_EQ(player()->state().nowPlaying()->surah().id(), 2);
+            const QString shown = find("playerErrorText")->property("text").toString();
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown, player()->state().error().value_or(QString()));
+            if (byItself)
+                save("player-error", theme.name);
+            harness.reset();
+            test::runTask(player()->closePlayer());
+        }
+    }
+}
+
+// The columns of `area` where `shot` differs from `bare`: the ink of what only `shot` draws.
+std::optional<std::pair<int, int>> inkColumns(const QImage &bare, const QImage &shot, const QRect &area) {
+    std::optional<std::pair<int, int>> columns;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor a = bare.pixelColor(x, y);
+            const QColor b = shot.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) <
+                24)
+                continue;
+            columns = columns ? std::pair{std::min(columns->first, x), std::max(columns->second, x)}
+                              : std::pair{x, x};
+            break;
+        }
+    }
+    return columns;
+}
+
+// In whole-surah mode, at every word of verses whose words carry long tails and marks, the painted
+// enlarged word keeps clear of the painted words beside it, at the window's smallest size and at
+// the screen's full size.
+TEST_F(PlayerShotsChild, TheSpotlightsEnlargedWordKeepsClearOfItsNeighbours) {
+    const Surah anam(6, QStringLiteral(u"الأنعام"), QStringLiteral("Al-An'am"), QStringLiteral("The Cattle"),
+                     165, 7, QStringLiteral("meccan"));
+    const Reciter reciter(QStringLiteral("afs"), QStringLiteral("Mishary Rashid Alafasy"), QString(),
+                          QStringLiteral("Kuwait"), std::nullopt, QStringLiteral("Murattal"), true, true,
+                          std::nullopt);
+    const QSize screen = harnessScreenSize();
+    for (const QSize size : {host::kMinimumWindowSize, screen}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        AppRouter::instance().go("/");
+        useTheme(ThemeMode::Dark);
+        openApp(size);
+        audio.durationOnLoad = 60s;
+        test::runTask(player()->playSurah(anam, reciter));
+        AppRouter::instance().push("/player");
+        waitForPlayerPage();
+        // The timings give each of the first two verses 20 s.
+        for (const int verse : {1, 2}) {
+            SCOPED_TRACE(verse);
+            const qint64 verseStart = 20000 * (verse - 1);
+            audio.reportPosition(std::chrono::milliseconds(verseStart + 10));
+            QQuickItem *row = nullptr;
+            QObject *spot = find("playerSpotlight")->property("spotlight").value<QObject *>();
+            ASSERT_TRUE(test::waitUntil([&] {
+                row = find("spotlightWords");
+                return row && row->isVisible() && spot->property("verseNumber").toInt() == verse;
+            }));
+            const auto words = [&] {
+                QList<QQuickItem *> texts;
+                for (QQuickItem *child : row->childItems())
+                    if (child->inherits("QQuickText"))
+                        texts.append(child);
+                return texts;
+            };
+            const int count = spot->property("text")
+                                  .toString()
+                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                                  .size();
+            ASSERT_GE(count, 6);
+            for (int word = 0; word < count; ++word) {
+                SCOPED_TRACE(word);
+                audio.reportPosition(
+                    std::chrono::milliseconds(verseStart + 20000 * (2 * word + 1) / (2 * count)));
+                // The new row has faded in.
+                ASSERT_TRUE(test::waitUntil([&] {
+                    const QList<QQuickItem *> texts = words();
+                    return row->opacity() == 1.0 && row->scale() == 1.0 && texts.size() >= 2 &&
+                           std::ranges::any_of(
+                               texts, [](QQuickItem *t) { return t->property("isCurrent").toBool(); });
+                }));
+                const QList<QQuickItem *> texts = words();
+                QRect area = row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).toAlignedRect();
+                area.adjust(-60, -30, 60, 30);
+                area &= QRect(QPoint(), harness->view().size());
+                for (QQuickItem *text : texts)
+                    text->setOpacity(0);
+                const QImage bare = harness->grab();
+                QList<std::pair<int, int>> inks;
+                for (QQuickItem *text : texts) {
+                    text->setOpacity(1);
+                    const auto ink = inkColumns(bare, harness->grab(), area);
+                    text->setOpacity(0);
+                    ASSERT_TRUE(ink) << "a word draws nothing";
+                    inks.append(*ink);
+                }
+                for (QQuickItem *text : texts)
+                    text->setOpacity(1);
+                // Right to left: each word's ink ends before the one read before it begins.
+                for (qsizetype i = 1; i < inks.size(); ++i)
+                    EXPECT_LT(inks[i].second, inks[i - 1].first)
+                        << "\"" << texts[i - 1]->property("text").toString().toStdString() << "\" and \""
+                        << texts[i]->property("text").toString().toStdString() << "\" overlap";
+            }
+        }
         harness.reset();
         test::runTask(player()->closePlayer());
     }

@@ -35,6 +35,7 @@ public:
     std::chrono::milliseconds position() const override { return m_position; }
     std::chrono::milliseconds bufferedPosition() const override { return m_buffered; }
     double speed() const override { return m_speed; }
+    double volume() const override { return m_volume; }
     std::optional<std::chrono::milliseconds> duration() const override { return m_duration; }
     ProcessingState processingState() const override { return m_state; }
     LoopMode loopMode() const override { return m_loop; }
@@ -139,6 +140,12 @@ public:
         m_loop = mode;
         co_return;
     }
+    QCoro::Task<void> setVolume(double volume) override {
+        calls << QStringLiteral("volume %1").arg(volume);
+        m_volume = volume;
+        Q_EMIT volumeChanged(volume);
+        co_return;
+    }
     void dispose() override {
         calls << QStringLiteral("dispose");
         interruptHeld();
@@ -208,6 +215,7 @@ private:
     std::chrono::milliseconds m_buffered{0};
     std::optional<std::chrono::milliseconds> m_duration;
     double m_speed = 1.0;
+    double m_volume = 1.0;
     ProcessingState m_state = ProcessingState::Idle;
     LoopMode m_loop = LoopMode::Off;
 };

@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vorlan::test {
 namespace {
 
@@ -15,6 +17,8 @@ QByteArray reasonPhrase(int status) {
         return "Created";
     case 204:
         return "No Content";
+    case 206:
+        return "Partial Content";
     case 301:
         return "Moved Permanently";
     case 302:
@@ -107,6 +111,35 @@ FakeResponse FakeResponse::closeBeforeReply() {
     return response;
 }
 
+FakeResponse FakeResponse::media(const QByteArray &body, const QByteArray &contentType) {
+    return text(200, body, contentType).withHeader("Accept-Ranges", "bytes");
+}
+
+namespace {
+// The slice a range request asks of a response that offers ranges; others as they are.
+FakeResponse rangeOf(FakeResponse response, const FakeRequest &request) {
+    const QByteArray range = request.headers.value("range");
+    const bool offers = std::any_of(response.headers.cbegin(), response.headers.cend(), [](const auto &h) {
+        return h.first.compare("Accept-Ranges", Qt::CaseInsensitive) == 0;
+    });
+    if (!offers || response.status != 200 || !range.startsWith("bytes="))
+        return response;
+    const QList<QByteArray> ends = range.mid(6).split('-');
+    const qsizetype size = response.body.size();
+    bool ok = false;
+    const qsizetype from = ends.value(0).toLongLong(&ok);
+    if (!ok || from >= size)
+        return response;
+    qsizetype to = ends.value(1).isEmpty() ? size - 1 : ends.value(1).toLongLong(&ok);
+    to = std::min(ok ? to : size - 1, size - 1);
+    response.status = 206;
+    response.body = response.body.mid(from, to - from + 1);
+    response.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' +
+                                                  QByteArray::number(to) + '/' + QByteArray::number(size)});
+    return response;
+}
+} // namespace
+
 FakeResponse &FakeResponse::withHeader(const QByteArray &name, const QByteArray &value) {
     headers.append({name, value});
     return *this;
@@ -194,7 +227,7 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket) {
     Q_EMIT requestReceived(request);
     // One request per connection: stop reading further ones from this socket.
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    respond(socket, answerFor(request));
+    respond(socket, rangeOf(answerFor(request), request));
 }
 
 FakeResponse FakeHttpServer::answerFor(const FakeRequest &request) {

@@ -53,6 +53,9 @@ struct FakeResponse {
     static FakeResponse json(int status, const QByteArray &body);
     static FakeResponse text(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain");
+    // A file served as a media server serves it: it answers byte ranges ("Range: bytes=a-b")
+    // with 206 and the slice, so that a player can seek in it.
+    static FakeResponse media(const QByteArray &body, const QByteArray &contentType);
     static FakeResponse hang();
     static FakeResponse closeBeforeReply();
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value);

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace vorlan::plugins {
@@ -311,6 +312,9 @@ TEST_F(MprisMediaSessionTest, RateAndLoopStatusAreSetFromOutside) {
         {"LoopStatus", "variant:string:Playlist", "loop All"},
         {"LoopStatus", "variant:string:None", "loop Off"},
         {"LoopStatus", "variant:string:Shuffle", nullptr},
+        {"Volume", "variant:double:0.5", "volume 0.5"},
+        {"Volume", "variant:double:1.7", "volume 1"},
+        {"Volume", "variant:double:-0.2", "volume 0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.property) + " " + c.value);
@@ -324,6 +328,8 @@ TEST_F(MprisMediaSessionTest, RateAndLoopStatusAreSetFromOutside) {
         });
         QObject::connect(session.get(), &platform::MediaSession::pauseRequested, &context,
                          [&] { fired << "pause"; });
+        QObject::connect(session.get(), &platform::MediaSession::volumeRequested, &context,
+                         [&](double volume) { fired << QStringLiteral("volume %1").arg(volume); });
         ASSERT_TRUE(callFromOutside(
             "org.freedesktop.DBus.Properties.Set",
             {QStringLiteral("string:") + kPlayer, QStringLiteral("string:") + c.property, c.value}))
@@ -334,6 +340,88 @@ TEST_F(MprisMediaSessionTest, RateAndLoopStatusAreSetFromOutside) {
     // What is shown stays what the app publishes.
     EXPECT_EQ(property(kPlayer, "Rate").toDouble(), 1.0);
     EXPECT_EQ(property(kPlayer, "LoopStatus").toString(), "None");
+    EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 1.0);
+
+    // The volume the app applies is shown and announced.
+    const qsizetype before = watcher.changes.size();
+    auto quieter = playingAt(20s);
+    quieter.volume = 0.5;
+    session->setPlaybackState(quieter);
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.namesSince(before).contains("Volume"); }));
+    EXPECT_EQ(watcher.changes.last().changed.value("Volume").toDouble(), 0.5);
+    EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 0.5);
+}
+
+// playerctl, a client none of us wrote, reads and drives the session under the app's own name.
+TEST_F(MprisMediaSessionTest, PlayerctlReadsAndDrivesTheSession) {
+    if (QStandardPaths::findExecutable("playerctl").isEmpty())
+        GTEST_SKIP() << "playerctl is not installed (scripts/apt-packages.txt lists it)";
+    const QString name = QString::fromLatin1(MprisMediaSession::kDefaultService);
+    MprisMediaSession app(name, bus.connect(), cache.path(), &databases);
+    test::runTask(app.configure({}));
+    PropertiesWatcher appWatcher;
+    ASSERT_TRUE(observer.connect(name, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                 &appWatcher, SLOT(onChanged(QString, QVariantMap, QStringList))));
+
+    const auto playerctl = [&](const QStringList &args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        process.setProcessEnvironment(env);
+        process.start("playerctl", QStringList{"--player=" + name.section('.', -1)} + args);
+        EXPECT_TRUE(test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15s));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 0) << args.join(' ').toStdString() << ": " << err.toStdString();
+        return out;
+    };
+
+    // As the app publishes them: playing offers pause only, paused offers play only.
+    const auto shownAs = [](bool playing) {
+        auto state = playingAt(12s);
+        state.playing = playing;
+        state.controls.play = !playing;
+        state.controls.pause = playing;
+        return state;
+    };
+    for (const bool withArtwork : {false, true}) {
+        SCOPED_TRACE(withArtwork ? "with artwork" : "without artwork");
+        platform::MediaItem item = fatiha();
+        if (withArtwork) {
+            const QString art = cache.file("art.png");
+            QFile file(art);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(pngBytes(8, 8));
+            file.close();
+            item.artUri = QUrl::fromLocalFile(art);
+        }
+        test::runTask(app.setMediaItem(item));
+        app.setPlaybackState(shownAs(true));
+
+        const QString table = playerctl({"metadata"});
+        for (const char *line : {"xesam:title", "Al-Fatiha", "xesam:album", "Full Surah", "xesam:artist",
+                                 "Mishary Alafasy", "mpris:length", "45000000", "mpris:trackid"})
+            EXPECT_TRUE(table.contains(QString::fromUtf8(line))) << line << " in\n" << table.toStdString();
+        EXPECT_EQ(table.contains("mpris:artUrl"), withArtwork) << table.toStdString();
+        EXPECT_EQ(playerctl({"metadata", "--format", "{{artist}} - {{title}}"}).trimmed(),
+                  "Mishary Alafasy - Al-Fatiha");
+        EXPECT_EQ(playerctl({"status"}).trimmed(), "Playing");
+        app.setPlaybackState(shownAs(false));
+        EXPECT_TRUE(playerctl({"metadata"}).contains("Al-Fatiha"));
+    }
+
+    QList<double> asked;
+    QObject::connect(&app, &platform::MediaSession::volumeRequested, &app,
+                     [&](double volume) { asked.append(volume); });
+    playerctl({"volume", "0.5"});
+    ASSERT_TRUE(test::waitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QList<double>{0.5});
+    // The app applies it and publishes it back.
+    auto quieter = shownAs(true);
+    quieter.volume = 0.5;
+    app.setPlaybackState(quieter);
+    ASSERT_TRUE(test::waitUntil([&] { return appWatcher.namesSince(0).contains("Volume"); }));
+    EXPECT_EQ(playerctl({"volume"}).trimmed().toDouble(), 0.5);
 }
 
 TEST_F(MprisMediaSessionTest, SeekingPastTheEndGoesToTheNextTrack) {
