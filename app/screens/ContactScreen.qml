@@ -60,6 +60,9 @@ Item {
             width: screen.columnWidth
             spacing: 12
 
+            BackButton {
+                anchors.left: parent.left
+            }
             Text {
                 text: cs.texts.title
                 color: screen.colors.text

@@ -60,6 +60,9 @@ Item {
             width: screen.columnWidth
             spacing: 12
 
+            BackButton {
+                anchors.left: parent.left
+            }
             Text {
                 text: ps.title
                 color: screen.colors.text
