@@ -60,7 +60,7 @@ bool BackKeys::sheetHasFocus() const {
 }
 
 bool BackKeys::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_window || m_forwarding)
+    if (watched != m_window)
         return false;
     bool escape = false;
     if (event->type() == QEvent::KeyPress) {
@@ -78,18 +78,16 @@ bool BackKeys::eventFilter(QObject *watched, QEvent *event) {
     switch (stepFor(sheetHasFocus(), r.canPop(), r.shellShown())) {
     case Step::None:
         return false;
-    case Step::CloseSheet: {
-        // The popup closes itself on Escape; another way back is handed to it as one.
+    case Step::CloseSheet:
+        // The popup closes itself on Escape; another way back is handed to it as one, once the
+        // input at hand has been dealt with.
         if (escape)
             return false;
-        m_forwarding = true;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window, &press);
-        QCoreApplication::sendEvent(m_window, &release);
-        m_forwarding = false;
+        QCoreApplication::postEvent(m_window,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(m_window,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
         return true;
-    }
     case Step::Back:
         r.pop();
         return true;

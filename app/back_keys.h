@@ -39,7 +39,6 @@ private:
 
     QPointer<QQuickWindow> m_window;
     AppRouter *m_router = nullptr;
-    bool m_forwarding = false;
 };
 
 // The back control every pushed screen shows: the same way back as the keys, and its name.

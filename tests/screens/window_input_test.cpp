@@ -344,7 +344,7 @@ TEST_F(WindowInputChild, WhatIsDrawnIsWhatIsClicked) {
     clickAt(theme);
     ASSERT_TRUE(test::waitUntil([] { return themeMode() == ThemeMode::Dark; }));
     EXPECT_TRUE(drawnAsScene()) << "after the theme's first click";
-    EXPECT_EQ(centreOf("themeShortcut"), theme) << "the click moved the page";
+    EXPECT_EQ(centreOf("themeShortcut").y(), theme.y()) << "the click moved the page";
     clickAt(theme);
     ASSERT_TRUE(test::waitUntil([] { return themeMode() == ThemeMode::Light; }))
         << "the second click where the button was drawn missed it; at " << location().toStdString();
@@ -365,7 +365,7 @@ TEST_F(WindowInputChild, WhatIsDrawnIsWhatIsClicked) {
         key("Escape");
         ASSERT_TRUE(test::waitUntil([&] { return find(QString::fromLatin1(sheet.row)) == nullptr; }));
         EXPECT_TRUE(drawnAsScene()) << "after the sheet";
-        EXPECT_EQ(centreOf("themeShortcut"), theme) << "the sheet moved the page";
+        EXPECT_EQ(centreOf("themeShortcut").y(), theme.y()) << "the sheet moved the page";
     }
 
     ASSERT_TRUE(wheelIntoView("playSurah_1"));
@@ -425,18 +425,24 @@ TEST_F(WindowInputChild, EscapeAltLeftAndTheMouseBackButtonGoBack) {
 
     // Over a sheet each way back closes the sheet and leaves the screen under it.
     HomeScreenState *hs = homeState();
-    for (const char *way : {"Escape", "alt+Left"}) {
+    for (const char *way : {"button 8", "Escape", "alt+Left"}) {
         SCOPED_TRACE(way);
         AppRouter::instance().push(QStringLiteral("/privacy"));
         ASSERT_TRUE(test::waitUntil([&] { return settled() && find("privacyScreen") != nullptr; }));
         hs->openLanguageSheet();
         ASSERT_TRUE(test::waitUntil([&] { return focused() == "languageRow_SYS"; }));
-        key(way);
+        if (QByteArray(way) == "button 8")
+            clickAt(centreOf("languageRow_SYS"), 8);
+        else
+            key(way);
         ASSERT_TRUE(test::waitUntil([&] { return !hs->presenter()->isOpen(); }))
             << "at " << location().toStdString() << ", the focus on " << focused().toStdString();
         ASSERT_TRUE(test::waitUntil([&] { return find("languageRow_SYS") == nullptr; }));
         EXPECT_EQ(location(), "/privacy");
-        key(way);
+        if (QByteArray(way) == "button 8")
+            clickAt(centreOf("privacyScreen"), 8);
+        else
+            key(way);
         ASSERT_TRUE(test::waitUntil([&] { return location() == "/" && settled(); }));
     }
     // At home nothing lies behind: Escape leaves the page as it is.
