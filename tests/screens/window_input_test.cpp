@@ -488,13 +488,15 @@ TEST_F(WindowInputChild, HomeSheetsAndTheJuzRowReadFromTheRightInArabicAndUrdu) 
     }
 }
 
-QQuickItem *firstText(QQuickItem *item) {
+// The texts shown in an item, in the order of its tree.
+QList<QQuickItem *> textsOf(QQuickItem *item) {
+    QList<QQuickItem *> texts;
     for (QQuickItem *child : item->findChildren<QQuickItem *>()) {
         if (child->inherits("QQuickText") && child->isVisible() &&
             !child->property("text").toString().isEmpty())
-            return child;
+            texts << child;
     }
-    return nullptr;
+    return texts;
 }
 
 QString arrowOf(QQuickItem *button) {
@@ -537,12 +539,16 @@ TEST_F(WindowInputChild, TheSurahHeaderKeepsBackAndPillApartAndItsButtonsLineUp)
             << "the back button is not at the start edge";
         EXPECT_EQ(arrowOf(find("surahBack")), mirrored ? "arrowRight" : "arrowLeft");
 
-        QQuickItem *play = firstText(find("playSurahButton"));
-        QQuickItem *verses = firstText(find("verseModeButton"));
-        ASSERT_TRUE(play && verses);
-        EXPECT_NEAR(inScene(verses).top(), inScene(play).top(), 0.5)
-            << verses->property("text").toString().toStdString() << " and "
-            << play->property("text").toString().toStdString() << " stand at different heights";
+        // Each button shows its title over its subtitle, both lines at the same heights.
+        const QList<QQuickItem *> play = textsOf(find("playSurahButton"));
+        const QList<QQuickItem *> verses = textsOf(find("verseModeButton"));
+        ASSERT_EQ(play.size(), 2);
+        ASSERT_EQ(verses.size(), 2) << "the verse button shows no subtitle";
+        EXPECT_EQ(verses[1]->property("text").toString(), "286 ayahs");
+        for (int line = 0; line < 2; ++line)
+            EXPECT_NEAR(inScene(verses[line]).top(), inScene(play[line]).top(), 0.5)
+                << verses[line]->property("text").toString().toStdString() << " and "
+                << play[line]->property("text").toString().toStdString() << " stand at different heights";
         harness.reset();
         AppRouter::instance().go(QStringLiteral("/"));
     }
