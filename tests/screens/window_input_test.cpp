@@ -251,19 +251,20 @@ protected:
     bool wheelIntoView(const QString &name) {
         QQuickItem *scroller = find(QStringLiteral("homeScroller"));
         const QPointF over = centreOf(QStringLiteral("homeScroller"));
-        for (int turn = 0; turn < 60; ++turn) {
+        const qreal height = harness->view().height();
+        QRectF box;
+        for (int turn = 0; turn < 80; ++turn) {
             QQuickItem *item = find(name);
-            if (item) {
-                const QRectF box = inScene(item);
-                if (box.top() >= 0 && box.bottom() < harness->view().height() - 220)
-                    return test::waitUntil([&] { return !scroller->property("moving").toBool(); });
-            }
-            const qreal before = find(QStringLiteral("homeScroller"))->property("contentY").toReal();
-            wheelAt(over, !item || inScene(item).top() >= 0 ? 5 : 4, 1);
-            test::waitUntil(
-                [&] { return find(QStringLiteral("homeScroller"))->property("contentY").toReal() != before; },
-                2s);
+            box = item ? inScene(item) : QRectF();
+            if (item && box.top() >= 0 && box.bottom() < height - 220 &&
+                test::waitUntil([&] { return !scroller->property("moving").toBool(); }))
+                return true;
+            const qreal before = scroller->property("contentY").toReal();
+            const bool far = !item || box.bottom() < 0 || box.top() > height;
+            wheelAt(over, !item || box.top() >= 0 ? 5 : 4, far ? 3 : 1);
+            test::waitUntil([&] { return scroller->property("contentY").toReal() != before; }, 2s);
         }
+        ADD_FAILURE() << name.toStdString() << " stayed at " << box.y() << " of " << height;
         return false;
     }
 
