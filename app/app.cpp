@@ -59,6 +59,7 @@ void QuranPlayerAppState::setWindow(QQuickWindow *window) {
     if (m_window == window)
         return;
     m_window = window;
+    m_backKeys.setWindow(window);
     Q_EMIT windowChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/back_keys.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -20,7 +22,8 @@ class AppRouter;
 // its own, so an update is requested; without a window the work runs on the next loop turn.
 void runAfterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> work);
 
-// The root app's lasting duty: notification taps become places in the app.
+// The root app's lasting duties: notification taps become places in the app, and the keyboard's
+// and the mouse's ways back work everywhere.
 class QuranPlayerAppState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +35,10 @@ public:
     QQuickWindow *window() const { return m_window; }
     void setWindow(QQuickWindow *window);
     // The router to open taps in; the process-wide one unless a test gives its own.
-    void setRouter(AppRouter *router) { m_router = router; }
+    void setRouter(AppRouter *router) {
+        m_router = router;
+        m_backKeys.setRouter(router);
+    }
 
     void handleNotificationTap(const std::optional<QString> &payload);
     // Before the routed pages are made: the fonts the intro did not need.
@@ -44,6 +50,7 @@ Q_SIGNALS:
 private:
     QPointer<QQuickWindow> m_window;
     AppRouter *m_router = nullptr;
+    BackKeys m_backKeys;
 };
 
 // The shell around the routed pages: the dock's tabs and what happens when the app returns to

@@ -271,6 +271,16 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
 
+                // Juz 1 leads at the start edge, which is the right end when mirrored; a
+                // Flickable itself always opens at its left end.
+                readonly property bool mirrored: chips.effectiveLayoutDirection === Qt.RightToLeft
+                function showStart() {
+                    contentX = mirrored ? Math.max(0, contentWidth - width) : 0
+                }
+                onMirroredChanged: showStart()
+                onContentWidthChanged: showStart()
+                onWidthChanged: if (mirrored) showStart()
+
                 FocusReveal {
                     flickable: juzRow
                 }

@@ -55,6 +55,10 @@ Item {
             width: screen.columnWidth
             spacing: 14
 
+            BackButton {
+                anchors.left: parent.left
+            }
+
             // ---- Loading ----
             Item {
                 objectName: "prayerLoading"

@@ -51,6 +51,9 @@ Item {
             width: screen.columnWidth
             spacing: 12
 
+            BackButton {
+                anchors.left: parent.left
+            }
             VText {
                 heading: true
                 text: ps.title

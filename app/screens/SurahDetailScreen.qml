@@ -36,6 +36,14 @@ Item {
         visible: ds.hasError
         message: ds.errorText
     }
+    // Without its header the failed page still has a way back.
+    BackButton {
+        objectName: "surahBack"
+        visible: ds.hasError
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 16
+    }
 
     Flickable {
         id: list

@@ -50,6 +50,9 @@ Item {
             width: screen.columnWidth
             spacing: 14
 
+            BackButton {
+                anchors.left: parent.left
+            }
             TafsirPanel {
                 objectName: "tafsirHeader"
                 width: parent.width

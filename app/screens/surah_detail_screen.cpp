@@ -66,7 +66,11 @@ QHash<int, QByteArray> SurahVerseRowsModel::roleNames() const {
 }
 
 SurahDetailScreenState::SurahDetailScreenState(QObject *parent)
-    : QObject(parent), m_verses(new SurahVerseRowsModel(this)) {}
+    : QObject(parent), m_verses(new SurahVerseRowsModel(this)) {
+    // The playback area reads the surah and the reciter, which arrive in either order.
+    connect(this, &SurahDetailScreenState::surahChanged, this, &SurahDetailScreenState::playbackChanged);
+    connect(this, &SurahDetailScreenState::reciterChanged, this, &SurahDetailScreenState::playbackChanged);
+}
 
 SurahDetailScreenState::~SurahDetailScreenState() {
     disconnect(m_surahConnection);

@@ -69,12 +69,12 @@ class SurahDetailScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString basmala READ basmala CONSTANT)
     Q_PROPERTY(QString arabicFamily READ arabicFamily CONSTANT)
     // The playback area: "none" (no reciter), "offered" or "missing" (the reciter lacks it).
-    Q_PROPERTY(QString playback READ playback NOTIFY reciterChanged)
-    Q_PROPERTY(QString playbackNote READ playbackNote NOTIFY reciterChanged)
+    Q_PROPERTY(QString playback READ playback NOTIFY playbackChanged)
+    Q_PROPERTY(QString playbackNote READ playbackNote NOTIFY playbackChanged)
     Q_PROPERTY(QString primaryTitle READ primaryTitle CONSTANT)
-    Q_PROPERTY(QString primarySubtitle READ primarySubtitle NOTIFY reciterChanged)
-    Q_PROPERTY(QString secondaryTitle READ secondaryTitle NOTIFY reciterChanged)
-    Q_PROPERTY(QString secondarySubtitle READ secondarySubtitle NOTIFY reciterChanged)
+    Q_PROPERTY(QString primarySubtitle READ primarySubtitle NOTIFY playbackChanged)
+    Q_PROPERTY(QString secondaryTitle READ secondaryTitle NOTIFY playbackChanged)
+    Q_PROPERTY(QString secondarySubtitle READ secondarySubtitle NOTIFY playbackChanged)
     // The facts.
     Q_PROPERTY(QString versesValue READ versesValue NOTIFY surahChanged)
     Q_PROPERTY(QString juzValue READ juzValue NOTIFY surahChanged)
@@ -151,6 +151,7 @@ public:
 Q_SIGNALS:
     void surahChanged();
     void reciterChanged();
+    void playbackChanged();
     void versesChanged();
     // A snackbar's text.
     void message(const QString &text);

@@ -28,11 +28,30 @@ T.Popup {
     parent: T.Overlay.overlay
     onWantedChanged: wanted ? open() : close()
     Component.onCompleted: if (wanted) open()
+    // The control that had the focus gets it back when the sheet has gone, with its ring if it
+    // showed one; the popup alone would leave it to the window.
+    property Item returnFocus: null
+    readonly property var hostWindow: parent ? parent.Window.window : null
+    property bool returnFocusShown: false
+    // The presenter asks for its next sheet only once this one is off the screen.
+    onAboutToShow: {
+        returnFocus = hostWindow ? hostWindow.activeFocusItem : null
+        returnFocusShown = returnFocus !== null && returnFocus.visualFocus === true
+        if (presenter !== null)
+            presenter.setDrawn(sheetName, true)
+    }
     onClosed: {
         dragOffset = 0
         if (presenter !== null && presenter.sheet === sheetName)
             presenter.dismiss()
+        if (presenter !== null)
+            presenter.setDrawn(sheetName, false)
+        const now = hostWindow ? hostWindow.activeFocusItem : null
+        if (returnFocus !== null && returnFocus.visible && (now === null || now === hostWindow.contentItem))
+            returnFocus.forceActiveFocus(returnFocusShown ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        returnFocus = null
     }
+    Component.onDestruction: if (presenter !== null) presenter.setDrawn(sheetName, false)
     // Keyboard users land on the first control of the content.
     onOpened: {
         // The enter animation left y fixed; a sheet sized to content that is still growing
@@ -82,12 +101,15 @@ T.Popup {
         }
     }
 
-    // Declared as a list: the default property is the caller's content.
+    // Declared as a list: the default property is the caller's content. The panel hangs off the
+    // window's overlay, outside the app's mirrored root, so it mirrors by the app's language itself.
     contentData: [
         Item {
             id: header
             width: parent.width
             height: headerColumn.implicitHeight + 28
+            LayoutMirroring.enabled: L10n.rightToLeft
+            LayoutMirroring.childrenInherit: true
 
             DragHandler {
                 id: grab
@@ -154,6 +176,8 @@ T.Popup {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             anchors.bottomMargin: 16
+            LayoutMirroring.enabled: L10n.rightToLeft
+            LayoutMirroring.childrenInherit: true
         }
     ]
 }

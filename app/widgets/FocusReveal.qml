@@ -33,11 +33,14 @@ QtObject {
         if (!ancestor)
             return
         const box = item.mapToItem(content, 0, 0, item.width, item.height)
-        if (flickable.contentHeight > flickable.height)
+        // The margins scroll too: a list keeps the page above its rows in its top margin.
+        const height = flickable.topMargin + flickable.contentHeight + flickable.bottomMargin
+        if (height > flickable.height)
             flickable.contentY = scrolled(box.y, box.height, flickable.contentY, flickable.height,
-                                          flickable.originY, flickable.contentHeight)
-        if (flickable.contentWidth > flickable.width)
+                                          flickable.originY - flickable.topMargin, height)
+        const width = flickable.leftMargin + flickable.contentWidth + flickable.rightMargin
+        if (width > flickable.width)
             flickable.contentX = scrolled(box.x, box.width, flickable.contentX, flickable.width,
-                                          flickable.originX, flickable.contentWidth)
+                                          flickable.originX - flickable.leftMargin, width)
     }
 }

@@ -1,9 +1,9 @@
 import QtQuick
 import Vorlan
 
-// Pull-to-refresh for a vertical Flickable: place it over the view. A pull past the top (a drag,
-// the wheel or a touchpad) fills the ring; once it is full, the end of the scroll asks for
-// `refresh`, and the ring turns while `refreshing`.
+// Pull-to-refresh for a vertical Flickable: place it over the view. A drag past the top fills the
+// ring (a wheel or a touchpad does not); once it is full, the end of the drag asks for `refresh`,
+// and the ring turns while `refreshing`.
 Item {
     id: indicator
     objectName: "pullToRefresh"

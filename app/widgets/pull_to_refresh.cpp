@@ -12,7 +12,7 @@ bool PullToRefreshTracker::handle(const ScrollNotice &notice) {
     using Kind = ScrollNotice::Kind;
     switch (notice.kind) {
     case Kind::Overscroll:
-        if (notice.overscroll < 0 && notice.extentBefore() == 0)
+        if (notice.overscroll < 0 && notice.extentBefore() == 0 && !notice.wheel)
             m_pulled += -notice.overscroll;
         return false;
     case Kind::End: {

@@ -9,9 +9,11 @@
 
 namespace vorlan {
 
-// The pull past the start of a scroll view that asks for a refresh: what is pulled at the top
+// The pull past the start of a scroll view that asks for a refresh: what a drag pulls at the top
 // adds up, and a scroll end with 80 pixels or more pulled asks once. Moving more than 24 pixels
-// away from the top, turning round or ending the scroll starts again from 0.
+// away from the top, turning round or ending the scroll starts again from 0. A wheel or a
+// touchpad scrolling on at the top pulls nothing: on a desktop that is a scroll that overshot,
+// not a request to reload.
 class PullToRefreshTracker {
 public:
     static constexpr qreal kResetDistance = 24;

@@ -68,9 +68,10 @@ ScrollNotice ScrollPullInput::current(ScrollNotice::Kind kind) const {
     return notice;
 }
 
-void ScrollPullInput::emitKind(ScrollNotice::Kind kind, qreal overscroll) {
+void ScrollPullInput::emitKind(ScrollNotice::Kind kind, qreal overscroll, bool wheel) {
     ScrollNotice notice = current(kind);
     notice.overscroll = overscroll;
+    notice.wheel = wheel;
     Q_EMIT noticed(notice);
 }
 
@@ -152,9 +153,9 @@ void ScrollPullInput::onWheel(const QWheelEvent &event) {
     // The filter sees the input before the view moves by it: a view at its end cannot move on.
     const ScrollNotice now = current();
     if (amount > 0 && now.maxExtent - now.position < 0.5)
-        emitKind(ScrollNotice::Kind::Overscroll, amount);
+        emitKind(ScrollNotice::Kind::Overscroll, amount, true);
     else if (amount < 0 && now.position - now.minExtent < 0.5)
-        emitKind(ScrollNotice::Kind::Overscroll, amount);
+        emitKind(ScrollNotice::Kind::Overscroll, amount, true);
     else
         Q_EMIT noticed(now);
 }

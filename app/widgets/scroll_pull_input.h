@@ -22,6 +22,8 @@ struct ScrollNotice {
     qreal maxExtent = 0;
     qreal overscroll = 0;
     qreal extentAfter = 0;
+    // The overscroll came from a wheel or a touchpad, not from a drag.
+    bool wheel = false;
 
     qreal extentBefore() const { return std::max<qreal>(0, position - minExtent); }
 };
@@ -62,7 +64,7 @@ private Q_SLOTS:
 private:
     void watchWindow();
     void onWheel(const QWheelEvent &event);
-    void emitKind(ScrollNotice::Kind kind, qreal overscroll = 0);
+    void emitKind(ScrollNotice::Kind kind, qreal overscroll = 0, bool wheel = false);
     void turnTo(int direction);
     void endScroll();
 

@@ -10,6 +10,13 @@ QCoro::Task<std::optional<QVariant>> SheetPresenter::show(QString sheet, QVarian
     if (isOpen())
         close(std::nullopt);
     const std::uint64_t ticket = ++m_ticket;
+    while (anyDrawn() && ticket == m_ticket) {
+        auto gone = qCoro(this, &SheetPresenter::drawnChanged);
+        co_await gone;
+    }
+    // Asked for another meanwhile: this one never showed.
+    if (ticket != m_ticket)
+        co_return std::nullopt;
     m_sheet = sheet.isEmpty() ? QStringLiteral("sheet") : std::move(sheet);
     m_arguments = std::move(arguments);
     Q_EMIT sheetChanged();
@@ -29,6 +36,16 @@ void SheetPresenter::pick(const QVariant &result) {
 void SheetPresenter::dismiss() {
     if (isOpen())
         close(std::nullopt);
+}
+
+void SheetPresenter::setDrawn(const QString &sheet, bool drawn) {
+    const qsizetype before = m_drawn.size();
+    if (drawn)
+        m_drawn.insert(sheet);
+    else
+        m_drawn.remove(sheet);
+    if (m_drawn.size() != before)
+        Q_EMIT drawnChanged();
 }
 
 void SheetPresenter::close(std::optional<QVariant> result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <qcoro/qcorotask.h>
@@ -15,7 +16,9 @@ namespace vorlan {
 // The one way a screen's state shows a modal sheet: it asks for a sheet by name and awaits the
 // pick, or nothing when the sheet closed without one. The screen's QML opens the sheet whose
 // name is `sheet` and answers through `pick` or `dismiss`; tests answer the same way without a
-// window. One sheet at a time: asking for another closes the open one without a pick.
+// window. One sheet at a time: asking for another closes the open one without a pick, and the next
+// sheet is asked for only once the view has taken the last one off the screen (its closing
+// animation included), so that two are never drawn at once.
 class SheetPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,10 +40,14 @@ public:
     // Closes the open sheet with `result`; nothing when no sheet is open.
     Q_INVOKABLE void pick(const QVariant &result);
     Q_INVOKABLE void dismiss();
+    // The view says when a sheet comes on screen and when it has left it.
+    Q_INVOKABLE void setDrawn(const QString &sheet, bool drawn);
+    bool anyDrawn() const { return !m_drawn.isEmpty(); }
 
 Q_SIGNALS:
     void sheetChanged();
     void settled();
+    void drawnChanged();
 
 private:
     void close(std::optional<QVariant> result);
@@ -49,6 +56,7 @@ private:
     QVariant m_arguments;
     std::uint64_t m_ticket = 0;
     std::map<std::uint64_t, std::optional<QVariant>> m_results;
+    QSet<QString> m_drawn;
 };
 
 } // namespace vorlan

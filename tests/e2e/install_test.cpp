@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,7 +131,9 @@ TEST_F(Installed, TheDesktopEntryValidatesAndNamesTheAppInItsLanguages) {
                   lookupAppLocalizations(QLatin1String(name.language))->appTitle())
             << name.key;
     EXPECT_EQ(keys.value("Name"), "VORLAN");
-    EXPECT_EQ(keys.value("Exec"), "vorlan");
+    // Named by where the install put it: a prefix whose bin/ is not on the PATH still starts.
+    EXPECT_EQ(keys.value("Exec"), path("bin/vorlan"));
+    EXPECT_TRUE(QFileInfo(keys.value("Exec")).isExecutable()) << keys.value("Exec").toStdString();
     EXPECT_EQ(keys.value("Icon"), "com.tesk.vorlan");
     EXPECT_EQ(keys.value("Categories"), "AudioVideo;Audio;Player;");
     // Qt takes WM_CLASS's class from the application name; the journey reads it off the window.

@@ -26,6 +26,11 @@ ScrollNotice at(Kind kind, qreal position, qreal overscroll = 0, qreal extentAft
 ScrollNotice pulled(qreal amount, qreal position = 600) {
     return at(Kind::Overscroll, position, amount);
 }
+ScrollNotice wheeled(qreal amount, qreal position = 600) {
+    ScrollNotice n = pulled(amount, position);
+    n.wheel = true;
+    return n;
+}
 
 struct Step {
     ScrollNotice notice;
@@ -86,7 +91,16 @@ TEST(PullToRefresh, APullOf80AtTheTopAsksOnceWhenTheScrollEnds) {
         QList<ScrollNotice> notices;
         bool asks;
     } cases[] = {
-        {"two wheel notches up, then the pause", {pulled(-40, 0), pulled(-40, 0), at(Kind::End, 0)}, true},
+        {"a drag of 80 up, then its release", {pulled(-40, 0), pulled(-40, 0), at(Kind::End, 0)}, true},
+        {"three wheel notches up, then the pause",
+         {wheeled(-40, 0), wheeled(-40, 0), wheeled(-40, 0), at(Kind::End, 0)},
+         false},
+        {"a touchpad's long swipe up, then its end",
+         {wheeled(-60, 0), wheeled(-60, 0), at(Kind::End, 0)},
+         false},
+        {"a wheel turn, then a drag of 80",
+         {wheeled(-90, 0), at(Kind::End, 0), pulled(-50, 0), pulled(-30, 0), at(Kind::End, 0)},
+         true},
         {"not far enough", {pulled(-40, 0), pulled(-39, 0), at(Kind::End, 0)}, false},
         {"turned round before the end",
          {pulled(-90, 0), at(Kind::DirectionChange, 0), at(Kind::End, 0)},

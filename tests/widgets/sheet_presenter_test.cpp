@@ -84,6 +84,35 @@ TEST(SheetPresenterTest, TheSameSheetAskedForAgainAtOnceGetsItsOwnAnswer) {
     EXPECT_EQ(second.result, QVariant(2));
 }
 
+// A menu that opens a form: the form is asked for only once the menu's closing has ended on screen,
+// and a sheet asked for while it waits, and then another, leaves the first one unshown.
+TEST(SheetPresenterTest, TheNextSheetWaitsUntilTheLastHasLeftTheScreen) {
+    SheetPresenter presenter;
+    Outcome menu, form;
+    auto a = await(presenter, QStringLiteral("menu"), {}, menu);
+    presenter.setDrawn(QStringLiteral("menu"), true);
+    presenter.pick(QStringLiteral("request"));
+    ASSERT_TRUE(test::waitUntil([&] { return menu.done; }));
+    auto b = await(presenter, QStringLiteral("form"), {}, form);
+    EXPECT_EQ(presenter.sheet(), QString()) << "the form showed while the menu was still drawn";
+    presenter.setDrawn(QStringLiteral("menu"), false);
+    ASSERT_TRUE(test::waitUntil([&] { return presenter.sheet() == QStringLiteral("form"); }));
+
+    presenter.setDrawn(QStringLiteral("form"), true);
+    presenter.dismiss();
+    ASSERT_TRUE(test::waitUntil([&] { return form.done; }));
+    Outcome skipped, shown;
+    auto c = await(presenter, QStringLiteral("skipped"), {}, skipped);
+    auto d = await(presenter, QStringLiteral("shown"), {}, shown);
+    presenter.setDrawn(QStringLiteral("form"), false);
+    ASSERT_TRUE(test::waitUntil([&] { return skipped.done; }));
+    EXPECT_EQ(skipped.result, std::nullopt);
+    EXPECT_EQ(presenter.sheet(), QStringLiteral("shown"));
+    presenter.pick(5);
+    ASSERT_TRUE(test::waitUntil([&] { return shown.done; }));
+    EXPECT_EQ(shown.result, QVariant(5));
+}
+
 TEST(SheetPresenterTest, AnswersWithoutAnOpenSheetDoNothing) {
     SheetPresenter presenter;
     QSignalSpy changes(&presenter, &SheetPresenter::sheetChanged);

@@ -41,9 +41,13 @@ BottomSheetShell {
                 flickable: scroller
             }
 
+            // The scroller clips: the close button's focus ring needs its room inside the edge.
+            readonly property real ringRoom: Theme.current.tokens.focusRingGap + Theme.current.tokens.focusRingWidth
+
             Column {
                 id: body
                 width: scroller.width
+                topPadding: scroller.ringRoom
                 spacing: 14
 
                 Item {
@@ -62,6 +66,7 @@ BottomSheetShell {
                     VIconButton {
                         objectName: "requestClose"
                         anchors.right: parent.right
+                        anchors.rightMargin: scroller.ringRoom
                         anchors.verticalCenter: parent.verticalCenter
                         width: 40
                         height: 40

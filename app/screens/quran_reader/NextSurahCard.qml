@@ -32,18 +32,21 @@ ReaderCard {
     Row {
         width: parent.width
         spacing: 10
+        // Each arrow points outward, the way its surah lies: the previous one at the start edge.
         MiniActionButton {
+            id: previous
             objectName: "previousSurahButton"
             width: (parent.width - parent.spacing) / 2
-            iconName: "arrowLeft"
+            iconName: previous.mirrored ? "arrowRight" : "arrowLeft"
             text: card.previousLabel
             enabled: card.hasPrevious && !card.reader.busy
             onClicked: card.reader.goToPrevious()
         }
         MiniActionButton {
+            id: next
             objectName: "nextSurahButton"
             width: (parent.width - parent.spacing) / 2
-            iconName: "arrowRight"
+            iconName: next.mirrored ? "arrowLeft" : "arrowRight"
             text: card.nextLabel
             enabled: card.hasNext && !card.reader.busy
             onClicked: card.reader.goToNext()

@@ -31,16 +31,21 @@ Rectangle {
         Item {
             width: parent.width
             height: 42
+            // Back at the start and the pill at the end, both mirrored by their anchors; the
+            // arrow points back, which is to the right when mirrored.
             VIconButton {
+                id: back
                 objectName: "surahBack"
+                anchors.left: parent.left
                 width: 42
                 height: 42
-                iconName: "arrowLeft"
+                iconName: back.mirrored ? "arrowRight" : "arrowLeft"
                 iconSize: 20
                 label: card.backLabel
                 onClicked: card.back()
             }
             Rectangle {
+                objectName: "surahPill"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: pillText.implicitWidth + 24
