@@ -71,7 +71,7 @@ struct ExchangeState {
     bool cancelled = false;
     bool stopped = false;
     bool headDelivered = false;
-    // Why the client itself gave the exchange up: a body past its bound, a refused redirect.
+    // Why the client itself gave the exchange up: a body past its bound.
     std::string refusal;
     qint64 received = 0;
     qint64 dropUntil = 0; // once stopped: past this much the rest is not waited for
