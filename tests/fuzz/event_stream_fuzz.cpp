@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     vorlan::notif::EventStreamLineReader reader;
     try {
         for (qsizetype at = 0; at < stream.size(); at += qsizetype(piece)) {
-            const QStringList lines = reader.take(QByteArrayView(stream).mid(at, qsizetype(piece)));
+            const QStringList lines = reader.take(stream.mid(at, qsizetype(piece)));
             for (const QString &line : lines) {
                 if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
                     std::fprintf(stderr, "a line kept its end\n");
