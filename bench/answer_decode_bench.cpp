@@ -32,9 +32,10 @@ QByteArray filledTo(qint64 bound, const QByteArray &prefix, const QByteArray &su
 // A library page as the backend sends it, with as many recordings as fit.
 QByteArray libraryPage(qint64 bound) {
     return filledTo(bound, R"({"tracks":[)", R"(],"total":1000000})", [](int i) {
-        return QStringLiteral(R"({"id":"t%1","title":"Track %1","reciter":"Reciter","surahName":"Al-Baqarah",)"
-                              R"("surahId":%2,"country":"Egypt","sourceType":"youtube",)"
-                              R"("streamUrl":"https://api.example.org/api/v1/library/stream/t%1"})")
+        return QStringLiteral(
+                   R"({"id":"t%1","title":"Track %1","reciter":"Reciter","surahName":"Al-Baqarah",)"
+                   R"("surahId":%2,"country":"Egypt","sourceType":"youtube",)"
+                   R"("streamUrl":"https://api.example.org/api/v1/library/stream/t%1"})")
             .arg(i)
             .arg(i % 114 + 1)
             .toUtf8();
@@ -43,9 +44,8 @@ QByteArray libraryPage(qint64 bound) {
 
 // A dataset file of one surah's tafsir: long Arabic or English texts, one per verse.
 QByteArray tafsirSurah(qint64 bound) {
-    const QByteArray text = QStringLiteral("وَقَوْلُهُ تَعَالَى هُدًى لِلْمُتَّقِينَ — and guidance for the righteous. ")
-                                .repeated(40)
-                                .toUtf8();
+    const QByteArray text =
+        QStringLiteral("وَقَوْلُهُ تَعَالَى هُدًى لِلْمُتَّقِينَ — and guidance for the righteous. ").repeated(40).toUtf8();
     return filledTo(bound, R"({"ayahs":[)", "]}", [&](int i) {
         return R"({"surah":2,"ayah":)" + QByteArray::number(i + 1) + R"(,"text":")" + text + "\"}";
     });
@@ -66,12 +66,10 @@ QByteArray prayerCalendar(qint64 bound) {
 // The tajweed edition of a surah: marked-up verse texts with their numbers.
 QByteArray tajweedSurah(qint64 bound) {
     const QByteArray verse =
-        QStringLiteral("[h:4[ٱ]لْحَمْدُ لِلَّهِ رَبِّ [h:5[ٱ]لْعَٰلَمِينَ ذَٰلِكَ [h:6[ٱ]لْكِتَٰبُ لَا رَيْبَ ۛ فِيهِ ")
-            .repeated(4)
-            .toUtf8();
+        QStringLiteral("[h:4[ٱ]لْحَمْدُ لِلَّهِ رَبِّ [h:5[ٱ]لْعَٰلَمِينَ ذَٰلِكَ [h:6[ٱ]لْكِتَٰبُ لَا رَيْبَ ۛ فِيهِ ").repeated(4).toUtf8();
     return filledTo(bound, R"({"code":200,"data":{"number":2,"ayahs":[)", "]}}", [&](int i) {
-        return R"({"number":)" + QByteArray::number(i + 8) + R"(,"numberInSurah":)" + QByteArray::number(i + 1) +
-               R"(,"text":")" + verse + R"(","juz":1,"page":2})";
+        return R"({"number":)" + QByteArray::number(i + 8) + R"(,"numberInSurah":)" +
+               QByteArray::number(i + 1) + R"(,"text":")" + verse + R"(","juz":1,"page":2})";
     });
 }
 
