@@ -71,7 +71,43 @@ struct ExchangeState {
     bool cancelled = false;
     bool stopped = false;
     bool headDelivered = false;
+    // Why the client itself gave the exchange up: a body past its bound.
+    std::string refusal;
+    qint64 received = 0;
+    qint64 dropUntil = 0; // once stopped: past this much the rest is not waited for
+    QByteArray body;
 };
+
+// How much of an answer that its handler stopped is still read and dropped.
+constexpr qint64 kDroppedBytes = 64 * 1024;
+
+// Qt fails a reply once: an answer of status 400 or more already carries its error until it
+// finishes, and aborting it then would fail it a second time.
+void abortOnce(QNetworkReply *reply) {
+    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
+}
+
+// Deferred, so that the reply is not aborted while it is still delivering.
+void abortSoon(QNetworkReply *reply) {
+    QMetaObject::invokeMethod(
+        reply, [reply] { abortOnce(reply); }, Qt::QueuedConnection);
+}
+
+// A redirect answer, which the client follows itself; its body is nobody's.
+bool isRedirect(QNetworkReply *reply) {
+    const int status = statusOf(reply);
+    return status >= 300 && status < 400 &&
+           reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+}
+
+std::string tooLarge(qint64 bound) {
+    return "the answer is larger than " + std::to_string(bound) + " bytes";
+}
+
+bool isWebScheme(const QString &scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
 
 HttpResponse headOf(QNetworkReply *reply) {
     HttpResponse response;
@@ -81,6 +117,22 @@ HttpResponse headOf(QNetworkReply *reply) {
 }
 
 } // namespace
+
+bool isRedirectAllowed(const QUrl &origin, const QUrl &from, const QUrl &to, RedirectScope scope) {
+    const QString scheme = to.scheme().toLower();
+    if (!to.isValid() || to.host().isEmpty() || !isWebScheme(scheme))
+        return false;
+    const bool secure = scheme == QLatin1String("https");
+    if (from.scheme().toLower() == QLatin1String("https") && !secure)
+        return false;
+    const QString originScheme = origin.scheme().toLower();
+    const bool sameHost = to.host().compare(origin.host(), Qt::CaseInsensitive) == 0;
+    const bool sameOrigin =
+        sameHost && scheme == originScheme && to.port(secure ? 443 : 80) == origin.port(secure ? 443 : 80);
+    if (sameOrigin || (sameHost && secure))
+        return true;
+    return scope == RedirectScope::AnyHttpsHost && secure;
+}
 
 QByteArray HttpResponse::header(const QByteArray &name) const {
     for (const auto &[key, value] : headers) {
@@ -144,13 +196,50 @@ QCoro::Task<HttpResponse> HttpClient::stream(HttpRequest request, HttpStreamHand
     co_return co_await perform(std::move(request), &handlers);
 }
 
+// Redirects are followed here, not by Qt: each hop is judged before it is asked for, and the
+// bounds of the whole exchange hold across all of them.
 QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHandlers *handlers) {
+    const QUrl origin = request.url;
+    const auto started = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds bound = request.timeout;
+    for (int hops = 0;; ++hops) {
+        QUrl target;
+        HttpResponse response = co_await exchange(request, handlers, &target);
+        if (target.isEmpty())
+            co_return response;
+        if (hops == HttpRequest::kMaxRedirects)
+            throw HttpClientError("more than " + std::to_string(HttpRequest::kMaxRedirects) + " redirects");
+        if (!isRedirectAllowed(origin, request.url, target, request.redirects))
+            throw HttpClientError(
+                "a redirect to " +
+                target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toStdString() +
+                " is not followed");
+        const int status = response.statusCode;
+        if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+            request.method = "GET";
+            request.body.clear();
+        }
+        request.url = target;
+        if (bound.count() > 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            if (spent >= bound)
+                throw TimeoutError("no complete answer within " + std::to_string(bound.count()) + " ms");
+            request.timeout = bound - spent;
+        }
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpStreamHandlers *handlers,
+                                               QUrl *redirect) {
     if (request.cancel && request.cancel->isCancelled())
         throw HttpClientError("request cancelled");
 
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *raw = request.method == "GET" && request.body.isEmpty()
                              ? m_network->get(networkRequest)
                              : m_network->sendCustomRequest(networkRequest, request.method, request.body);
@@ -164,7 +253,7 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
         connect(timer, &QTimer::timeout, raw, [raw, state, bound = request.timeout] {
             state->timedOut = true;
             state->timeoutReason = "no complete answer within " + std::to_string(bound.count()) + " ms";
-            raw->abort();
+            abortOnce(raw);
         });
         timer->start(request.timeout);
     }
@@ -175,7 +264,7 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
         connect(idle, &QTimer::timeout, raw, [raw, state, bound = request.idleTimeout] {
             state->timedOut = true;
             state->timeoutReason = "no data for " + std::to_string(bound.count()) + " ms";
-            raw->abort();
+            abortOnce(raw);
         });
         const auto restart = [idle] { idle->start(); };
         connect(raw, &QNetworkReply::metaDataChanged, idle, restart);
@@ -188,19 +277,51 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
     if (request.cancel) {
         connect(request.cancel.get(), &HttpCancelToken::cancelled, raw, [raw, state] {
             state->cancelled = true;
-            raw->abort();
+            abortOnce(raw);
         });
     }
+    // A length announced past the bound is refused before its body comes.
+    const qint64 bound = request.maxBodyBytes;
+    connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, state, bound] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (bound > 0 && state->refusal.empty() && length.isValid() && length.toLongLong() > bound &&
+            !isRedirect(raw)) {
+            state->refusal = tooLarge(bound);
+            abortSoon(raw);
+        }
+    });
+    // Takes what has arrived; false once the body has passed its bound.
+    auto take = [raw, state, bound](QByteArray &piece) {
+        piece = raw->isOpen() ? raw->readAll() : QByteArray();
+        if (!state->refusal.empty())
+            return false;
+        state->received += piece.size();
+        if (state->stopped) {
+            if (state->received > state->dropUntil)
+                abortSoon(raw);
+            return false;
+        }
+        if (bound > 0 && state->received > bound) {
+            state->refusal = tooLarge(bound);
+            state->body.clear();
+            abortSoon(raw);
+            return false;
+        }
+        return true;
+    };
 
     if (handlers) {
-        // Stopping from inside a handler is deferred so that the reply is not aborted while it is
-        // still delivering.
         auto stop = [raw, state] {
             state->stopped = true;
-            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+            // Qt fails an answer of status 400 or more itself once it has come, and may already
+            // have sent word of it: aborting it as well would fail it twice. The rest of a short
+            // one is read and dropped instead.
+            state->dropUntil = state->received + kDroppedBytes;
+            if (statusOf(raw) < 400)
+                abortSoon(raw);
         };
         auto deliverHead = [raw, state, handlers, stop] {
-            if (state->headDelivered || state->stopped)
+            if (state->headDelivered || state->stopped || !state->refusal.empty() || isRedirect(raw))
                 return;
             if (!raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
                 return;
@@ -208,28 +329,21 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
             if (handlers->onHead && !handlers->onHead(headOf(raw)))
                 stop();
         };
-        auto deliverData = [raw, state, handlers, stop, deliverHead] {
+        auto deliverData = [raw, handlers, stop, deliverHead, take] {
             deliverHead();
-            if (state->stopped)
+            QByteArray piece;
+            if (!take(piece) || isRedirect(raw))
                 return;
-            const QByteArray piece = raw->readAll();
             if (!piece.isEmpty() && handlers->onData && !handlers->onData(piece))
                 stop();
         };
-        connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, deliverHead] {
-            const int status = statusOf(raw);
-            const bool followingRedirect =
-                status >= 300 && status < 400 &&
-                raw->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
-            if (!followingRedirect)
-                deliverHead();
-        });
+        connect(raw, &QNetworkReply::metaDataChanged, raw, deliverHead);
         connect(raw, &QNetworkReply::readyRead, raw, deliverData);
 
         if (!raw->isFinished())
             co_await qCoro(raw, &QNetworkReply::finished);
 
-        if (state->stopped && !state->timedOut && !state->cancelled) {
+        if (state->stopped && !state->timedOut && !state->cancelled && state->refusal.empty()) {
             HttpResponse head = headOf(raw);
             head.stopped = true;
             co_return head;
@@ -238,14 +352,26 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
         if (!state->timedOut && !state->cancelled &&
             (error == QNetworkReply::NoError || isStatusError(error, statusOf(raw))))
             deliverData();
-    } else if (!raw->isFinished()) {
-        co_await qCoro(raw, &QNetworkReply::finished);
+    } else {
+        // Read as it arrives, so that a body past its bound is given up early, not held whole.
+        connect(raw, &QNetworkReply::readyRead, raw, [state, take] {
+            QByteArray piece;
+            if (take(piece))
+                state->body += piece;
+        });
+        if (!raw->isFinished())
+            co_await qCoro(raw, &QNetworkReply::finished);
+        QByteArray rest;
+        if (take(rest))
+            state->body += rest;
     }
 
     if (state->timedOut)
         throw TimeoutError(state->timeoutReason);
     if (state->cancelled)
         throw HttpClientError("request cancelled");
+    if (!state->refusal.empty())
+        throw HttpClientError(state->refusal);
 
     const QNetworkReply::NetworkError error = raw->error();
     const bool hasStatus = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
@@ -259,8 +385,10 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
         throw HttpClientError("answer without a status");
 
     HttpResponse response = headOf(raw);
-    if (!handlers)
-        response.body = raw->readAll();
+    if (isRedirect(raw))
+        *redirect = raw->url().resolved(raw->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    else if (!handlers)
+        response.body = std::move(state->body);
     co_return response;
 }
 

@@ -35,7 +35,23 @@ private:
     bool m_cancelled = false;
 };
 
+// Where a redirect may lead, besides the limits that always hold: at most kMaxRedirects hops, only to
+// http or https, and never from https to http.
+enum class RedirectScope {
+    // The host first asked, over the same scheme and port or over https.
+    SameHost,
+    // Also any other host over https: recordings and pictures that their host hands on to a CDN.
+    AnyHttpsHost,
+};
+
+// Whether a request first sent to `origin`, now at `from`, follows a redirect to `to`.
+bool isRedirectAllowed(const QUrl &origin, const QUrl &from, const QUrl &to, RedirectScope scope);
+
 struct HttpRequest {
+    static constexpr int kMaxRedirects = 5;
+    // Room for any JSON answer the app reads, at least twice the largest real one.
+    static constexpr qint64 kDefaultMaxBodyBytes = 4 * 1024 * 1024;
+
     QByteArray method = "GET";
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -45,6 +61,10 @@ struct HttpRequest {
     // Bounds each silence: the exchange fails when no byte moved for this long, however long it has
     // run; zero leaves it unbounded.
     std::chrono::milliseconds idleTimeout{0};
+    // Bounds the body, as it arrives: past it the exchange fails with HttpClientError. Zero leaves it
+    // unbounded, only for a stream whose reader bounds what it keeps.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+    RedirectScope redirects = RedirectScope::SameHost;
     std::shared_ptr<HttpCancelToken> cancel;
 };
 
@@ -73,9 +93,10 @@ struct HttpStreamHandlers {
     std::function<bool(const QByteArray &piece)> onData;
 };
 
-// The process-wide HTTP client. Failures are thrown as TimeoutError (one of the request's own bounds
-// passed), SocketError (the operating system's network failure) or HttpClientError (everything
-// else the client itself gives up on). An answer with any status is a response, not a failure.
+// The process-wide HTTP client. Failures are thrown as TimeoutError (one of the request's own time
+// bounds passed), SocketError (the operating system's network failure) or HttpClientError (everything
+// else the client itself gives up on: a body past its bound, a redirect it does not follow). An answer with
+// any status is a response, not a failure.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -97,6 +118,9 @@ public:
 
 private:
     QCoro::Task<HttpResponse> perform(HttpRequest request, HttpStreamHandlers *handlers);
+    // One hop: the answer, or the head of a redirect with its target in `redirect`.
+    QCoro::Task<HttpResponse> exchange(const HttpRequest &request, HttpStreamHandlers *handlers,
+                                       QUrl *redirect);
 
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vorlan {
 
@@ -68,6 +72,100 @@ QString textOf(const Json &value) {
     return QString::fromStdString(value.get_ref<const std::string &>());
 }
 
+// Builds the decoded value as the parser reads it, in time linear in the text: nlohmann's own
+// builders rescan a list for each object that ends in it when given a callback, and look each key
+// up along the whole object. The depth is bounded here, because copying, comparing and writing a
+// value recurse once per level.
+class DomBuilder {
+public:
+    DomBuilder(Json &root, std::string_view what) : m_root(root), m_what(what) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(Json::number_integer_t value) { return put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t &) { return put(value); }
+    bool string(Json::string_t &value) { return put(std::move(value)); }
+    bool binary(Json::binary_t &value) { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    // Of repeated keys the last one counts, in the place of the first, as for nlohmann's own.
+    bool key(Json::string_t &key) {
+        Level &level = m_open.back();
+        auto &members = static_cast<Members &>(level.value->get_ref<Json::object_t &>());
+        std::size_t at = members.size();
+        if (members.size() < kScannedKeys) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == key)
+                    at = i;
+            }
+        } else {
+            if (level.keys.empty()) {
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    level.keys.emplace(members[i].first, i);
+            }
+            at = level.keys.try_emplace(key, members.size()).first->second;
+        }
+        if (at == members.size())
+            members.emplace_back(std::move(key), nullptr);
+        m_slot = &members[at].second;
+        return true;
+    }
+
+    template <typename Exception> bool parse_error(std::size_t, const std::string &, const Exception &error) {
+        throw error;
+    }
+
+private:
+    using Members = Json::object_t::Container;
+    // Objects this small are searched; larger ones get an index of their keys.
+    static constexpr std::size_t kScannedKeys = 16;
+    struct Level {
+        Json *value;
+        std::unordered_map<std::string, std::size_t> keys; // key to its member, once indexed
+    };
+
+    Json *place(Json &&value) {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Json &parent = *m_open.back().value;
+        if (parent.is_array()) {
+            auto &elements = parent.get_ref<Json::array_t &>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *m_slot = std::move(value);
+        return m_slot;
+    }
+    bool put(Json &&value) {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json &&empty) {
+        if (m_open.size() >= std::size_t(JsonReader::kMaxDepth))
+            throw FormatError(std::string(m_what) + ": nested deeper than " +
+                              std::to_string(JsonReader::kMaxDepth) + " levels");
+        // A list or object below this one is only added once this one is closed, so the pointer
+        // into the parent stays good while it is open.
+        m_open.push_back(Level{place(std::move(empty)), {}});
+        return true;
+    }
+    bool close() {
+        m_open.pop_back();
+        return true;
+    }
+
+    Json &m_root;
+    std::string_view m_what;
+    std::vector<Level> m_open;
+    Json *m_slot = nullptr;
+};
+
 } // namespace
 
 JsonReader::JsonReader(const Json &object, std::string_view record) : m_object(object), m_record(record) {
@@ -75,22 +173,15 @@ JsonReader::JsonReader(const Json &object, std::string_view record) : m_object(o
 }
 
 JsonReader::Json JsonReader::decode(QByteArrayView bytes, std::string_view what) {
-    // nlohmann's parser keeps its own stack, but copying, comparing and writing a value recurse once
-    // per level: the depth is bounded while the value is built.
-    const Json::parser_callback_t limitDepth = [what](int depth, Json::parse_event_t event, Json &) {
-        const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxDepth)
-            throw FormatError(std::string(what) + ": nested deeper than " + std::to_string(kMaxDepth) +
-                              " levels");
-        return true;
-    };
+    Json value;
+    DomBuilder builder(value, what);
     try {
-        return Json::parse(bytes.begin(), bytes.end(), limitDepth);
+        Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     } catch (const Json::exception &e) {
         // The parser's text quotes the last token read, which may be long.
         throw FormatError(std::string(what) + ": not valid JSON: " + cut(e.what(), 160));
     }
+    return value;
 }
 
 std::string JsonReader::shortText(const Json &value) {

@@ -22,6 +22,8 @@ const QString kShownIdsKey = QStringLiteral("vorlan_shown_notification_ids");
 // The newest ids kept; a backend repeats only its latest few.
 constexpr qsizetype kShownIdsKept = 200;
 const QString kFallbackIcon = QStringLiteral("ic_stat_vorlan");
+// A banner picture is a few hundred kilobytes; the notification server, not this app, decodes it.
+constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 
 bool isInvalidIcon(const platform::PlatformError &error) {
     const QString message =
@@ -161,6 +163,11 @@ QCoro::Task<std::optional<QString>> AppNotificationService::downloadNotification
         HttpRequest request;
         request.url = url;
         request.timeout = seconds(10);
+        request.maxBodyBytes = kMaxPictureBytes;
+        // Through the backend's proxy the backend's rule holds; a picture fetched directly may be
+        // handed on to a CDN.
+        request.redirects =
+            url == QUrl(address, QUrl::StrictMode) ? RedirectScope::AnyHttpsHost : RedirectScope::SameHost;
         QCoro::Task<HttpResponse> fetching = HttpClient::instance().send(std::move(request));
         const HttpResponse response = co_await std::move(fetching);
         if (response.statusCode < 200 || response.statusCode > 299)
@@ -248,6 +255,8 @@ QCoro::Task<void> AppNotificationService::connectRealtimeStream(ApiService *api)
         request.url = QUrl(base + QStringLiteral("/api/v1/app/notifications/stream"));
         request.headers.append(qMakePair(QByteArray("accept"), QByteArray("text/event-stream")));
         request.cancel = token;
+        // Open for as long as the backend keeps it; the line reader bounds what is kept of it.
+        request.maxBodyBytes = 0;
         m_realtimeSubscription = token;
         // The head has 8 s; the open body has no bound.
         bool headSeen = false;
@@ -258,8 +267,7 @@ QCoro::Task<void> AppNotificationService::connectRealtimeStream(ApiService *api)
                 token->cancel();
         });
         headBound.start(seconds(8));
-        QByteArray pending;
-        bool lastWasCr = false;
+        notif::EventStreamLineReader lineReader;
         std::exception_ptr broken;
         HttpStreamHandlers handlers;
         handlers.onHead = [this, &headSeen](const HttpResponse &head) {
@@ -267,10 +275,9 @@ QCoro::Task<void> AppNotificationService::connectRealtimeStream(ApiService *api)
             m_realtimeConnecting = false;
             return head.statusCode <= 399;
         };
-        handlers.onData = [this, api, &pending, &lastWasCr, &broken](const QByteArray &piece) {
-            pending.append(piece);
+        handlers.onData = [this, api, &lineReader, &broken](const QByteArray &piece) {
             try {
-                const QStringList lines = notif::takeEventStreamLines(pending, &lastWasCr);
+                const QStringList lines = lineReader.take(piece);
                 for (const QString &line : lines) {
                     if (notif::isEventStreamDataLine(line))
                         runDetached(poll(api), QStringLiteral("[notif] poll"));

@@ -104,6 +104,7 @@ QCoro::Task<Json> ApiTransport::send(QByteArray method, QString path, QueryParam
         if (!query.isEmpty())
             request.url.setQuery(QString::fromLatin1(encodedQuery), QUrl::StrictMode);
         request.timeout = m_settings.requestTimeout;
+        request.maxBodyBytes = kMaxAnswerBytes;
         if (method == "POST") {
             request.headers.append(
                 qMakePair(QByteArray("content-type"), QByteArray("application/json; charset=utf-8")));

@@ -38,6 +38,9 @@ public:
     using QueryParams = QList<QPair<QString, QString>>;
 
     static inline const QString kNotConfigured = QStringLiteral("Not configured");
+    // Past this an answer is given up as it arrives. The largest real answer, a library page of
+    // 12,000 recordings, is about 1.2 MB; one at the bound still decodes in well under 50 ms.
+    static constexpr qint64 kMaxAnswerBytes = 5 * 512 * 1024;
 
     explicit ApiTransport(std::optional<QString> baseUrl = std::nullopt, HttpClient *client = nullptr,
                           ApiTransportSettings settings = {});

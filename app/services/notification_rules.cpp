@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include <string>
+
 namespace vorlan {
 
 namespace notif {
@@ -65,32 +67,42 @@ bool isEventStreamDataLine(QStringView line) {
     return line.startsWith(QLatin1String("data:"));
 }
 
-QStringList takeEventStreamLines(QByteArray &pending, bool *lastWasCr) {
+void EventStreamLineReader::keep(QByteArrayView bytes) {
+    if (m_open.size() + bytes.size() > kMaxLineBytes) {
+        m_open.clear();
+        throw FormatError("an announcement stream line is longer than " + std::to_string(kMaxLineBytes) +
+                          " bytes");
+    }
+    m_open.append(bytes);
+}
+
+QStringList EventStreamLineReader::take(QByteArrayView piece) {
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < pending.size(); ++i) {
-        const char c = pending.at(i);
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char c = piece.at(i);
         if (c != '\n' && c != '\r') {
-            *lastWasCr = false;
+            m_lastWasCr = false;
             continue;
         }
-        if (c == '\n' && *lastWasCr && i == start) {
+        if (c == '\n' && m_lastWasCr) {
             // The LF of a CRLF whose CR ended the line already.
-            *lastWasCr = false;
+            m_lastWasCr = false;
             start = i + 1;
             continue;
         }
-        const QByteArray raw = pending.mid(start, i - start);
+        keep(piece.sliced(start, i - start));
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = decoder.decode(raw);
+        const QString line = decoder.decode(m_open);
+        m_open.clear();
         if (decoder.hasError())
             throw FormatError("the announcement stream is not UTF-8");
         lines.append(line);
-        *lastWasCr = c == '\r';
+        m_lastWasCr = c == '\r';
         start = i + 1;
     }
-    pending.remove(0, start);
     // A line still open may end in the middle of a character; only a complete one is judged.
+    keep(piece.sliced(start));
     return lines;
 }
 

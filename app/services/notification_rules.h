@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -22,9 +23,23 @@ int stableNotificationId(const QString &text);
 QString pictureExtension(const QByteArray &contentType, const QString &path);
 // Whether the event-stream line asks for a poll.
 bool isEventStreamDataLine(QStringView line);
-// Splits what the stream sends into lines ending in LF, CR or CRLF; what is left stays in `pending`.
-// Throws FormatError for bytes that are not UTF-8.
-QStringList takeEventStreamLines(QByteArray &pending, bool *lastWasCr);
+// Splits what the stream sends into lines ending in LF, CR or CRLF, piece by piece: each byte is
+// looked at once, and only the line still open is kept.
+class EventStreamLineReader {
+public:
+    // Far above any line the backend sends; a stream that never ends its line is dropped here.
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+    // The lines that this piece ends. Throws FormatError for a line that is not UTF-8 or that grows
+    // past kMaxLineBytes.
+    QStringList take(QByteArrayView piece);
+
+private:
+    void keep(QByteArrayView bytes);
+
+    QByteArray m_open;
+    bool m_lastWasCr = false;
+};
 
 // A prayer alarm an earlier sync scheduled, as the preference store keeps it.
 struct ScheduledAlarm {

@@ -36,6 +36,9 @@ bool isAudioType(const QByteArray &contentType) {
 
 // Enough of a body to tell its container by.
 constexpr qsizetype kSniffLength = 12;
+// The longest full-surah recording, a slow recitation of the second surah at a high bit rate, is a
+// few hundred megabytes; the body goes to a file as it arrives, so the bound costs no memory.
+constexpr qint64 kMaxRecordingBytes = qint64(1) << 30;
 
 bool startsAsAudio(const QByteArray &head) {
     const auto byte = [&head](qsizetype i) { return quint8(head.at(i)); };
@@ -164,6 +167,9 @@ QCoro::Task<void> OfflineCacheService::download(QUrl url, QString target) {
     HttpRequest request;
     request.url = url;
     request.headers = {{"accept", "audio/*,*/*"}};
+    request.maxBodyBytes = kMaxRecordingBytes;
+    // Recitation hosts hand their files on to CDNs.
+    request.redirects = RedirectScope::AnyHttpsHost;
     request.timeout = m_downloadTimeout.count() > 0 ? m_downloadTimeout : kDownloadTimeout;
 
     // The body goes to the temporary file as it arrives; a recording can be far larger than is

@@ -141,6 +141,7 @@ QCoro::Task<QMap<int, QString>> TajweedService::fetch(int surah, QString file) {
         QUrl(base + QStringLiteral("/surah/") + QString::number(surah) + QStringLiteral("/quran-tajweed"));
     request.timeout = m_settings.requestTimeout;
     request.idleTimeout = m_settings.idleTimeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
     HttpClient &client = m_settings.client ? *m_settings.client : HttpClient::instance();
     const HttpResponse response = co_await client.send(std::move(request));
     if (response.statusCode != 200) {

@@ -38,6 +38,9 @@ struct TajweedSettings {
 class TajweedService : public QObject {
     Q_OBJECT
 public:
+    // Past this an answer is given up as it arrives; the longest surah's marked-up text is well
+    // under a megabyte.
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
     // The app's one instance; tests may make their own.
     static TajweedService &instance();
     explicit TajweedService(TajweedSettings settings = {}, QObject *parent = nullptr);

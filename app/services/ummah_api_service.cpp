@@ -152,6 +152,7 @@ QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBef
     request.url = std::move(url);
     request.headers = std::move(headers);
     request.timeout = ctx->settings.requestTimeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
 
     std::optional<HttpResponse> response;
     try {

@@ -30,6 +30,9 @@ using Headers = UmmahApiService::Headers;
 extern const QString kTooLong;
 extern const QString kUnreachable;
 extern const QString kInvalidAnswer;
+// Past this an answer is given up as it arrives. The largest real answers, a dataset file of a
+// long surah's tafsir, run to a few megabytes; a month's prayer calendar is far smaller.
+constexpr qint64 kMaxAnswerBytes = 6 * 1024 * 1024;
 
 // ---- Transport ----
 

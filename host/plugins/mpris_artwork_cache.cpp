@@ -1,6 +1,8 @@
 #include "host/plugins/mpris_artwork_cache.h"
 
+#include "app/core/errors.h"
 #include "app/core/files.h"
+#include "app/core/http_client.h"
 #include "app/core/log.h"
 #include "platform/platform_error.h"
 #include "platform/plugin_registry.h"
@@ -11,15 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace vorlan::plugins {
 
 namespace {
-constexpr int kArtworkTimeoutMs = 15000;
+constexpr std::chrono::milliseconds kArtworkTimeout{15000};
 
 QString sha1Hex(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
@@ -87,25 +85,34 @@ QCoro::Task<QUrl> MprisArtworkCache::downloadOnce(QUrl art) {
 }
 
 QCoro::Task<QUrl> MprisArtworkCache::download(QUrl art) {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(art);
-    request.setTransferTimeout(kArtworkTimeoutMs);
+    HttpRequest request;
+    request.url = art;
+    request.idleTimeout = kArtworkTimeout;
+    request.maxBodyBytes = kMaxArtworkBytes;
+    // Pictures are often handed on to a CDN.
+    request.redirects = RedirectScope::AnyHttpsHost;
     QPointer<MprisArtworkCache> self(this);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network->get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    const QString shown = art.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    HttpResponse response;
+    try {
+        auto sending = HttpClient::instance().send(std::move(request));
+        response = co_await std::move(sending);
+    } catch (const Error &error) {
+        if (self)
+            logLine(
+                QStringLiteral("[media-session] artwork download failed: %1 %2").arg(shown, error.message()));
+        co_return QUrl();
+    }
     if (!self)
         co_return QUrl();
-    const QString shown = art.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        logLine(QStringLiteral("[media-session] artwork download failed: %1 %2")
-                    .arg(shown, reply->errorString()));
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        logLine(QStringLiteral("[media-session] artwork download failed: %1 status %2")
+                    .arg(shown)
+                    .arg(response.statusCode));
         co_return QUrl();
     }
     QImage image;
-    if (!image.loadFromData(reply->readAll())) {
+    if (!image.loadFromData(response.body)) {
         logLine(QStringLiteral("[media-session] artwork is not a picture: ") + shown);
         co_return QUrl();
     }

@@ -13,8 +13,6 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace vorlan::plugins {
 
 // Remote now-playing artwork, fetched once into a folder of files with a SQLite index of where each
@@ -22,6 +20,10 @@ namespace vorlan::plugins {
 class MprisArtworkCache final : public QObject {
     Q_OBJECT
 public:
+    // Past this a picture is given up as it arrives; cover pictures and reciter photos are a few
+    // hundred kilobytes.
+    static constexpr qint64 kMaxArtworkBytes = 4 * 1024 * 1024;
+
     // cacheDirectory: where the files and the index live. databases: the SQLite plug-in for the
     // index (null: the registered one, looked up when first needed).
     MprisArtworkCache(QString cacheDirectory, platform::SqliteDatabases *databases,
@@ -44,7 +46,6 @@ private:
     QPointer<platform::SqliteDatabases> m_databases;
     std::unique_ptr<platform::SqliteDatabase> m_index;
     bool m_indexFailed = false;
-    QNetworkAccessManager *m_network = nullptr;
     QSize m_downscale;
     QHash<QString, SharedTask<QUrl>> m_downloads;
 };

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -248,6 +249,199 @@ TEST_F(HttpClientTest, AHandlerCanStopAStreamWithoutFailure) {
     const HttpResponse head = runTask(client.stream(get(server.url("/events"), 0ms), handlers));
     EXPECT_TRUE(head.stopped);
     EXPECT_EQ(pieces, 1);
+}
+
+struct BoundCase {
+    const char *name;
+    std::function<FakeResponse()> answer;
+    bool refused;
+};
+
+constexpr qint64 kTestBound = 64 * 1024;
+
+// Chunks without end, so that only the bound can stop them.
+FakeResponse endlessBody() {
+    FakeResponse response = FakeResponse::text(200, "");
+    for (qint64 sent = 0; sent <= 4 * kTestBound; sent += 16 * 1024)
+        response.chunks.append(FakeChunk{QByteArray(16 * 1024, 'x'), 0});
+    response.keepStreamOpen = true;
+    return response;
+}
+
+const BoundCase kBoundCases[] = {
+    {"AtTheBound", [] { return FakeResponse::text(200, QByteArray(kTestBound, 'x')); }, false},
+    {"ALengthPastTheBound", [] { return FakeResponse::text(200, QByteArray(kTestBound + 1, 'x')); }, true},
+    {"AnEndlessBodyWithoutALength", endlessBody, true},
+    {"AFailureAnswerPastTheBound", [] { return FakeResponse::text(500, QByteArray(kTestBound + 1, 'x')); },
+     true},
+};
+
+class HttpClientBoundTest : public HttpClientTest, public ::testing::WithParamInterface<BoundCase> {
+protected:
+    HttpRequest bounded() {
+        HttpRequest request = get(server.url("/x"), 0ms);
+        request.maxBodyBytes = kTestBound;
+        return request;
+    }
+    // Turns of the event loop while a request runs: an answer read in one go would stall them.
+    int beats = 0;
+    QTimer heartbeat;
+    void SetUp() override {
+        server.on("GET", "/x", GetParam().answer());
+        QObject::connect(&heartbeat, &QTimer::timeout, [this] { ++beats; });
+        heartbeat.start(0);
+    }
+};
+
+TEST_P(HttpClientBoundTest, SendGivesUpPastTheBound) {
+    try {
+        const HttpResponse response = runTask(client.send(bounded()));
+        EXPECT_FALSE(GetParam().refused) << "answered with " << response.body.size() << " bytes";
+        EXPECT_EQ(response.body.size(), kTestBound);
+    } catch (const HttpClientError &error) {
+        EXPECT_TRUE(GetParam().refused) << error.what();
+        EXPECT_NE(std::string(error.what()).find("larger than 65536 bytes"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_GT(beats, 0);
+}
+
+TEST_P(HttpClientBoundTest, StreamGivesUpPastTheBound) {
+    qint64 received = 0;
+    HttpStreamHandlers handlers;
+    handlers.onData = [&](const QByteArray &piece) {
+        received += piece.size();
+        return true;
+    };
+    try {
+        runTask(client.stream(bounded(), handlers));
+        EXPECT_FALSE(GetParam().refused);
+    } catch (const HttpClientError &error) {
+        EXPECT_TRUE(GetParam().refused) << error.what();
+    }
+    EXPECT_LE(received, kTestBound);
+    EXPECT_GT(beats, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, HttpClientBoundTest, ::testing::ValuesIn(kBoundCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HttpRedirectRule, FollowsOnlyTheHopsItsScopeAllows) {
+    const QUrl backend("https://api.example.org/api/v1/x");
+    const QUrl plain("http://api.example.org/x");
+    const struct {
+        const char *to;
+        QUrl origin;
+        RedirectScope scope;
+        bool allowed;
+    } cases[] = {
+        {"https://api.example.org/other", backend, RedirectScope::SameHost, true},
+        {"https://API.example.org:8443/other", backend, RedirectScope::SameHost, true},
+        {"http://api.example.org/other", backend, RedirectScope::SameHost, false},
+        {"http://api.example.org/other", backend, RedirectScope::AnyHttpsHost, false},
+        {"https://cdn.example.net/a.mp3", backend, RedirectScope::SameHost, false},
+        {"https://cdn.example.net/a.mp3", backend, RedirectScope::AnyHttpsHost, true},
+        {"http://169.254.169.254/latest/meta-data/", plain, RedirectScope::SameHost, false},
+        {"http://169.254.169.254/latest/meta-data/", plain, RedirectScope::AnyHttpsHost, false},
+        {"http://api.example.org/y", plain, RedirectScope::SameHost, true},
+        {"http://api.example.org:8080/y", plain, RedirectScope::SameHost, false},
+        {"https://api.example.org/y", plain, RedirectScope::SameHost, true},
+        {"ftp://api.example.org/y", plain, RedirectScope::AnyHttpsHost, false},
+        {"file:///etc/passwd", plain, RedirectScope::AnyHttpsHost, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isRedirectAllowed(c.origin, c.origin, QUrl(c.to), c.scope), c.allowed)
+            << c.origin.toString().toStdString() << " -> " << c.to;
+    // Once a hop went to https, none goes back, not even to the host first asked.
+    EXPECT_FALSE(isRedirectAllowed(plain, QUrl("https://api.example.org/y"), QUrl("http://api.example.org/z"),
+                                   RedirectScope::SameHost));
+}
+
+FakeResponse redirectTo(const QUrl &target) {
+    return FakeResponse::text(302, "moved").withHeader("Location", target.toEncoded());
+}
+
+TEST_F(HttpClientTest, FollowsARedirectOnlyWhereItsScopeAllows) {
+    FakeHttpServer elsewhere;
+    elsewhere.on("GET", "/meta-data", FakeResponse::text(200, "secret"));
+    server.on("GET", "/final", FakeResponse::text(200, "here"));
+    QUrl otherName = server.url("/final");
+    otherName.setHost("localhost");
+    const struct {
+        const char *name;
+        QUrl target;
+        RedirectScope scope;
+        bool followed;
+    } cases[] = {
+        {"the same host", server.url("/final"), RedirectScope::SameHost, true},
+        {"another port", elsewhere.url("/meta-data"), RedirectScope::SameHost, false},
+        {"another port, plain http", elsewhere.url("/meta-data"), RedirectScope::AnyHttpsHost, false},
+        {"another host name", otherName, RedirectScope::SameHost, false},
+    };
+    for (const auto &c : cases) {
+        server.enqueue("GET", "/x", redirectTo(c.target));
+        HttpRequest request = get(server.url("/x"));
+        request.redirects = c.scope;
+        try {
+            EXPECT_EQ(runTask(client.send(request)).body, "here") << c.name;
+            EXPECT_TRUE(c.followed) << c.name;
+        } catch (const HttpClientError &error) {
+            EXPECT_FALSE(c.followed) << c.name << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find("is not followed"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(elsewhere.requests().size(), 0);
+}
+
+TEST_F(HttpClientTest, GivesUpAfterAFewHops) {
+    server.on("GET", "/loop", redirectTo(server.url("/loop")));
+    EXPECT_THROW(runTask(client.send(get(server.url("/loop")))), HttpClientError);
+    EXPECT_EQ(server.count("/loop"), HttpRequest::kMaxRedirects + 1);
+}
+
+// Qt's complaint when a reply is failed twice.
+struct QtWarnings {
+    static inline QStringList *lines = nullptr;
+    QStringList captured;
+    QtMessageHandler previous;
+    QtWarnings() {
+        lines = &captured;
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines->append(text); });
+    }
+    ~QtWarnings() {
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+    }
+    QStringList failedTwice() const { return captured.filter("must only be called once"); }
+};
+
+TEST_F(HttpClientTest, NoReplyIsFailedTwice) {
+    QtWarnings warnings;
+    server.on("GET", "/error", FakeResponse::json(500, R"({"error":"boom"})"));
+    server.on("GET", "/moved", redirectTo(server.url("/error")));
+    FakeHttpServer elsewhere;
+    server.on("GET", "/away", redirectTo(elsewhere.url("/x")));
+    server.on("GET", "/loop", redirectTo(server.url("/loop")));
+    HttpStreamHandlers refuseHead;
+    refuseHead.onHead = [](const HttpResponse &head) { return head.statusCode < 400; };
+    // Qt's word of a failed answer races with the client's own end of it: a few rounds show it.
+    for (int round = 0; round < 10; ++round) {
+        for (const char *path : {"/error", "/moved", "/away", "/loop"}) {
+            try {
+                runTask(client.send(get(server.url(path))));
+            } catch (const HttpClientError &) {
+            }
+            try {
+                runTask(client.stream(get(server.url(path)), refuseHead));
+            } catch (const HttpClientError &) {
+            }
+        }
+    }
+    // Whatever Qt still had to say of those replies is said before this one is answered.
+    server.on("GET", "/ok", FakeResponse::text(200, "ok"));
+    EXPECT_EQ(runTask(client.send(get(server.url("/ok")))).body, "ok");
+    EXPECT_TRUE(warnings.failedTwice().isEmpty()) << warnings.failedTwice().join('\n').toStdString();
 }
 
 TEST_F(HttpClientTest, TheInstanceCanBeReplaced) {

@@ -14,27 +14,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The first byte chooses the piece size, the rest is the stream.
     const std::size_t piece = std::size_t(data[0] % 17) + 1;
     const QByteArray stream(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    QByteArray pending;
-    bool lastWasCr = false;
+    vorlan::notif::EventStreamLineReader reader;
     try {
         for (qsizetype at = 0; at < stream.size(); at += qsizetype(piece)) {
-            pending += stream.mid(at, qsizetype(piece));
-            const QStringList lines = vorlan::notif::takeEventStreamLines(pending, &lastWasCr);
+            const QStringList lines = reader.take(stream.mid(at, qsizetype(piece)));
             for (const QString &line : lines) {
                 if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
                     std::fprintf(stderr, "a line kept its end\n");
                     std::abort();
                 }
+                if (line.toUtf8().size() > vorlan::notif::EventStreamLineReader::kMaxLineBytes) {
+                    std::fprintf(stderr, "a line past the bound was kept\n");
+                    std::abort();
+                }
                 vorlan::notif::isEventStreamDataLine(line);
-            }
-            // What is left is never a whole line.
-            if (pending.contains('\n') || pending.contains('\r')) {
-                std::fprintf(stderr, "a whole line was left behind\n");
-                std::abort();
             }
         }
     } catch (const vorlan::FormatError &) {
-        // Not UTF-8: the stream is dropped, as it should be.
+        // Not UTF-8, or a line past the bound: the stream is dropped, as it should be.
     }
     return 0;
 }

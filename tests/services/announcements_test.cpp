@@ -2,6 +2,7 @@
 #include "app/core/errors.h"
 #include "app/core/log.h"
 #include "app/services/app_notification_service.h"
+#include "app/services/notification_rules.h"
 #include "fake_http_server.h"
 #include "fake_local_notifications.h"
 #include "fake_preference_store.h"
@@ -237,29 +238,57 @@ TEST_F(AnnouncementsTest, PicturesComeDirectlyBeforePollingStartsAndThroughThePr
 
 TEST(EventStreamLines, SplitAcrossChunksAtLfCrAndCrlf) {
     const QList<QByteArray> chunks = {"data: {}\r", "\nevent: x\rda", "ta:1\n\n: comment\r\n", "data:tail"};
-    QByteArray pending;
-    bool lastWasCr = false;
+    notif::EventStreamLineReader reader;
     QStringList lines;
-    for (const QByteArray &chunk : chunks) {
-        pending += chunk;
-        lines += notif::takeEventStreamLines(pending, &lastWasCr);
-    }
+    for (const QByteArray &chunk : chunks)
+        lines += reader.take(chunk);
     EXPECT_EQ(lines, (QStringList{"data: {}", "event: x", "data:1", "", ": comment"}));
-    EXPECT_EQ(pending, "data:tail"); // not ended yet
+    // Not ended yet, and kept until it is.
+    EXPECT_EQ(reader.take("\n"), QStringList{"data:tail"});
     QStringList polls;
     for (const QString &line : lines) {
         if (notif::isEventStreamDataLine(line))
             polls << line;
     }
     EXPECT_EQ(polls, (QStringList{"data: {}", "data:1"}));
-    QByteArray broken = "data: \xff\xfe\n";
-    EXPECT_THROW(notif::takeEventStreamLines(broken, &lastWasCr), FormatError);
+    EXPECT_THROW(notif::EventStreamLineReader().take("data: \xff\xfe\n"), FormatError);
     // A character split between two chunks is whole once its line ends.
-    QByteArray split = "data: \xd8";
-    EXPECT_TRUE(notif::takeEventStreamLines(split, &lastWasCr).isEmpty());
-    split += "\xb9\n";
-    EXPECT_EQ(notif::takeEventStreamLines(split, &lastWasCr),
-              QStringList{QString::fromUtf8("data: \xd8\xb9")});
+    notif::EventStreamLineReader split;
+    EXPECT_TRUE(split.take("data: \xd8").isEmpty());
+    EXPECT_EQ(split.take("\xb9\n"), QStringList{QString::fromUtf8("data: \xd8\xb9")});
+}
+
+TEST(EventStreamLines, ALineMayGrowToTheBoundAndNoFurther) {
+    constexpr qsizetype bound = notif::EventStreamLineReader::kMaxLineBytes;
+    const QByteArray full = "data:" + QByteArray(bound - 5, 'x');
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the bound in one piece", {full + "\n"}, false},
+        {"at the bound in many pieces",
+         {full.left(10), full.mid(10, bound / 2), full.mid(10 + bound / 2), "\n"},
+         false},
+        {"one byte past it in one piece", {full + "x\n"}, true},
+        {"one byte past it, never ended", {full, "x"}, true},
+    };
+    for (const Case &c : cases) {
+        notif::EventStreamLineReader reader;
+        QStringList lines;
+        bool refused = false;
+        try {
+            for (const QByteArray &piece : c.pieces)
+                lines += reader.take(piece);
+        } catch (const FormatError &) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused) << c.name;
+        if (!c.refused) {
+            EXPECT_EQ(lines, QStringList{QString::fromLatin1(full)}) << c.name;
+        }
+    }
 }
 
 TEST_F(AnnouncementsTest, DataLinesOfTheStreamPollAndAnEndedStreamIsReopenedByTheTimer) {
@@ -296,6 +325,26 @@ TEST_F(AnnouncementsTest, ARefusedOrBrokenStreamStopsAndNoBaseOpensNone) {
     runTask(service().pollNow(&nowhere));
     test::spinFor(50ms);
     EXPECT_FALSE(service().isRealtimeStreamOpen());
+}
+
+TEST_F(AnnouncementsTest, AStreamThatNeverEndsItsLineIsDroppedOnceAndReopenedByTheTimer) {
+    // Without a bound this stream is read for ever: it stays open and never sends a line end.
+    FakeResponse endless = FakeResponse::text(200, "", "text/event-stream");
+    const QByteArray piece(8 * 1024, 'x');
+    endless.chunks = {{"data: ", 0}};
+    for (qsizetype sent = 0; sent <= notif::EventStreamLineReader::kMaxLineBytes; sent += piece.size())
+        endless.chunks.append({piece, 0});
+    endless.keepStreamOpen = true;
+    server.enqueue("GET", "/api/v1/app/notifications/stream", endless);
+    runTask(service().startPolling(&api));
+    ASSERT_TRUE(test::waitUntil([&] { return logs.filter("[notif] realtime stream failed: ").size() == 1; }))
+        << logs.join('\n').toStdString();
+    EXPECT_EQ(logs.filter("longer than").size(), 1) << logs.join('\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !service().isRealtimeStreamOpen(); }));
+    EXPECT_EQ(server.count("/api/v1/app/notifications/stream"), 1);
+    clock.advance(8s);
+    ASSERT_TRUE(test::waitUntil([&] { return server.count("/api/v1/app/notifications/stream") == 2; }));
+    EXPECT_EQ(logs.filter("[notif] realtime stream failed: ").size(), 1) << logs.join('\n').toStdString();
 }
 
 TEST_F(AnnouncementsTest, AStartStepPastItsBoundStartsNoStreamAndNoTimer) {

@@ -34,6 +34,10 @@ TEST(MprisArtworkCache, OverlappingRequestsForOneAddressShareOneDownload) {
         {"picture", test::FakeResponse::text(200, pngBytes(64, 64), "image/png").withDelay(300), true},
         {"missing", test::FakeResponse::text(404, "not here").withDelay(300), false},
         {"not a picture", test::FakeResponse::text(200, "<html></html>", "text/html").withDelay(300), false},
+        {"past the bound",
+         test::FakeResponse::text(200, QByteArray(MprisArtworkCache::kMaxArtworkBytes + 1, 'x'), "image/png")
+             .withDelay(300),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
