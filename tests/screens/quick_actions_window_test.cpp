@@ -2,6 +2,7 @@
 #include "app/screens/home/donation.h"
 #include "app/screens/home/reciter_request.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_web_view.h"
 #include "home_rig.h"
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 using test::FakeResponse;
 
 constexpr char kChildFlag[] = "VORLAN_QUICK_ACTIONS_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/quick-actions");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("quick-actions"));
 const char *const kShots[] = {"menu",          "request-checking", "request-loading",
                               "request-ready", "request-verified", "request-none",
                               "donation"};
