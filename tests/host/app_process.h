@@ -163,6 +163,14 @@ public:
 
     // The display goes, as at a logout or a display-manager restart.
     void kill() { stop(m_server); }
+    // The server drops the connection that made the window, as `xkill` or `xdotool windowkill` do.
+    bool killClientOf(const QString &windowId) const {
+        QProcess tool;
+        tool.start(QStringLiteral("xkill"),
+                   {QStringLiteral("-display"), m_name, QStringLiteral("-id"), windowId});
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
+    }
 
     QString rootProperty(const char *name) const {
         return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-display"), m_name,
