@@ -1,24 +1,36 @@
 #include "host/display_loss.h"
 
 #include <QGuiApplication>
+#include <QString>
 #include <X11/Xlib.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace vorlan::host {
 namespace {
 
 XIOErrorHandler g_previous = nullptr;
-std::thread::id g_guiThread;
+QtMessageHandler g_previousMessages = nullptr;
+
+// Without the exit handlers: they tear down the GL driver and Qt's globals under the render thread,
+// which is still drawing, and crash it. What they would save is lost with the display anyway.
+[[noreturn]] void endAfterLoss() {
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 
 int onConnectionLost(Display *display) {
-    if (std::this_thread::get_id() == g_guiThread && g_previous)
-        return g_previous(display); // Xlib's own handler reports and exits
-    // The GUI thread notices the same loss and runs the exit handlers; this thread must not race it.
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    std::_Exit(1);
+    std::fprintf(stderr, "The X connection to %s broke\n", DisplayString(display));
+    endAfterLoss();
+}
+
+// Qt's xcb plug-in logs this line and then calls exit() on the GUI thread.
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (g_previousMessages)
+        g_previousMessages(type, context, message);
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        endAfterLoss();
 }
 
 } // namespace
@@ -26,8 +38,8 @@ int onConnectionLost(Display *display) {
 void guardAgainstDisplayLoss() {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || g_previous)
         return;
-    g_guiThread = std::this_thread::get_id();
     g_previous = XSetIOErrorHandler(onConnectionLost);
+    g_previousMessages = qInstallMessageHandler(onMessage);
 }
 
 } // namespace vorlan::host

@@ -2,11 +2,12 @@
 
 namespace vorlan::host {
 
-// Xlib ends the process from whichever thread first meets a broken X connection. Under the
-// threaded render loop that can be the render thread while the GUI thread is already inside
-// exit(), and two exit() calls at once crash in glibc's exit handlers. After this, only the GUI
-// thread ends the process; another thread that meets the loss waits for it, and ends the process
-// itself only if the GUI thread never does. Call once the application object exists.
+// When the X connection breaks (the server went, or the window was killed from the X side), Qt's
+// xcb plug-in on the GUI thread, or Xlib on whichever thread meets it first, ends the process with
+// exit(). Its exit handlers then tear down the GL driver and Qt's globals while the render thread
+// still draws, and the process crashes. After this, a broken connection ends the process at once
+// with status 1, its output flushed and no exit handler run. Call once the application object
+// exists.
 void guardAgainstDisplayLoss();
 
 } // namespace vorlan::host

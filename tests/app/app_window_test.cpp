@@ -1,6 +1,7 @@
 #include "app/app_router.h"
 #include "app/l10n/app_localizations.h"
 #include "app/providers/app_scope.h"
+#include "artifacts.h"
 #include "qml_harness.h"
 #include "task_runner.h"
 
@@ -56,7 +57,7 @@ TEST_F(AppWindowTest, EachDockTabOpensItsPlace) {
         EXPECT_TRUE(harness.find(QStringLiteral("dockItem%1").arg(i))->property("selected").toBool());
     }
     const QImage shot = harness.grab();
-    shot.save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/app-shell-home.png"));
+    shot.save(test::artifactsDir() + QStringLiteral("/app-shell-home.png"));
 }
 
 TEST_F(AppWindowTest, ThePlayerCoversTheShellAndLeavesWithBack) {

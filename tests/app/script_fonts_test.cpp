@@ -1,5 +1,6 @@
 #include "app/app_fonts.h"
 #include "app/l10n/app_localizations.h"
+#include "artifacts.h"
 #include "qml_harness.h"
 #include "verse_fixtures.h"
 
@@ -243,8 +244,7 @@ Rectangle {
                   nullptr)
             << harness.errors().toStdString();
         ASSERT_TRUE(harness.showAndWaitForFrame());
-        harness.grab().save(
-            QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/dock-%1.png").arg(QLatin1String(c.tag)));
+        harness.grab().save(test::artifactsDir() + QStringLiteral("/dock-%1.png").arg(QLatin1String(c.tag)));
 
         const QStringList labels = dockLabels(*lookupAppLocalizations(QString::fromLatin1(c.tag)));
         for (int i = 0; i < labels.size(); ++i) {

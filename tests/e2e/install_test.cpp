@@ -4,6 +4,7 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app_process.h"
+#include "artifacts.h"
 #include "private_session_bus.h"
 
 #include <QDir>
@@ -143,7 +144,7 @@ TEST_F(Installed, TheDesktopEntryValidatesAndNamesTheAppInItsLanguages) {
 TEST_F(Installed, TheInstalledExecutableStartsAndDrawsItsWindow) {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    const QString shot = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/e2e-installed.png");
+    const QString shot = test::artifactsDir() + QStringLiteral("/e2e-installed.png");
     QFile::remove(shot);
     AppProcess app(bus.address());
     app.setProgram(path("bin/vorlan"));

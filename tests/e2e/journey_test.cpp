@@ -5,6 +5,7 @@
 // closed loopback port as the proxy of every outside (https) host.
 
 #include "app_process.h"
+#include "artifacts.h"
 #include "fake_notification_server.h"
 #include "private_session_bus.h"
 #include "task_runner.h"
@@ -182,7 +183,7 @@ protected:
 
     // Asks the hook for a picture of the window, kept as a CI artefact.
     void screenshot(const QString &name) {
-        const QString path = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/e2e-%1.png").arg(name);
+        const QString path = test::artifactsDir() + QStringLiteral("/e2e-%1.png").arg(name);
         QFile::remove(path);
         {
             QFile request(scratch.filePath("harness/shot.part"));

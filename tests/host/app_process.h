@@ -106,24 +106,17 @@ inline QString toolOutput(const QString &program, const QStringList &arguments) 
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(QSize size) {
-        // The server picks a free display and writes its number to the given descriptor.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000)) {
-            m_error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
-            return;
+        // A display that cannot be reached, as one once was while many servers started at the same
+        // moment, is dropped for a fresh start.
+        for (int attempt = 0; attempt < 3 && m_name.isEmpty(); ++attempt) {
+            start(size);
+            if (!m_name.isEmpty() && !reachable()) {
+                m_error =
+                    QStringLiteral("Xvfb gave %1, which does not answer: ").arg(m_name) + serverReport();
+                m_name.clear();
+                stop(m_server);
+            }
         }
-        while (!m_server.canReadLine() && m_server.state() == QProcess::Running)
-            m_server.waitForReadyRead(5000);
-        const QString number = QString::fromUtf8(m_server.readLine()).trimmed();
-        if (number.isEmpty()) {
-            m_error = QStringLiteral("Xvfb gave no display: ") +
-                      QString::fromLocal8Bit(m_server.readAllStandardError());
-            return;
-        }
-        m_name = QLatin1Char(':') + number;
     }
     ~VirtualDisplay() {
         stop(m_manager);
@@ -163,6 +156,14 @@ public:
 
     // The display goes, as at a logout or a display-manager restart.
     void kill() { stop(m_server); }
+    // The server drops the connection that made the window, as `xkill` or `xdotool windowkill` do.
+    bool killClientOf(const QString &windowId) const {
+        QProcess tool;
+        tool.start(QStringLiteral("xkill"),
+                   {QStringLiteral("-display"), m_name, QStringLiteral("-id"), windowId});
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
+    }
 
     QString rootProperty(const char *name) const {
         return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-display"), m_name,
@@ -206,6 +207,32 @@ public:
     }
 
 private:
+    void start(QSize size) {
+        // The server picks a free display and writes its number to the given descriptor.
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000)) {
+            m_error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+            return;
+        }
+        while (!m_server.canReadLine() && m_server.state() == QProcess::Running)
+            m_server.waitForReadyRead(5000);
+        const QString number = QString::fromUtf8(m_server.readLine()).trimmed();
+        if (number.isEmpty()) {
+            m_error = QStringLiteral("Xvfb gave no display: ") +
+                      QString::fromLocal8Bit(m_server.readAllStandardError());
+            return;
+        }
+        m_name = QLatin1Char(':') + number;
+    }
+    bool reachable() const {
+        return !toolOutput(QStringLiteral("xwininfo"),
+                           {QStringLiteral("-display"), m_name, QStringLiteral("-root")})
+                    .isEmpty();
+    }
+
     static void stop(QProcess &process) {
         if (process.state() == QProcess::NotRunning)
             return;

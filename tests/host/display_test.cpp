@@ -23,16 +23,20 @@ QString missingTools(const QStringList &programs) {
     return missing.join(' ');
 }
 
-// One window per bus: each start owns its bus's name, so both really run.
+// One window per bus: each start owns its bus's name, so both really run. The display goes as a
+// whole, or the server drops the connection of the first app's window; either can meet the render
+// thread mid-frame.
+enum class Loss { Server, Client };
 struct LossCase {
     const char *name;
     int windows;
+    Loss loss;
 };
 
 class DisplayLossTest : public ::testing::TestWithParam<LossCase> {};
 
 TEST_P(DisplayLossTest, EveryWindowExitsWithoutACrashWhenTheDisplayGoes) {
-    ASSERT_EQ(missingTools({"Xvfb", "xwininfo"}), "");
+    ASSERT_EQ(missingTools({"Xvfb", "xwininfo", "xkill"}), "");
     VirtualDisplay display(QSize(1600, 1000));
     ASSERT_TRUE(display.isValid()) << display.error().toStdString();
     std::vector<std::unique_ptr<PrivateSessionBus>> buses;
@@ -47,7 +51,13 @@ TEST_P(DisplayLossTest, EveryWindowExitsWithoutACrashWhenTheDisplayGoes) {
             << apps.back()->output().toStdString() << display.serverReport().toStdString();
     }
 
-    display.kill();
+    if (GetParam().loss == Loss::Server) {
+        display.kill();
+    } else {
+        const QStringList windows = display.appWindows();
+        ASSERT_FALSE(windows.isEmpty());
+        ASSERT_TRUE(display.killClientOf(windows.first())) << windows.first().toStdString();
+    }
     for (auto &app : apps) {
         // A crash ends the process by a signal; a hang never ends it.
         ASSERT_TRUE(app->waitForExit(30s)) << "still running after the display went\n"
@@ -56,7 +66,9 @@ TEST_P(DisplayLossTest, EveryWindowExitsWithoutACrashWhenTheDisplayGoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, DisplayLossTest, ::testing::Values(LossCase{"one", 1}, LossCase{"two", 2}),
+INSTANTIATE_TEST_SUITE_P(Windows, DisplayLossTest,
+                         ::testing::Values(LossCase{"one", 1, Loss::Server}, LossCase{"two", 2, Loss::Server},
+                                           LossCase{"window_killed", 1, Loss::Client}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct ScreenCase {

@@ -1,4 +1,5 @@
 #include "app_process.h"
+#include "artifacts.h"
 #include "private_session_bus.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ TEST_P(Executable, StartsShowsItsWindowAndSavesAScreenshot) {
         bus = std::make_unique<PrivateSessionBus>();
         ASSERT_TRUE(bus->isValid()) << bus->error().toStdString();
     }
-    const QString shot = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/%1").arg(QLatin1String(c.shot));
+    const QString shot = test::artifactsDir() + QStringLiteral("/%1").arg(QLatin1String(c.shot));
     QFile::remove(shot);
     AppProcess app(bus ? bus->address() : kNoBusAddress);
     app.setEnvironment("VORLAN_SMOKE_SCREENSHOT", shot);

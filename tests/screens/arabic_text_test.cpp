@@ -2,6 +2,7 @@
 #include "app/screens/quran_reader/quran_fonts.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
 #include "app/services/tajweed_parser.h"
+#include "artifacts.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -94,7 +95,7 @@ TEST(ArabicTextDrawing, ColouredTajweedCoversTheSamePixelsAsPlainText) {
             EXPECT_EQ(c.differing, 0) << width;
             if (c.differing > 0) {
                 const QString stem =
-                    QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-coverage-%1-%2").arg(key).arg(width);
+                    test::artifactsDir() + QStringLiteral("/reader-coverage-%1-%2").arg(key).arg(width);
                 plain.save(stem + QStringLiteral("-plain.png"));
                 tinted.save(stem + QStringLiteral("-tinted.png"));
             }
@@ -175,7 +176,7 @@ TEST(ArabicTextDrawing, ARulesColourLandsOnTheLetterWithItsMarks) {
             EXPECT_GT(onLetter, 0.5);
             EXPECT_LT(beside, 0.2);
             if (onLetter <= 0.5 || beside >= 0.2)
-                drawn.save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/tajweed-letter-%1-%2.png")
+                drawn.save((test::artifactsDir() + QStringLiteral("/tajweed-letter-%1-%2.png"))
                                .arg(key)
                                .arg(QString::fromUtf16(c.coloured)));
         }

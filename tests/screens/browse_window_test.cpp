@@ -6,6 +6,7 @@
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_audio_player.h"
 #include "fake_http_server.h"
@@ -34,7 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_BROWSE_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/browse-screens");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("browse-screens"));
 
 // The screenshots and the Tab walk need a real window that holds the keyboard, so they run in a
 // second process of this program on an X server of its own.

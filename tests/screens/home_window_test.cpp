@@ -4,6 +4,7 @@
 #include "app/providers/app_scope.h"
 #include "app/screens/home_screen.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "home_rig.h"
 #include "qml_harness.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_HOME_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/home-screens");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("home-screens"));
 const char *const kShots[] = {"loading", "failed", "loaded", "picker", "language"};
 
 // The home screen in a real window: screenshots in both themes at a normal and a compact width,

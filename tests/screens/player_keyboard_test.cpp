@@ -4,6 +4,7 @@
 #include "app/providers/app_scope.h"
 #include "app/providers/player_spotlight_provider.h"
 #include "app/services/offline_reading_store.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_audio_player.h"
 #include "fake_preference_store.h"
@@ -187,7 +188,7 @@ TEST_F(PlayerKeysChild, SpaceAndEnterWorkTheControls) {
     openPlayer();
 
     ASSERT_TRUE(tabTo("playPauseButton"));
-    harness->grab().save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/player-keyboard-focus.png"));
+    harness->grab().save(test::artifactsDir() + QStringLiteral("/player-keyboard-focus.png"));
     ASSERT_TRUE(player()->state().isPlaying());
     press(Qt::Key_Space);
     ASSERT_TRUE(test::waitUntil([&] { return !player()->state().isPlaying(); })) << "Space pauses";

@@ -7,6 +7,7 @@
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_audio_player.h"
 #include "fake_http_server.h"
@@ -34,7 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_PLAYER_SHOTS_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/player-screens");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("player-screens"));
 
 // The screenshots need a real window, so they run in a second process of this program on the
 // X display; the first one only starts it and reads its verdict.

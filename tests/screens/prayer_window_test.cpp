@@ -4,6 +4,7 @@
 #include "app/screens/prayer_times_screen.h"
 #include "app/services/api_service.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_http_server.h"
 #include "prayer_moments.h"
@@ -24,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_PRAYER_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/prayer-screens");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("prayer-screens"));
 const char *const kThemeShots[] = {"prayer-loading",    "prayer-12h",
                                    "prayer-24h",        "prayer-friday",
                                    "prayer-alarms-off", "prayer-device-updating",

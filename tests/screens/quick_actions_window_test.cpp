@@ -2,12 +2,14 @@
 #include "app/screens/home/donation.h"
 #include "app/screens/home/reciter_request.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_web_view.h"
 #include "home_rig.h"
 #include "host/plugins/webengine_web_view.h"
 #include "qml_harness.h"
 #include "quick_actions_rig.h"
+#include "test_gate.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -23,7 +25,7 @@ using namespace std::chrono_literals;
 using test::FakeResponse;
 
 constexpr char kChildFlag[] = "VORLAN_QUICK_ACTIONS_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/quick-actions");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("quick-actions"));
 const char *const kShots[] = {"menu",          "request-checking", "request-loading",
                               "request-ready", "request-verified", "request-none",
                               "donation"};
@@ -151,8 +153,8 @@ protected:
             press(Qt::Key_Tab);
         ASSERT_EQ(focused(), name);
     }
-    void openRequest(const QByteArray &config, int delayMs = 0) {
-        quick->server.on("GET", "/api/v1/captcha/config", FakeResponse::json(200, config).withDelay(delayMs));
+    void openRequest(const QByteArray &config, std::shared_ptr<test::TestGate> held = nullptr) {
+        quick->server.on("GET", "/api/v1/captcha/config", FakeResponse::json(200, config).heldBy(held));
         state()->openMenu();
         ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_request") != nullptr; }));
         test::spinFor(300ms);
@@ -254,10 +256,12 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
         test::spinFor(300ms);
 
         // The settings still on their way, then the challenge before and after it is ready.
-        openRequest(turnstile, 200);
+        auto settings = std::make_shared<test::TestGate>();
+        openRequest(turnstile, settings);
         EXPECT_TRUE(shown("captchaChecking"));
         showFormEnd();
         save("quick-request-checking-" + theme);
+        settings->open();
         ASSERT_TRUE(test::waitUntil([&] { return shown("captchaChallengeBox"); }));
         EXPECT_TRUE(shown("captchaLoading"));
         ASSERT_NE(web->get()->last(), nullptr);

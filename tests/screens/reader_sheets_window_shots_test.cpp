@@ -2,6 +2,7 @@
 #include "app/providers/app_scope.h"
 #include "app/screens/quran_reader_screen.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_photo_library.h"
 #include "qml_harness.h"
@@ -25,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_READER_SHEETS_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-sheets");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("reader-sheets"));
 const char *const kShots[] = {"sheet-translation", "sheet-surah", "sheet-verse",      "sheet-script",
                               "sheet-share",       "share-saved", "share-save-failed"};
 

@@ -3,6 +3,7 @@
 #include "app/providers/app_scope.h"
 #include "app/screens/quran_reader_screen.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "qml_harness.h"
 #include "reader_rig.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kChildFlag[] = "VORLAN_READER_SHOTS_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/reader-screens");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("reader-screens"));
 const char *const kShots[] = {"reader-cards", "reader-arabic-page", "reader-tajweed", "reader-narrow"};
 
 // The screenshots need a real window, so they run in a second process of this program on the X

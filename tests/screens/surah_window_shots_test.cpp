@@ -7,6 +7,7 @@
 #include "app/screens/tafsir_screen.h"
 #include "app/services/offline_reading_store.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "player_rig.h"
 #include "qml_harness.h"
@@ -28,7 +29,7 @@ using test::FakeResponse;
 using test::Json;
 
 constexpr char kChildFlag[] = "VORLAN_SURAH_SHOTS_WINDOW";
-const QString kShotsDir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/surah-screens");
+const QString kShotsDir = test::artifactsDir(QStringLiteral("surah-screens"));
 const char *const kShots[] = {"surah-list", "surah-detail", "tafsir-reader", "tafsir-source-sheet"};
 
 // The screenshots need a real window, so they run in a second process of this program on the X

@@ -8,6 +8,7 @@
 #include "app/screens/quran_reader_screen.h"
 #include "app/services/api_service.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 #include "child_suite.h"
 #include "fake_web_view.h"
 #include "home_rig.h"
@@ -302,8 +303,8 @@ protected:
         double share = 1;
         if (test::waitUntil([&] { return (share = differingShare()) < 0.01; }, 8s))
             return ::testing::AssertionSuccess();
-        onScreen().save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/window-input-shown.png"));
-        harness->grab().save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/window-input-scene.png"));
+        onScreen().save((test::artifactsDir() + QStringLiteral("/window-input-shown.png")));
+        harness->grab().save((test::artifactsDir() + QStringLiteral("/window-input-scene.png")));
         return ::testing::AssertionFailure() << share * 100 << "% of the pixels shown are not the scene's";
     }
     // A sheet's item no longer moves: its panel's opening has ended.

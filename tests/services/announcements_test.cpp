@@ -293,11 +293,24 @@ TEST(EventStreamLines, ALineMayGrowToTheBoundAndNoFurther) {
 
 TEST_F(AnnouncementsTest, DataLinesOfTheStreamPollAndAnEndedStreamIsReopenedByTheTimer) {
     FakeResponse stream = FakeResponse::text(200, "", "text/event-stream");
-    stream.chunks = {{": hello\r\nda", 0}, {"ta: one\r", 20}, {"\nevent: ping\n", 20}, {"data: two\n", 20}};
+    stream.chunks = {{": hello\r\nda", 0}};
+    stream.keepStreamOpen = true;
     server.enqueue("GET", "/api/v1/app/notifications/stream", stream);
     runTask(service().startPolling(&api));
-    // The start's own poll, then one per data line, none overlapping.
-    ASSERT_TRUE(test::waitUntil([&] { return server.count("/api/v1/app/notifications/pending") >= 3; }));
+    // The start's own poll, then one per data line. Each piece goes out once the poll before it has
+    // ended, as a poll that overlaps a running one is turned away.
+    const auto pollsEnded = [&](int count) {
+        return test::waitUntil([&] {
+            return server.count("/api/v1/app/notifications/pending") == count && !service().isPolling();
+        });
+    };
+    ASSERT_TRUE(pollsEnded(1));
+    ASSERT_TRUE(test::waitUntil([&] { return server.writeToStreams("ta: one\r") == 1; }));
+    ASSERT_TRUE(pollsEnded(2));
+    ASSERT_EQ(server.writeToStreams("\nevent: ping\n"), 1);
+    ASSERT_EQ(server.writeToStreams("data: two\n"), 1);
+    ASSERT_TRUE(pollsEnded(3));
+    server.finishStreams();
     ASSERT_TRUE(test::waitUntil([&] { return !service().isRealtimeStreamOpen(); }));
     const int streams = server.count("/api/v1/app/notifications/stream");
     EXPECT_EQ(streams, 1);

@@ -308,7 +308,8 @@ TEST_F(ReadingTest, PreloadingNeverFailsAndLogsWhatWentWrong) {
         logs.append(line);
         requestsAtEachLog.append(int(server.requests().size()));
     });
-    runTask(api.preloadRandomSurahs());
+    ApiService bounded{base(server), nullptr, test::timingOutSettings()};
+    runTask(bounded.preloadRandomSurahs());
     ASSERT_EQ(logs.size(), 2);
     EXPECT_EQ(requestsAtEachLog, QList<int>({2, 2})) << "both readings are asked for at once";
     for (const test::FakeRequest &request : server.requests()) {

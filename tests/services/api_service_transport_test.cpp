@@ -27,6 +27,7 @@ using test::FakePreferenceStore;
 using test::FakeResponse;
 using test::fastSettings;
 using test::runTask;
+using test::timingOutSettings;
 using Json = ApiService::Json;
 using namespace std::chrono_literals;
 
@@ -214,7 +215,7 @@ TEST(ApiFailoverTest, MovesOnAfterTimeOutsAndNetworkFailuresThenSticksToTheBaseT
     good.setFallback([](const test::FakeRequest &) { return FakeResponse::json(200, R"({"ok":true})"); });
 
     ApiService api(std::nullopt, nullptr,
-                   fastSettings({deadBase(), base(hanging), base(closing), base(good)}));
+                   timingOutSettings({deadBase(), base(hanging), base(closing), base(good)}));
     EXPECT_EQ(runTask(api._get("/x"))["ok"], true);
     EXPECT_EQ(hanging.requests().size(), 1);
     EXPECT_GE(closing.requests().size(), 1); // Qt itself re-sends once on a dropped fresh connection
@@ -239,7 +240,7 @@ TEST(ApiFailoverTest, WhenNoBaseAnswersTheLastFailureChoosesTheSentence) {
         {{}, kOffline},
     };
     for (const auto &[bases, sentence] : cases) {
-        ApiService api(std::nullopt, nullptr, fastSettings(bases));
+        ApiService api(std::nullopt, nullptr, timingOutSettings(bases));
         const ApiException e = apiFailureOf(api._get("/x"));
         EXPECT_EQ(e.statusCode(), 503);
         EXPECT_EQ(e.message(), sentence) << bases.join(' ').toStdString();
@@ -448,11 +449,12 @@ class ApiCacheFallbackTest : public ApiTransportTest,
 TEST_P(ApiCacheFallbackTest, ServesTheCopyOnlyForConnectivityAndServerFailures) {
     store->values["vorlan.cache.items:all"] = QString(R"({"items":[1,2]})");
     server.on("GET", "/items", GetParam().response);
+    ApiService bounded{base(server), nullptr, timingOutSettings()};
     if (GetParam().servedFromCache) {
-        EXPECT_EQ(runTask(api._getCached<std::size_t>("/items", "items:all", {}, readItems)), 2u);
+        EXPECT_EQ(runTask(bounded._getCached<std::size_t>("/items", "items:all", {}, readItems)), 2u);
     } else {
         EXPECT_EQ(
-            apiFailureOf(api._getCached<std::size_t>("/items", "items:all", {}, readItems)).statusCode(),
+            apiFailureOf(bounded._getCached<std::size_t>("/items", "items:all", {}, readItems)).statusCode(),
             GetParam().statusCode);
     }
     EXPECT_EQ(store->getString("vorlan.cache.items:all"), R"({"items":[1,2]})");

@@ -11,13 +11,23 @@
 
 namespace vorlan::test {
 
-// No configured or development bases, and a short time-out so that failing cases end fast.
+// No configured or development bases. The time-out is one that any answer of the fake server beats
+// on a busy machine: a case that is about a time-out takes `timingOutSettings` instead.
 inline ApiTransportSettings fastSettings(QStringList developmentBases = {}) {
     using namespace std::chrono_literals;
     ApiTransportSettings settings;
     settings.configuredBaseUrl.clear();
     settings.developmentBaseUrls = std::move(developmentBases);
-    settings.requestTimeout = 300ms;
+    settings.requestTimeout = 30s;
+    return settings;
+}
+
+// For cases that wait for a silent base to time out: short enough to end soon, long enough that a
+// small answer from another base still lands inside it on a busy machine.
+inline ApiTransportSettings timingOutSettings(QStringList developmentBases = {}) {
+    using namespace std::chrono_literals;
+    ApiTransportSettings settings = fastSettings(std::move(developmentBases));
+    settings.requestTimeout = 2s;
     return settings;
 }
 

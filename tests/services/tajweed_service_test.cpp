@@ -196,8 +196,9 @@ TEST_F(TajweedServiceTest, AnAnswerThatHangsOrNeverEndsIsGivenUpAndTheSurahRelea
         std::chrono::milliseconds idle;
         std::chrono::milliseconds whole;
     } cases[] = {
-        {"silent", FakeResponse::hang(), 300ms, 30s},
-        {"trickling past the whole bound", endless, 2s, 600ms},
+        // The bounds then hold for the good answer too, so they leave it room on a busy machine.
+        {"silent", FakeResponse::hang(), 2s, 30s},
+        {"trickling past the whole bound", endless, 5s, 2s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "app/app_fonts.h"
 #include "app/screens/quran_reader/quran_fonts.h"
 #include "app/services/verse_share_service.h"
+#include "artifacts.h"
 #include "fake_photo_library.h"
 #include "scoped_plugin.h"
 #include "task_runner.h"
@@ -214,7 +215,7 @@ TEST_F(VerseShareServiceTest, TheTranslationStopsAboveTheFooterForEveryVerseLeng
                     differing += distance(card.pixel(x, y), bare.pixel(x, y)) > 2 ? 1 : 0;
             EXPECT_EQ(differing, 0);
             if (differing > 0)
-                card.save(QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR "/share-%1-%2-%3.png")
+                card.save((test::artifactsDir() + QStringLiteral("/share-%1-%2-%3.png"))
                               .arg(verse.surah)
                               .arg(verse.verse)
                               .arg(urdu ? "ur" : "en"));

@@ -1,5 +1,7 @@
 #include "fake_http_server.h"
 
+#include "test_gate.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -150,6 +152,11 @@ FakeResponse &FakeResponse::withDelay(int ms) {
     return *this;
 }
 
+FakeResponse &FakeResponse::heldBy(std::shared_ptr<TestGate> held) {
+    gate = std::move(held);
+    return *this;
+}
+
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
@@ -288,10 +295,16 @@ void FakeHttpServer::respond(QTcpSocket *socket, FakeResponse response) {
             guard->write(chunkFrame(response.body));
         sendChunks(guard, response.chunks, response.keepStreamOpen);
     };
-    if (response.delayMs > 0)
-        QTimer::singleShot(response.delayMs, this, send);
+    auto start = [this, send, delayMs = response.delayMs] {
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, this, send);
+        else
+            send();
+    };
+    if (response.gate && !response.gate->isOpen())
+        connect(response.gate.get(), &TestGate::opened, this, start, Qt::SingleShotConnection);
     else
-        send();
+        start();
 }
 
 void FakeHttpServer::sendChunks(QPointer<QTcpSocket> socket, QList<FakeChunk> chunks, bool keepOpen) {

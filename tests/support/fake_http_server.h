@@ -11,11 +11,14 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
 
 namespace vorlan::test {
+
+class TestGate;
 
 struct FakeRequest {
     QByteArray method;
@@ -46,9 +49,10 @@ struct FakeResponse {
     QByteArray body;
     int delayMs = 0; // waited before the status line
     Fault fault = Fault::None;
-    int bytesBeforeClose = 0;    // for CloseMidBody
-    QList<FakeChunk> chunks;     // non-empty: a chunked body made of these, after `body` if any
-    bool keepStreamOpen = false; // chunked: stay open after the chunks for writeToStreams()
+    int bytesBeforeClose = 0;       // for CloseMidBody
+    QList<FakeChunk> chunks;        // non-empty: a chunked body made of these, after `body` if any
+    bool keepStreamOpen = false;    // chunked: stay open after the chunks for writeToStreams()
+    std::shared_ptr<TestGate> gate; // set: the answer waits until the test opens it
 
     static FakeResponse json(int status, const QByteArray &body);
     static FakeResponse text(int status, const QByteArray &body,
@@ -60,6 +64,7 @@ struct FakeResponse {
     static FakeResponse closeBeforeReply();
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value);
     FakeResponse &withDelay(int ms);
+    FakeResponse &heldBy(std::shared_ptr<TestGate> gate);
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with an ephemeral port whose answers a test scripts. Every

@@ -1,5 +1,6 @@
 #include "app/app_fonts.h"
 #include "app/theme_mode.h"
+#include "artifacts.h"
 
 #include "qml_harness.h"
 
@@ -11,14 +12,6 @@ namespace vorlan {
 namespace {
 
 using test::QmlHarness;
-
-QString artifactsDir() {
-    QString dir = qEnvironmentVariable("VORLAN_TEST_ARTIFACTS_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral(VORLAN_TEST_ARTIFACTS_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // Room around the element for the shadow, which reaches outside it.
 constexpr int kMargin = 32;
@@ -49,7 +42,7 @@ Rendered render(const QByteArray &element, int size, Brightness brightness, cons
     }
     QImage image = harness.grab().convertToFormat(QImage::Format_ARGB32);
     image.setDevicePixelRatio(1);
-    EXPECT_TRUE(image.save(QDir(artifactsDir()).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(image.save(QDir(test::artifactsDir()).filePath(name))) << name.toStdString();
     return {image, itemSize};
 }
 
