@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main.h"
 #include "tests/support/task_runner.h"
 
 #include <QQuickView>
@@ -25,6 +26,7 @@ struct FrameCountingWindow {
     std::atomic<int> drawnSync = 0;
 
     FrameCountingWindow() {
+        prepareQmlEngine(*view.engine());
         view.resize(1280, 900);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick\nItem {}")));

@@ -1,14 +1,13 @@
 #include "app/app_router.h"
 #include "app/screens/quran_reader_screen.h"
-#include "tests/screens/reader_rig.h"
 #include "bench/frame_counting_window.h"
+#include "tests/screens/reader_rig.h"
 #include "tests/support/task_runner.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <benchmark/benchmark.h>
-
 
 #include <memory>
 
@@ -50,7 +49,9 @@ void openReader(benchmark::State &state, const char *location, bool full) {
             state.ResumeTiming();
             CALLGRIND_START_INSTRUMENTATION;
             reader->showFullSurah();
-            drawn = vorlan::test::waitUntil([&] { return reader->hasReading() && !reader->selectedVerse(); }, 30s) &&
+            // Al-Baqarah's 286 verses and the rows around them.
+            drawn = vorlan::test::waitUntil(
+                        [&] { return reader->hasReading() && reader->content()->count() > 286; }, 30s) &&
                     window.nextFrame();
         }
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -68,10 +69,10 @@ void openReader(benchmark::State &state, const char *location, bool full) {
 } // namespace
 
 // Al-Fatihah is the floor the others are read against.
-#define READER_BENCH(name, location, full)                                                             \
-    BENCHMARK_CAPTURE(openReader, name, location, full)                                               \
-        ->Unit(benchmark::kMillisecond)                                                                \
-        ->UseRealTime()                                                                                \
+#define READER_BENCH(name, location, full)                                                                   \
+    BENCHMARK_CAPTURE(openReader, name, location, full)                                                      \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime()                                                                                      \
         ->MeasureProcessCPUTime()
 READER_BENCH(AlFatihah, "/quran", false);
 READER_BENCH(AlBaqarahAtVerse1, "/quran/2/1", false);
