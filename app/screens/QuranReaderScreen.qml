@@ -40,7 +40,7 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
         // Always scrollable, also when the content is shorter than the view.
-        bottomMargin: Math.max(0, height + 1 - contentHeight)
+        bottomMargin: Math.max(0, height + 1 - topMargin - contentHeight)
         model: rs.hasReading ? rs.content : null
 
         FocusReveal {
@@ -61,23 +61,17 @@ Item {
             }
         }
 
-        // The top of the screen scrolls with the reading. It is the list's own child rather than
-        // its header, which Qt 6.4 makes outside this file and so without its icons and Tab order;
-        // the header only keeps its place.
-        header: Item {
-            width: scroller.width
-            height: column.height
-        }
-        footer: Item {
-            width: scroller.width
-            height: 12
-        }
+        // The top of the screen scrolls with the reading, in the margin above the rows: Qt 6.4's
+        // list cannot make a header or footer bound to this file.
+        topMargin: column.height
+        onTopMarginChanged: if (!moving && contentY <= originY) contentY = originY - topMargin
 
         Column {
             id: column
             objectName: "readerColumn"
+            parent: scroller.contentItem
             x: (scroller.width - width) / 2
-            y: scroller.headerItem ? scroller.headerItem.y : 0
+            y: scroller.originY - height
             width: screen.columnWidth
             topPadding: 12
             bottomPadding: 14

@@ -33,9 +33,11 @@ QtObject {
         if (!ancestor)
             return
         const box = item.mapToItem(content, 0, 0, item.width, item.height)
-        if (flickable.contentHeight > flickable.height)
+        const length = flickable.topMargin + flickable.contentHeight + flickable.bottomMargin
+        if (length > flickable.height)
             flickable.contentY = scrolled(box.y, box.height, flickable.contentY, flickable.height,
-                                          flickable.originY, flickable.contentHeight)
+                                          flickable.originY - flickable.topMargin,
+                                          length)
         if (flickable.contentWidth > flickable.width)
             flickable.contentX = scrolled(box.x, box.width, flickable.contentX, flickable.width,
                                           flickable.originX, flickable.contentWidth)

@@ -185,6 +185,11 @@ TEST_F(ReaderScreenTest, TajweedFromTheServerKeepsTheLettersJoined) {
 TEST_F(ReaderScreenTest, ALongSurahMakesItsCardsAsTheyComeIntoView) {
     open(2);
     ASSERT_GT(state->content()->count(), 280);
+    // The top of the screen stands above the rows, not over them.
+    QQuickItem *top = harness->find("readerColumn");
+    QQuickItem *hero = harness->find("surahHeroCard");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_LE(top->mapToScene({0, top->height()}).y(), hero->mapToScene({0, 0}).y());
     EXPECT_NE(harness->find("verse3"), nullptr);
     EXPECT_EQ(harness->find("verse200"), nullptr) << "a card far below the view was made";
     QQuickItem *card = nullptr;
