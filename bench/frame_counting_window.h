@@ -9,13 +9,6 @@
 #include <atomic>
 #include <chrono>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
 namespace vorlan::bench {
 
 // A shown window that knows which of its scenes a drawn frame came from, so that a benchmark can

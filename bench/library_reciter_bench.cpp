@@ -12,8 +12,8 @@
 namespace {
 
 // The library screen in a shown window opens a reciter with `recordings` recordings: timed from
-// the choice, through the local answer, to the first frame drawn with its list settled. Under
-// callgrind (`--instr-atstart=no`) only that span counts.
+// the choice, through the local answer, to the first frame drawn with its list settled.
+
 void openLibraryReciter(benchmark::State &state, int recordings) {
     vorlan::test::LibraryRig rig;
     rig.serveReciters({vorlan::test::LibraryRig::reciterJson("r1", "Reciter")});
@@ -43,7 +43,6 @@ void openLibraryReciter(benchmark::State &state, int recordings) {
     const vorlan::LibraryReciter reciter = vorlan::test::LibraryRig::libraryReciter("r1", "Reciter");
 
     for (auto _ : state) {
-        CALLGRIND_START_INSTRUMENTATION;
         rig.state.setSelectedReciter(reciter);
         const bool shown = vorlan::test::waitUntil(
             [&] {
@@ -52,7 +51,6 @@ void openLibraryReciter(benchmark::State &state, int recordings) {
             },
             std::chrono::seconds(30));
         const bool drawn = shown && window.nextFrame();
-        CALLGRIND_STOP_INSTRUMENTATION;
         if (!drawn) {
             state.SkipWithError("the reciter's list did not settle");
             return;

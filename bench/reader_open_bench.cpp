@@ -17,7 +17,7 @@ namespace {
 
 // Opens the reader from a route in a shown window, timed from the route's match to the first
 // frame drawn with the reading on it; `full` then shows the whole surah and times that to its
-// frame instead. Under callgrind (`--instr-atstart=no`) only the timed span counts.
+// frame instead.
 void openReader(benchmark::State &state, const char *location, bool full) {
     vorlan::test::ReaderRig rig;
     vorlan::bench::FrameCountingWindow window;
@@ -31,8 +31,6 @@ void openReader(benchmark::State &state, const char *location, bool full) {
     for (auto _ : state) {
         if (full)
             state.PauseTiming();
-        else
-            CALLGRIND_START_INSTRUMENTATION;
         const vorlan::RoutePage page = vorlan::AppRouter::match(QString::fromLatin1(location));
         std::unique_ptr<QObject> made(component.beginCreate(window.view.engine()->rootContext()));
         auto *screen = qobject_cast<QQuickItem *>(made.get());
@@ -47,14 +45,12 @@ void openReader(benchmark::State &state, const char *location, bool full) {
         bool drawn = vorlan::test::waitUntil([&] { return reader->hasReading(); }, 30s) && window.nextFrame();
         if (full && drawn) {
             state.ResumeTiming();
-            CALLGRIND_START_INSTRUMENTATION;
             reader->showFullSurah();
             // Al-Baqarah's 286 verses and the rows around them.
             drawn = vorlan::test::waitUntil(
                         [&] { return reader->hasReading() && reader->content()->count() > 286; }, 30s) &&
                     window.nextFrame();
         }
-        CALLGRIND_STOP_INSTRUMENTATION;
         if (!drawn) {
             state.SkipWithError("the reading did not reach the screen");
             return;
