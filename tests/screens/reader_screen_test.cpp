@@ -46,8 +46,10 @@ protected:
         test::spinFor(30ms);
     }
     void toTheEnd() {
-        const qreal start = scroller->property("originY").toReal();
-        const qreal end = start + scroller->property("contentHeight").toReal() - scroller->height();
+        const qreal origin = scroller->property("originY").toReal();
+        const qreal start = origin - scroller->property("topMargin").toReal();
+        const qreal end = origin + scroller->property("contentHeight").toReal() +
+                          scroller->property("bottomMargin").toReal() - scroller->height();
         scroller->setProperty("contentY", std::max(start, end));
         test::spinFor(20ms);
     }
@@ -212,7 +214,8 @@ TEST_F(ReaderScreenTest, TabReachesTheVersesInTheirOrderAfterAScroll) {
     open(2);
     toTheEnd();
     ASSERT_TRUE(test::waitUntil([&] { return harness->find("nextSurahCard") != nullptr; }));
-    scroller->setProperty("contentY", scroller->property("originY"));
+    scroller->setProperty("contentY",
+                          scroller->property("originY").toReal() - scroller->property("topMargin").toReal());
     ASSERT_TRUE(test::waitUntil([&] { return harness->find("verse3") != nullptr; }));
     harness->find("nextButton")->forceActiveFocus(Qt::TabFocusReason);
     // The verse whose card holds the focus, or 0.
