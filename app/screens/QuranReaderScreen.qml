@@ -37,6 +37,8 @@ Item {
         anchors.fill: parent
         clip: true
         spacing: 14
+        // A screen's rows made ahead, so that Tab finds the next card.
+        cacheBuffer: height
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
         // Always scrollable, also when the content is shorter than the view.

@@ -5,6 +5,7 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -228,7 +229,10 @@ TEST_F(ReaderScreenTest, TabReachesTheVersesInTheirOrderAfterAScroll) {
     };
     QList<int> reached;
     for (int press = 0; press < 60 && reached.size() < 3; ++press) {
+        // A user's next key comes after the frame that shows the focus, and the rows it brought.
+        QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
         QTest::keyClick(&harness->view(), Qt::Key_Tab);
+        drawn.wait(2000);
         const int verse = verseOfFocus();
         if (verse > 0 && !reached.contains(verse))
             reached << verse;
