@@ -29,16 +29,21 @@ Item {
         color: screen.colors.bg
     }
 
-    Flickable {
+    // Only the rows in and near the view are made; a change of the content's values reaches the
+    // rows that are there, in place.
+    ListView {
         id: scroller
         objectName: "readerScroller"
         anchors.fill: parent
-        contentWidth: width
-        // Always scrollable, also when the content is shorter than the view.
-        contentHeight: Math.max(column.height + 24, height + 1)
         clip: true
+        spacing: 14
+        // A screen's rows made ahead, so that Tab finds the next card.
+        cacheBuffer: height
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
+        // Always scrollable, also when the content is shorter than the view.
+        bottomMargin: Math.max(0, height + 1 - topMargin - contentHeight)
+        model: rs.hasReading ? rs.content : null
 
         FocusReveal {
             flickable: scroller
@@ -49,12 +54,20 @@ Item {
             minimumSize: 0.04
         }
 
+        // The top of the screen scrolls with the reading, in the margin above the rows: Qt 6.4's
+        // list cannot make a header or footer bound to this file.
+        topMargin: column.height
+        onTopMarginChanged: if (!moving && contentY <= originY) contentY = originY - topMargin
+
         Column {
             id: column
             objectName: "readerColumn"
+            parent: scroller.contentItem
             x: (scroller.width - width) / 2
-            y: 12
+            y: scroller.originY - height
             width: screen.columnWidth
+            topPadding: 12
+            bottomPadding: 14
             spacing: 14
             // The Arabic reading language lays the top of the screen out right to left.
             LayoutMirroring.enabled: rs.arabic
@@ -273,54 +286,13 @@ Item {
                     font.weight: Font.Medium
                 }
             }
+        }
 
-            // ---- The reading ----
-            Repeater {
-                model: rs.hasReading ? rs.content : null
-                // Each row loads its own part with the row's values; the rows are made anew
-                // whenever the content changes.
-                delegate: Loader {
-                    id: row
-                    required property int index
-                    required property string kind
-                    required property int verseNumber
-                    required property var arabic
-                    required property string translation
-                    required property bool translationRtl
-                    required property int basmalaSize
-                    required property bool hasPrevious
-                    required property bool hasNext
-                    required property string previousLabel
-                    required property string nextLabel
-                    required property string versePill
-                    width: column.width
-                    LayoutMirroring.enabled: false
-
-                    Component.onCompleted: {
-                        if (kind === "hero")
-                            setSource("quran_reader/SurahHeroCard.qml", { "reader": rs, "width": width })
-                        else if (kind === "basmala")
-                            setSource("quran_reader/BasmalaBlock.qml",
-                                      { "reader": rs, "glyphSize": basmalaSize, "width": width })
-                        else if (kind === "page")
-                            setSource("quran_reader/ArabicPage.qml",
-                                      { "reader": rs, "viewport": scroller, "width": width })
-                        else if (kind === "verse")
-                            setSource("quran_reader/VerseCard.qml",
-                                      { "objectName": "verse" + index, "reader": rs, "verseNumber": verseNumber, "arabic": arabic,
-                                        "translation": translation, "translationRtl": translationRtl,
-                                        "versePill": versePill, "width": width })
-                        else if (kind === "next")
-                            setSource("quran_reader/NextSurahCard.qml",
-                                      { "reader": rs, "hasPrevious": hasPrevious, "hasNext": hasNext,
-                                        "previousLabel": previousLabel, "nextLabel": nextLabel,
-                                        "width": width })
-                        else
-                            setSource("quran_reader/ReaderGap.qml", { "width": width })
-                    }
-                    onWidthChanged: if (item) item.width = width
-                }
-            }
+        delegate: ReaderRow {
+            reader: rs
+            viewport: scroller
+            x: (scroller.width - width) / 2
+            width: screen.columnWidth
         }
     }
 

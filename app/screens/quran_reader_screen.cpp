@@ -59,6 +59,16 @@ QCoro::Task<void> FlickableScrollView::animateToTop() {
 
 void QuranReaderContentModel::setRows(QList<Row> rows) {
     const bool counted = rows.size() != m_rows.size();
+    // The same rows with new values (an edition, a script, tajweed): the rows on screen take them
+    // in place, and the view keeps its place.
+    const bool sameKinds =
+        !counted && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                               [](const Row &a, const Row &b) { return a.element.kind == b.element.kind; });
+    if (sameKinds && !m_rows.isEmpty()) {
+        m_rows = std::move(rows);
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+        return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

@@ -4,6 +4,8 @@
 #include "task_runner.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -45,8 +47,11 @@ protected:
         test::spinFor(30ms);
     }
     void toTheEnd() {
-        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
-        scroller->setProperty("contentY", std::max<qreal>(0, end));
+        const qreal origin = scroller->property("originY").toReal();
+        const qreal start = origin - scroller->property("topMargin").toReal();
+        const qreal end = origin + scroller->property("contentHeight").toReal() +
+                          scroller->property("bottomMargin").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max(start, end));
         test::spinFor(20ms);
     }
     QPointF middle() const {
@@ -176,6 +181,63 @@ TEST_F(ReaderScreenTest, TajweedFromTheServerKeepsTheLettersJoined) {
     EXPECT_GT(inked, 500);
     EXPECT_EQ(differing, 0);
     EXPECT_GT(coloured, 20);
+}
+
+// Al-Baqarah's cards are made as they come into view; a new script reaches the cards that are
+// there in place, and the view stays where the reader was.
+TEST_F(ReaderScreenTest, ALongSurahMakesItsCardsAsTheyComeIntoView) {
+    open(2);
+    ASSERT_GT(state->content()->count(), 280);
+    // The top of the screen stands above the rows, not over them.
+    QQuickItem *top = harness->find("readerColumn");
+    QQuickItem *hero = harness->find("surahHeroCard");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_LE(top->mapToScene({0, top->height()}).y(), hero->mapToScene({0, 0}).y());
+    EXPECT_NE(harness->find("verse3"), nullptr);
+    EXPECT_EQ(harness->find("verse200"), nullptr) << "a card far below the view was made";
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        scroller->setProperty("contentY", scroller->property("contentY").toReal() + 400);
+        card = harness->find("verse100");
+        return card != nullptr;
+    }));
+    const qreal at = scroller->property("contentY").toReal();
+    test::spinFor(30ms);
+    EXPECT_EQ(harness->find("verse3"), nullptr) << "a card far above the view was kept";
+    state->chooseQuranFont("amiriQuran");
+    test::spinFor(30ms);
+    EXPECT_EQ(harness->find("verse100"), card) << "the card on screen was made again";
+    EXPECT_EQ(scroller->property("contentY").toReal(), at);
+}
+
+// Tab walks the header, then the verses from the first, also after scrolling away and back.
+TEST_F(ReaderScreenTest, TabReachesTheVersesInTheirOrderAfterAScroll) {
+    open(2);
+    toTheEnd();
+    ASSERT_TRUE(test::waitUntil([&] { return harness->find("nextSurahCard") != nullptr; }));
+    scroller->setProperty("contentY",
+                          scroller->property("originY").toReal() - scroller->property("topMargin").toReal());
+    ASSERT_TRUE(test::waitUntil([&] { return harness->find("verse3") != nullptr; }));
+    harness->find("nextButton")->forceActiveFocus(Qt::TabFocusReason);
+    // The verse whose card holds the focus, or 0.
+    const auto verseOfFocus = [&] {
+        static const QRegularExpression card(QStringLiteral("^verse\\d+$"));
+        for (QQuickItem *item = harness->view().activeFocusItem(); item; item = item->parentItem())
+            if (card.match(item->objectName()).hasMatch())
+                return item->property("verseNumber").toInt();
+        return 0;
+    };
+    QList<int> reached;
+    for (int press = 0; press < 60 && reached.size() < 3; ++press) {
+        // A user's next key comes after the frame that shows the focus, and the rows it brought.
+        QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
+        QTest::keyClick(&harness->view(), Qt::Key_Tab);
+        drawn.wait(2000);
+        const int verse = verseOfFocus();
+        if (verse > 0 && !reached.contains(verse))
+            reached << verse;
+    }
+    EXPECT_EQ(reached, (QList<int>{1, 2, 3}));
 }
 
 TEST_F(ReaderScreenTest, BelowAWidthOf352TheHeaderControlsTakeASecondLine) {

@@ -87,8 +87,11 @@ protected:
         ASSERT_NE(item, nullptr) << name.toStdString();
         const qreal y =
             item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
-        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
-        scroller->setProperty("contentY", std::clamp<qreal>(y - 12, 0, std::max<qreal>(0, end)));
+        const qreal origin = scroller->property("originY").toReal();
+        const qreal start = origin - scroller->property("topMargin").toReal();
+        const qreal end = origin + scroller->property("contentHeight").toReal() +
+                          scroller->property("bottomMargin").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::clamp<qreal>(y - 12, start, std::max(start, end)));
         test::spinFor(150ms);
     }
     void save(const char *shot, const char *theme) {
