@@ -132,10 +132,11 @@ TEST_F(PlayerScreenStateTest, WhatEachKindOfItemShows) {
         EXPECT_EQ(queueColumn("tappable"), e.queueTappable);
         EXPECT_EQ(queueColumn("detail"), e.queueDetail);
         // What a screen reader says of a row names its surah first.
-        if (step > 0)
+        if (step > 0) {
             EXPECT_EQ(queueColumn("label").value(2),
                       (step == 1 ? QStringLiteral("Al-Baqarah, verse 3 of 7")
                                  : QStringLiteral("Al-Fatihah, verse 3 of 7")));
+        }
     }
     EXPECT_EQ(markedJumpChips(), QList<int>{3});
     EXPECT_EQ(screen.modeChipText(), "Switch to full surah");

@@ -96,10 +96,11 @@ TEST_F(AnnouncementsTest, APollShowsPendingElseTheLatestAndStoresTheLastShownId)
         runTask(service().pollNow(&api));
         EXPECT_EQ(shownTitles(), c.shown) << c.name;
         EXPECT_EQ(service().lastSeenNotificationId(), c.storedId) << c.name;
-        if (c.storedId)
+        if (c.storedId) {
             EXPECT_EQ(prefs->values.value("vorlan_last_seen_notification_id"),
                       platform::PreferenceStore::Value(*c.storedId))
                 << c.name;
+        }
     }
     EXPECT_EQ(logs.filter("[notif] show failed for b: ").size(), 1);
     // The next poll asks only for what came after.
