@@ -3,6 +3,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/locale_controller.h"
 #include "app/providers/app_scope.h"
+#include "app/screens/home/reciter_request.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/prayer_times_screen.h"
 #include "app/screens/quran_reader_screen.h"
@@ -20,6 +21,7 @@
 #include "temp_dir.h"
 #include "tests/services/ummah_rig.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheContinueCardsArrowsPointOutward",
                       "TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIsWhole",
                       "AWheelPastTheTopNeverRefreshesAndADragDoes", "KeysAloneWalkHome",
-                      "KeysAloneWalkTheReader", "KeysAloneWalkThePrayerTimesAndBothSheets"),
+                      "KeysAloneWalkTheReader", "KeysAloneWalkThePrayerTimesAndBothSheets",
+                      "KeysAloneSendAReciterRequest", "KeysAloneCopyAContactValue"),
     [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 class WindowInputChild : public ::testing::Test {
@@ -318,6 +321,11 @@ protected:
         return same;
     }
     QRectF m_lastSheetBox;
+    // The message shown at the foot of the window.
+    QString shownMessage() {
+        QQuickItem *text = find(QStringLiteral("transientMessageText"));
+        return text ? text->property("text").toString() : QString();
+    }
     bool settled() {
         for (const char *name : {"rootStack", "shellStack"}) {
             QQuickItem *stack = find(QString::fromLatin1(name));
@@ -793,6 +801,78 @@ TEST_F(WindowInputChild, KeysAloneWalkThePrayerTimesAndBothSheets) {
     ASSERT_TRUE(test::waitUntil(
         [&] { return rig.log.count("savePreferences on") + rig.log.count("savePreferences off") > saves; }));
     ASSERT_TRUE(test::waitUntil([&] { return !ps->presenter()->isOpen(); }));
+}
+
+// Keys alone from home: the request form filled field by field; Send while the challenge loads
+// says what is missing, and once the challenge is solved Send sends.
+TEST_F(WindowInputChild, KeysAloneSendAReciterRequest) {
+    home = std::make_unique<test::HomeRig>();
+    quick = std::make_unique<test::QuickRig>();
+    web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
+    quick->server.on(
+        "GET", "/api/v1/captcha/config",
+        test::FakeResponse::json(200, R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})"));
+    quick->server.on("POST", "/api/v1/reciter-requests",
+                     test::FakeResponse::json(201, R"({"message": "Request queued."})"));
+    openApp();
+
+    ASSERT_TRUE(walkTo("quickActionsButton"));
+    keysTo("Return", "quickAction_donate");
+    ASSERT_TRUE(walkTo("quickAction_request", 10));
+    keysTo("space", "requestClose");
+    ASSERT_TRUE(test::waitUntil([&] { return find("captchaLoading") != nullptr; }));
+    for (const auto &[field, text] :
+         {std::pair{"requestField_0_input", "Sudais"}, std::pair{"requestField_1_area", "Imam of the Haram"},
+          std::pair{"requestField_2_input", "https://youtu.be/x"}}) {
+        ASSERT_TRUE(walkTo(QString::fromLatin1(field), 10));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QString::fromLatin1(text)}));
+        EXPECT_TRUE(test::waitUntil([&, text = text] {
+            QQuickItem *at = harness->view().activeFocusItem();
+            return at && at->property("text").toString() == QLatin1String(text);
+        })) << field;
+    }
+    ASSERT_TRUE(walkTo("requestSend", 10));
+    key("Return");
+    EXPECT_TRUE(test::waitUntil([&] { return shownMessage() == ReciterRequestForm::kNeedCaptcha; }))
+        << shownMessage().toStdString();
+    EXPECT_EQ(focused(), "requestSend");
+    EXPECT_TRUE(focusVisible());
+
+    ASSERT_NE(web->get()->last(), nullptr);
+    web->get()->last()->setReady(true);
+    Q_EMIT web->get()->last()->tokenReceived("solved");
+    ASSERT_TRUE(test::waitUntil([&] { return find("captchaVerified") != nullptr; }));
+    ASSERT_TRUE(walkTo("requestSend", 10));
+    key("space");
+    EXPECT_TRUE(test::waitUntil([&] { return shownMessage() == "Request queued."; }))
+        << shownMessage().toStdString();
+    const QList<test::FakeRequest> requests = quick->server.requests();
+    const auto sent = std::find_if(requests.begin(), requests.end(),
+                                   [](const test::FakeRequest &r) { return r.method == "POST"; });
+    ASSERT_NE(sent, requests.end());
+    EXPECT_TRUE(sent->body.contains("Imam of the Haram")) << sent->body.toStdString();
+}
+
+// Keys alone from home to the contact screen, where a tile's copy action puts its value on the
+// system clipboard.
+TEST_F(WindowInputChild, KeysAloneCopyAContactValue) {
+    openHome();
+    outside->on(
+        "GET", "/api/v1/app/contact",
+        test::FakeResponse::json(200, R"({"contact": {"email": "hello@vorlan.test", "phone": "+20 100"}})"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+
+    ASSERT_TRUE(walkTo("quickActionsButton"));
+    keysTo("Return", "quickAction_donate");
+    ASSERT_TRUE(walkTo("quickAction_contact", 10));
+    key("Return");
+    ASSERT_TRUE(test::waitUntil([&] { return location() == "/contact" && settled() && find("channel0"); }));
+    ASSERT_TRUE(walkTo("copyButton"));
+    key("Return");
+    EXPECT_TRUE(test::waitUntil([&] { return clipboard->text() == "hello@vorlan.test"; }))
+        << clipboard->text().toStdString();
+    EXPECT_TRUE(focusVisible()) << focused().toStdString();
 }
 
 } // namespace
