@@ -19,7 +19,8 @@ QString utf8(const std::uint8_t *data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    static const QUrl page = challengePageAddress(QUrl(QStringLiteral("https://vorlan.example:443/captcha#x")));
+    static const QUrl page =
+        challengePageAddress(QUrl(QStringLiteral("https://vorlan.example:443/captcha#x")));
     if (size == 0)
         return 0;
     const bool fromPage = data[0] % 2 == 0;

@@ -4,6 +4,8 @@
 
 #include "host/plugins/freedesktop_notifications.h"
 
+#include "input_reader.h"
+
 #include <QHash>
 
 #include <cstdint>
@@ -13,27 +15,7 @@ namespace {
 
 using namespace vorlan;
 
-class Reader {
-public:
-    Reader(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
-    bool atEnd() const { return m_at >= m_size; }
-    std::uint8_t byte() { return atEnd() ? 0 : m_data[m_at++]; }
-    // Up to the next NUL or the end.
-    QString text() {
-        const std::size_t from = m_at;
-        while (!atEnd() && m_data[m_at] != 0)
-            ++m_at;
-        const QString read =
-            QString::fromUtf8(reinterpret_cast<const char *>(m_data + from), qsizetype(m_at - from));
-        byte();
-        return read;
-    }
-
-private:
-    const std::uint8_t *m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
+using Reader = fuzz::InputReader;
 
 } // namespace
 
@@ -49,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 0: {
             const uint replaces = in.byte() % 8;
             const std::uint8_t id = in.byte();
-            platform::NotificationResponse response{id % 2 ? std::optional<int>(id) : std::nullopt, in.text()};
+            platform::NotificationResponse response{id % 2 ? std::optional<int>(id) : std::nullopt,
+                                                    in.text()};
             shown.shown(serverId, replaces, response);
             if (replaces != 0)
                 expected.remove(replaces);
