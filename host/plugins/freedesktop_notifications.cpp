@@ -51,6 +51,29 @@ QList<QDateTime> pendingInstants(const QList<ScheduledNotification> &requests, c
 
 } // namespace
 
+void ShownNotifications::shown(uint serverId, uint replaces, platform::NotificationResponse response) {
+    if (replaces != 0)
+        m_byServerId.remove(replaces);
+    m_byServerId.insert(serverId, std::move(response));
+}
+
+std::optional<platform::NotificationResponse>
+ShownNotifications::actionInvoked(uint serverId, const QString &actionKey) const {
+    const auto it = m_byServerId.constFind(serverId);
+    if (it == m_byServerId.constEnd() || actionKey != QLatin1String("default"))
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<platform::NotificationResponse> ShownNotifications::closed(uint serverId) {
+    const auto it = m_byServerId.find(serverId);
+    if (it == m_byServerId.end())
+        return std::nullopt;
+    platform::NotificationResponse gone = std::move(*it);
+    m_byServerId.erase(it);
+    return gone;
+}
+
 FreedesktopNotifications::FreedesktopNotifications(QString service, QDBusConnection bus,
                                                    NotificationScheduling scheduling)
     : m_service(std::move(service)), m_bus(std::move(bus)), m_scheduling(std::move(scheduling)) {
@@ -150,9 +173,7 @@ QCoro::Task<void> FreedesktopNotifications::showNow(platform::NotificationReques
     QDBusPendingReply<uint> reply = co_await m_bus.asyncCall(call, 2000);
     if (reply.isError())
         throw platform::PlatformError(QStringLiteral("show_failed"), reply.error().message());
-    if (replaces != 0)
-        m_shown.remove(replaces);
-    m_shown.insert(reply.value(), platform::NotificationResponse{request.id, request.payload});
+    m_shown.shown(reply.value(), replaces, platform::NotificationResponse{request.id, request.payload});
     m_serverIds.insert(request.id, reply.value());
     m_lastShownAt.insert(request.id, m_scheduling.clock->currentTime());
 }
@@ -356,21 +377,14 @@ QCoro::Task<std::optional<bool>> FreedesktopNotifications::checkPermission() {
 }
 
 void FreedesktopNotifications::onActionInvoked(uint serverId, const QString &actionKey) {
-    const auto it = m_shown.constFind(serverId);
-    if (it == m_shown.constEnd() || actionKey != QLatin1String("default"))
-        return;
-    const platform::NotificationResponse response = *it;
-    Q_EMIT tapped(response);
+    if (const std::optional<platform::NotificationResponse> response =
+            m_shown.actionInvoked(serverId, actionKey))
+        Q_EMIT tapped(*response);
 }
 
 void FreedesktopNotifications::onNotificationClosed(uint serverId, uint) {
-    const auto it = m_shown.constFind(serverId);
-    if (it == m_shown.constEnd())
-        return;
-    const std::optional<int> id = it->id;
-    m_shown.erase(it);
-    if (id)
-        Q_EMIT closed(*id);
+    if (const std::optional<platform::NotificationResponse> gone = m_shown.closed(serverId); gone && gone->id)
+        Q_EMIT closed(*gone->id);
 }
 
 QCoro::Task<int> deliverDueNotifications(DeliveryOptions options) {

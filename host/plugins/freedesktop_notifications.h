@@ -25,6 +25,22 @@ struct NotificationScheduling {
     const Clock *clock = &Clock::system();
 };
 
+// The notifications still on screen by the server's id, with what their tap should deliver. The
+// server's signals name any id and action; only a shown id's is answered.
+class ShownNotifications {
+public:
+    // `replaces` is the server id it took the place of, or 0.
+    void shown(uint serverId, uint replaces, platform::NotificationResponse response);
+    // The tap of a click on a shown notification's body (its "default" action).
+    std::optional<platform::NotificationResponse> actionInvoked(uint serverId,
+                                                                const QString &actionKey) const;
+    // A shown notification that went away, now forgotten.
+    std::optional<platform::NotificationResponse> closed(uint serverId);
+
+private:
+    QHash<uint, platform::NotificationResponse> m_byServerId;
+};
+
 // Desktop notifications through the session bus's notification server, and our own schedule for
 // notifications at a later time.
 class FreedesktopNotifications final : public platform::LocalNotifications {
@@ -84,8 +100,7 @@ private:
     NotificationScheduling m_scheduling;
     std::unique_ptr<NotificationSchedule> m_schedule;
     bool m_connected = false;
-    // Server ids of the notifications still on screen, with what their tap should deliver.
-    QHash<uint, platform::NotificationResponse> m_shown;
+    ShownNotifications m_shown;
     // Our id to the server's, so showing an id again replaces its notification.
     QHash<int, uint> m_serverIds;
     QHash<int, QDateTime> m_lastShownAt;

@@ -10,6 +10,7 @@
 #include <QtPlugin>
 
 #include <functional>
+#include <optional>
 
 class QQuickItem;
 
@@ -50,6 +51,16 @@ public:
 
 // The prefix of the page's console lines that are reports to the plug-in.
 inline constexpr const char *kChallengeReportPrefix = "vorlan-challenge:";
+
+// The report in a console line, without its prefix, when the line is a report of the page's own
+// script; nothing for lines of the provider's frames or scripts.
+inline std::optional<QString> challengeReportIn(const QString &message, const QString &source,
+                                                const QUrl &page) {
+    const QLatin1String prefix(kChallengeReportPrefix);
+    if (source != page.toString() || !message.startsWith(prefix))
+        return std::nullopt;
+    return message.mid(prefix.size());
+}
 
 } // namespace vorlan::plugins
 

@@ -76,24 +76,28 @@ public:
             m_tokenWanted = true;
     }
 
-    // A report of the page: "ready", "token:<token>", "error:<text>" or "timeout".
-    void onReport(const QString &report) {
-        const qsizetype colon = report.indexOf(QLatin1Char(':'));
-        const QString kind = colon < 0 ? report : report.left(colon);
-        const QString detail = colon < 0 ? QString() : report.mid(colon + 1);
-        if (kind == QLatin1String("ready")) {
+    void onReport(const QString &text) {
+        const ChallengeReport report = parseChallengeReport(text);
+        switch (report.kind) {
+        case ChallengeReport::Kind::Ready:
             if (m_ready)
                 return;
             m_ready = true;
             Q_EMIT readyChanged();
             if (std::exchange(m_tokenWanted, false))
                 requestToken();
-        } else if (kind == QLatin1String("token")) {
-            Q_EMIT tokenReceived(detail);
-        } else if (kind == QLatin1String("error")) {
-            Q_EMIT failed(detail);
-        } else if (kind == QLatin1String("timeout")) {
+            break;
+        case ChallengeReport::Kind::Token:
+            Q_EMIT tokenReceived(report.detail);
+            break;
+        case ChallengeReport::Kind::Error:
+            Q_EMIT failed(report.detail);
+            break;
+        case ChallengeReport::Kind::Timeout:
             Q_EMIT loadTimedOut();
+            break;
+        case ChallengeReport::Kind::Unknown:
+            break;
         }
     }
 
@@ -129,6 +133,23 @@ QUrl challengePageAddress(const QUrl &requested) {
     if (page.port() == (https ? 443 : 80))
         page.setPort(-1);
     return page;
+}
+
+ChallengeReport parseChallengeReport(const QString &report) {
+    const qsizetype colon = report.indexOf(QLatin1Char(':'));
+    const QStringView kind = colon < 0 ? QStringView(report) : QStringView(report).left(colon);
+    ChallengeReport parsed;
+    if (colon >= 0)
+        parsed.detail = report.mid(colon + 1);
+    if (kind == QLatin1String("ready"))
+        parsed.kind = ChallengeReport::Kind::Ready;
+    else if (kind == QLatin1String("token"))
+        parsed.kind = ChallengeReport::Kind::Token;
+    else if (kind == QLatin1String("error"))
+        parsed.kind = ChallengeReport::Kind::Error;
+    else if (kind == QLatin1String("timeout"))
+        parsed.kind = ChallengeReport::Kind::Timeout;
+    return parsed;
 }
 
 bool challengeMayNavigate(const QUrl &url, bool mainFrame, const QUrl &page, const QUrl &provider) {

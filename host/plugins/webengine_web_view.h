@@ -47,6 +47,15 @@ QUrl challengePageAddress(const QUrl &requested);
 // inner frames go only to the provider's origin (or stay empty).
 bool challengeMayNavigate(const QUrl &url, bool mainFrame, const QUrl &page, const QUrl &provider);
 
+// A report of the challenge page: "ready", "token:<token>", "error:<text>" or "timeout", split on
+// its first colon. Any other kind is Unknown and is dropped.
+struct ChallengeReport {
+    enum class Kind { Ready, Token, Error, Timeout, Unknown };
+    Kind kind = Kind::Unknown;
+    QString detail;
+};
+ChallengeReport parseChallengeReport(const QString &report);
+
 // The embedded web view on Qt WebEngine, which lives in a module loaded at the first challenge.
 class WebEngineWebView final : public platform::WebView {
     Q_OBJECT

@@ -42,12 +42,12 @@ bool mayNavigate(ChallengePage &page, bool &ownLoadPending, const QUrl &url, boo
 // Only the page's own script reports; lines of the provider's frames or scripts are dropped, and
 // nothing the page writes reaches the log.
 void forwardReport(const ChallengePage &page, const QString &message, const QString &source) {
-    const QLatin1String prefix(kChallengeReportPrefix);
-    if (source != page.address.toString() || !message.startsWith(prefix))
+    const std::optional<QString> text = challengeReportIn(message, source, page.address);
+    if (!text)
         return;
     // A copy: the receiver may retire the frame, and with it `page`, while it handles the report.
     if (const auto report = page.report)
-        report(message.mid(prefix.size()));
+        report(*text);
 }
 
 class GuardedPage final : public QWebEnginePage {
