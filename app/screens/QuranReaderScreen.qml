@@ -293,6 +293,9 @@ Item {
             viewport: scroller
             x: (scroller.width - width) / 2
             width: screen.columnWidth
+            // The rows follow the reading language's direction, as the top of the screen does.
+            LayoutMirroring.enabled: rs.arabic
+            LayoutMirroring.childrenInherit: true
         }
     }
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vorlan {
 namespace {
 
@@ -177,13 +179,19 @@ protected:
         return view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
     }
     // The message as it stands at the foot of the window, drawn over any open sheet.
+    // Every screen keeps a message box of its own: the one that counts is the one shown.
     QString toastAboveSheets() {
-        QQuickItem *text = harness->find("transientMessageText");
-        QQuickItem *toast = text ? text->parentItem() : nullptr;
-        if (!toast || !toast->isVisible() || !toast->parentItem() ||
-            !toast->parentItem()->inherits("QQuickOverlay"))
+        const std::function<QString(QQuickItem *)> walk = [&](QQuickItem *item) -> QString {
+            QQuickItem *toast = item->parentItem();
+            if (item->objectName() == QLatin1String("transientMessageText") && toast && toast->isVisible() &&
+                toast->parentItem() && toast->parentItem()->inherits("QQuickOverlay"))
+                return item->property("text").toString();
+            for (QQuickItem *child : item->childItems())
+                if (QString text = walk(child); !text.isEmpty())
+                    return text;
             return {};
-        return text->property("text").toString();
+        };
+        return walk(harness->view().contentItem());
     }
 
     std::unique_ptr<test::HomeRig> home;
@@ -405,9 +413,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
         << state()->requestForm()->fieldText(2).toStdString() << " / "
         << state()->requestForm()->errors().join('|').toStdString() << " / "
         << quick->messages.join('|').toStdString();
-    QQuickItem *toastText = harness->find("transientMessageText");
-    ASSERT_NE(toastText, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return toastText->property("text").toString() == "Request queued."; }));
+    EXPECT_TRUE(test::waitUntil([&] { return toastAboveSheets() == "Request queued."; }));
 
     // The donation sheet: the card's value, then the two buttons.
     harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);

@@ -572,19 +572,34 @@ TEST_F(WindowInputChild, TheContinueCardsArrowsPointOutward) {
     openApp();
     for (const char *reading : {"languageEnglish", "languageArabic"}) {
         SCOPED_TRACE(reading);
-        ASSERT_TRUE(test::waitUntil([&] { return find(QString::fromLatin1(reading)) != nullptr; }, 8s));
+        // Clicked where it is drawn, once it is in the window.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                if (QQuickItem *list = find("readerScroller"))
+                    list->setProperty("contentY", list->property("originY").toReal() -
+                                                      list->property("topMargin").toReal());
+                QQuickItem *card = find(QString::fromLatin1(reading));
+                return card && inScene(card).top() >= 0 && inScene(card).bottom() <= harness->view().height();
+            },
+            8s));
         clickAt(centreOf(QString::fromLatin1(reading)));
+        // The list makes its end card only once it scrolls into view.
         QQuickItem *scroller = nullptr;
         ASSERT_TRUE(test::waitUntil(
             [&] {
                 scroller = find("readerScroller");
-                return scroller && find("nextSurahCard") != nullptr;
+                if (!scroller)
+                    return false;
+                QMetaObject::invokeMethod(scroller, "positionViewAtEnd");
+                QQuickItem *previous = find("previousSurahButton");
+                QQuickItem *next = find("nextSurahButton");
+                // The card of the reading before may still be the one shown.
+                return previous && next &&
+                       (inScene(previous).center().x() > inScene(next).center().x()) ==
+                           (QByteArray(reading) == "languageArabic");
             },
-            8s));
-        QMetaObject::invokeMethod(scroller, "positionViewAtEnd");
-        scroller->setProperty("contentY", std::max<qreal>(0, scroller->property("contentHeight").toReal() -
-                                                                 scroller->height()));
-        ASSERT_TRUE(test::waitUntil([&] { return find("previousSurahButton") && find("nextSurahButton"); }));
+            8s))
+            << "the Arabic reading lays the card out from the right";
         QQuickItem *previous = find("previousSurahButton");
         QQuickItem *next = find("nextSurahButton");
         const bool previousAtRight = inScene(previous).center().x() > inScene(next).center().x();
@@ -592,7 +607,6 @@ TEST_F(WindowInputChild, TheContinueCardsArrowsPointOutward) {
         EXPECT_EQ(arrowOf(next), previousAtRight ? "arrowLeft" : "arrowRight");
         EXPECT_EQ(previousAtRight, QByteArray(reading) == "languageArabic")
             << "the Arabic reading lays the card out from the right";
-        scroller->setProperty("contentY", 0);
     }
 }
 
