@@ -150,7 +150,10 @@ public:
             waitUntil([&] { return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); },
                       std::chrono::seconds(20));
         if (!managing)
-            m_error = QStringLiteral("openbox did not take the screen");
+            m_error = QStringLiteral("openbox did not take the screen (%1): ")
+                          .arg(m_manager.state() == QProcess::Running ? QStringLiteral("running")
+                                                                      : QStringLiteral("gone")) +
+                      QString::fromLocal8Bit(m_manager.readAllStandardError()) + serverReport();
         return managing;
     }
 
