@@ -7,6 +7,7 @@
 #include "app_process.h"
 #include "artifacts.h"
 #include "fake_notification_server.h"
+#include "harness_report.h"
 #include "private_session_bus.h"
 #include "task_runner.h"
 
@@ -79,12 +80,7 @@ private:
 };
 
 // What the app's harness hook reports: the location and where its named items are.
-struct Report {
-    QString location;
-    bool intro = false;
-    QSize size;
-    QHash<QString, QRect> items;
-};
+using Report = HarnessReport;
 
 class Journey : public ::testing::Test {
 protected:
@@ -146,26 +142,7 @@ protected:
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    std::optional<Report> report() {
-        QFile file(scratch.filePath("harness/state.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
-        if (state.isEmpty())
-            return std::nullopt;
-        Report r;
-        r.location = state.value("location").toString();
-        r.intro = state.value("intro").toBool();
-        const QJsonArray size = state.value("size").toArray();
-        r.size = QSize(size.at(0).toInt(), size.at(1).toInt());
-        const QJsonObject items = state.value("items").toObject();
-        for (auto it = items.begin(); it != items.end(); ++it) {
-            const QJsonArray a = it.value().toArray();
-            r.items.insert(it.key(),
-                           QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt()));
-        }
-        return r;
-    }
+    std::optional<Report> report() { return readHarnessReport(scratch.filePath("harness/state.json")); }
 
     bool waitForReport(const std::function<bool(const Report &)> &condition,
                        std::chrono::milliseconds bound) {

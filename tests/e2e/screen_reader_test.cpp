@@ -3,6 +3,7 @@
 // client, read with pyatspi. The app runs in a network namespace of its own, so it is offline.
 
 #include "app_process.h"
+#include "harness_report.h"
 #include "private_session_bus.h"
 #include "task_runner.h"
 
@@ -37,13 +38,7 @@ using Tree = QList<Node>;
 
 // What the app's harness hook reports: the location, where its named items are, and every text
 // it draws inside the window.
-struct Report {
-    QString location;
-    bool intro = false;
-    QSize size;
-    QHash<QString, QRect> items;
-    QStringList texts;
-};
+using Report = HarnessReport;
 
 class ScreenReader : public ::testing::Test {
 protected:
@@ -98,28 +93,7 @@ protected:
         }
     }
 
-    std::optional<Report> report() {
-        QFile file(scratch.filePath("harness/state.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
-        if (state.isEmpty())
-            return std::nullopt;
-        Report r;
-        r.location = state.value("location").toString();
-        r.intro = state.value("intro").toBool();
-        const QJsonArray size = state.value("size").toArray();
-        r.size = QSize(size.at(0).toInt(), size.at(1).toInt());
-        const QJsonObject items = state.value("items").toObject();
-        for (auto it = items.begin(); it != items.end(); ++it) {
-            const QJsonArray a = it.value().toArray();
-            r.items.insert(it.key(),
-                           QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt()));
-        }
-        for (const QJsonValue &text : state.value("texts").toArray())
-            r.texts << text.toString();
-        return r;
-    }
+    std::optional<Report> report() { return readHarnessReport(scratch.filePath("harness/state.json")); }
 
     // Waits until the app shows `location` with every one of `texts` drawn.
     std::optional<Report> waitForScreen(const QString &location, const QStringList &texts = {}) {
