@@ -94,7 +94,7 @@ Item {
             radius: 12
             leftPadding: 18
             rightPadding: 18
-            pixelSize: 15
+            textStyle: TextStyle.Lead
             text: ps.texts.goBack
             onClicked: ps.leave()
         }

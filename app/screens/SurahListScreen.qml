@@ -52,7 +52,7 @@ Item {
                 text: ls.juzPill
                 iconName: "close"
                 iconSize: 14
-                pixelSize: 13
+                textStyle: TextStyle.Small
                 onClicked: ls.clearJuz()
             }
         }

@@ -30,7 +30,7 @@ Column {
         iconName: saveState.icon
         iconSize: 22
         gap: 10
-        pixelSize: 15
+        textStyle: TextStyle.Lead
         text: saveState.text
         enabled: saveState.enabled
         opacity: saveState.enabled || save.saved ? 1 : 0.85

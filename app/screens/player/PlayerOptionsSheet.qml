@@ -91,7 +91,7 @@ T.Popup {
         radius: 14
         iconSize: 22
         gap: 16
-        pixelSize: 15
+        textStyle: TextStyle.Lead
         fontWeight: Font.DemiBold
         hoverFill: Theme.current.palette.bg4
         textColor: Theme.current.palette.text
