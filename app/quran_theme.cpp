@@ -343,10 +343,10 @@ QString ThemeBinding::faceFamily(int face) const {
     }
 }
 
-QFont ThemeBinding::font(int style) const {
+QFont ThemeBinding::font(int style, int weight) const {
     QFont font(fontFamily());
     font.setPixelSize(qRound(textSize(style)));
-    font.setWeight(QFont::Weight(textWeight(style)));
+    font.setWeight(QFont::Weight(weight >= 0 ? weight : textWeight(style)));
     return font;
 }
 

@@ -603,8 +603,9 @@ public:
     Q_INVOKABLE int textWeight(int style) const;
     // The family of a face; empty for `Arabic`, whose text names its own.
     Q_INVOKABLE QString faceFamily(int face) const;
-    // A style in the app's face, for the text fields and editors that are not VText.
-    Q_INVOKABLE QFont font(int style) const;
+    // A style in the app's face, for the text fields and editors that are not VText; a weight
+    // given replaces the style's.
+    Q_INVOKABLE QFont font(int style, int weight = -1) const;
 
 Q_SIGNALS:
     void changed();

@@ -11,7 +11,7 @@ T.TabButton {
     property string iconName: ""
     property string label: ""
     property bool selected: false
-    property real radius: 18
+    property real radius: Theme.radius.lgPlus
     signal tapped()
 
     readonly property color tint: selected ? Theme.current.dock.selected : Theme.current.dock.unselected

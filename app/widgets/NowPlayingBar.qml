@@ -36,7 +36,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: Theme.spacing.md
         anchors.rightMargin: Theme.spacing.md
-        readonly property real radius: 22
+        readonly property real radius: Theme.radius.xlPlus
 
         DiagonalGradientBox {
             anchors.fill: parent

@@ -15,7 +15,7 @@ VButton {
     property bool alignStart: false
     property int textStyle: TextStyle.Body
     property int fontWeight: Font.Bold
-    property real gap: 8
+    property real gap: Theme.spacing.sm
 
     readonly property themeTokens tokens: Theme.current.tokens
     readonly property themePaletteColors colors: Theme.current.palette

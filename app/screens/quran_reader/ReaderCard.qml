@@ -6,7 +6,7 @@ Rectangle {
     id: card
 
     default property alias content: column.data
-    property real padding: 16
+    property real padding: Theme.spacing.lg
     property alias spacing: column.spacing
 
     implicitHeight: column.implicitHeight + 2 * padding
