@@ -54,9 +54,9 @@ T.Popup {
     }
 
     contentItem: Column {
-        topPadding: 12
-        bottomPadding: 22
-        spacing: 4
+        topPadding: Theme.spacing.md
+        bottomPadding: Theme.spacing.xlPlus
+        spacing: Theme.spacing.xs
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -88,7 +88,7 @@ T.Popup {
         x: 12
         width: sheet.width - 24
         height: 56
-        radius: 14
+        radius: Theme.radius.mdPlus
         iconSize: 22
         gap: 16
         textStyle: TextStyle.Lead
