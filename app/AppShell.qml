@@ -38,7 +38,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: bottomBar.top
-        anchors.bottomMargin: 12
+        anchors.bottomMargin: Theme.spacing.md
         clip: true
 
         popEnter: Transition {

@@ -112,7 +112,7 @@ FocusScope {
         Column {
             id: titleBlock
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 6
+            spacing: Theme.spacing.xsPlus
             transform: Translate { y: 3 * (1 - intro.p) }
             opacity: 0.82 + 0.18 * intro.p
             Behavior on opacity { NumberAnimation { duration: 220 } }
@@ -122,9 +122,8 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.title
                 color: Theme.current.palette.text
-                font.family: Theme.latinFontFamily
-                font.pixelSize: 30
-                font.weight: Font.ExtraBold
+                textStyle: TextStyle.DisplayLarge
+                face: TextStyle.Latin
                 font.letterSpacing: 1.1
             }
             VText {
@@ -132,8 +131,8 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.tagline
                 color: intro.colors.tagline
-                font.family: Theme.latinFontFamily
-                font.pixelSize: 14
+                textStyle: TextStyle.Body
+                face: TextStyle.Latin
                 font.weight: Font.Medium
             }
         }

@@ -2,7 +2,10 @@
 
 #include "app/app_fonts.h"
 
+#include <QGuiApplication>
+
 #include <array>
+#include <iterator>
 
 namespace vorlan {
 
@@ -11,6 +14,38 @@ namespace {
 QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(float(alpha));
     return color;
+}
+
+// `tint` laid over `base` by its alpha, as QML's Qt.tint() does.
+QColor tinted(const QColor &base, const QColor &tint) {
+    const float a = tint.alphaF();
+    const float rest = 1.0f - a;
+    return QColor::fromRgbF(tint.redF() * a + base.redF() * rest, tint.greenF() * a + base.greenF() * rest,
+                            tint.blueF() * a + base.blueF() * rest, a + rest * base.alphaF());
+}
+
+ThemeAccentTint accentTint(const QColor &accent, const QColor &cardFill) {
+    return {accent, withAlpha(accent, 0.16), withAlpha(accent, 0.45),
+            tinted(cardFill, withAlpha(accent, 0.12))};
+}
+
+struct TextStyleSpec {
+    qreal pixelSize;
+    QFont::Weight weight;
+};
+
+// In the order of TextStyle::Style.
+constexpr TextStyleSpec kTextStyles[] = {
+    {8, QFont::Black},      {10, QFont::Bold},      {11, QFont::Bold},      {12, QFont::Normal},
+    {13, QFont::Normal},    {14, QFont::Normal},    {15, QFont::Bold},      {16, QFont::Bold},
+    {17, QFont::Bold},      {18, QFont::Bold},      {19, QFont::Bold},      {20, QFont::Bold},
+    {22, QFont::Bold},      {24, QFont::ExtraBold}, {26, QFont::ExtraBold}, {28, QFont::ExtraBold},
+    {30, QFont::ExtraBold}, {32, QFont::ExtraBold}, {36, QFont::ExtraBold},
+};
+static_assert(std::size(kTextStyles) == TextStyle::HeroLarge + 1);
+
+const TextStyleSpec &textStyleSpec(int style) {
+    return kTextStyles[qBound(0, style, int(std::size(kTextStyles)) - 1)];
 }
 
 } // namespace
@@ -254,6 +289,12 @@ QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness) {
     h.meccanFill = withAlpha(p.meccan, 0.13);
     h.medinanFill = withAlpha(p.medinan, 0.13);
     h.bannerBorder = withAlpha(gold, 0.22);
+
+    t.badgeFill = withAlpha(p.text3, 0.1);
+    t.accentBadgeFill = withAlpha(gold, 0.1);
+    theme.goldTint = accentTint(gold, t.cardFill);
+    theme.greenTint = accentTint(p.green, t.cardFill);
+    theme.medinanTint = accentTint(p.medinan, t.cardFill);
     return theme;
 }
 
@@ -277,6 +318,36 @@ bool isLightTheme(const QuranTheme &theme) {
 
 QColor adaptiveColor(const QuranTheme &theme) {
     return QColor::fromRgba(isLightTheme(theme) ? 0xFFF1E6D1 : 0xFF171723);
+}
+
+qreal ThemeBinding::textSize(int style) const {
+    return textStyleSpec(style).pixelSize;
+}
+
+int ThemeBinding::textWeight(int style) const {
+    return textStyleSpec(style).weight;
+}
+
+QString ThemeBinding::faceFamily(int face) const {
+    switch (face) {
+    case TextStyle::Card:
+        return cardFontFamily();
+    case TextStyle::Latin:
+        return latinFontFamily();
+    case TextStyle::Emoji:
+        return QGuiApplication::font().family();
+    case TextStyle::Arabic:
+        return {};
+    default:
+        return fontFamily();
+    }
+}
+
+QFont ThemeBinding::font(int style, int weight) const {
+    QFont font(fontFamily());
+    font.setPixelSize(qRound(textSize(style)));
+    font.setWeight(QFont::Weight(weight >= 0 ? weight : textWeight(style)));
+    return font;
 }
 
 ThemeBinding::ThemeBinding(QObject *parent) : QObject(parent) {

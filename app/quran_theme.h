@@ -4,6 +4,7 @@
 #include "app/app_palette.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -281,6 +282,9 @@ struct ThemeTokens {
     Q_PROPERTY(QColor logoPlateBorder MEMBER logoPlateBorder CONSTANT)
     Q_PROPERTY(QColor donationBadgeStart MEMBER donationBadgeStart CONSTANT)
     Q_PROPERTY(QColor donationBadgeEnd MEMBER donationBadgeEnd CONSTANT)
+    // A reciter's badges: a quiet one, and the current reciter's in the accent.
+    Q_PROPERTY(QColor badgeFill MEMBER badgeFill CONSTANT)
+    Q_PROPERTY(QColor accentBadgeFill MEMBER accentBadgeFill CONSTANT)
 public:
     QColor focusRing;
     qreal focusRingWidth = 2;
@@ -294,6 +298,19 @@ public:
     QColor heroChipFill, heroChipBorder, heroChipIcon, heroChipText, orbIcon, orbSpinner;
     QColor accentChipFill, accentChipBorder, sheetButtonText;
     QColor quickActionFill, quickActionRing, logoPlate, logoPlateBorder, donationBadgeStart, donationBadgeEnd;
+    QColor badgeFill, accentBadgeFill;
+};
+
+// A tint of one accent: its fill and border on a card, and a card's fill when it stands out.
+struct ThemeAccentTint {
+    Q_GADGET
+    QML_VALUE_TYPE(themeAccentTint)
+    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
+    Q_PROPERTY(QColor fill MEMBER fill CONSTANT)
+    Q_PROPERTY(QColor border MEMBER border CONSTANT)
+    Q_PROPERTY(QColor emphasisedFill MEMBER emphasisedFill CONSTANT)
+public:
+    QColor accent, fill, border, emphasisedFill;
 };
 
 // The dock across the bottom of the window.
@@ -455,6 +472,9 @@ struct QuranTheme {
     Q_PROPERTY(vorlan::ThemeSpotlight spotlight MEMBER spotlight CONSTANT)
     Q_PROPERTY(vorlan::ThemeIntro intro MEMBER intro CONSTANT)
     Q_PROPERTY(vorlan::ThemeHome home MEMBER home CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAccentTint goldTint MEMBER goldTint CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAccentTint greenTint MEMBER greenTint CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAccentTint medinanTint MEMBER medinanTint CONSTANT)
 public:
     bool isLight = false;
     QString fontFamily;
@@ -478,7 +498,62 @@ public:
     ThemeSpotlight spotlight;
     ThemeIntro intro;
     ThemeHome home;
+    ThemeAccentTint goldTint, greenTint, medinanTint;
 };
+
+// Lengths in pixels on one ramp, for spacing and for corner radii. The steps run by four from
+// `xs` to `xxl`; a `Plus` step is two pixels above the step it names.
+struct ThemeScale {
+    Q_GADGET
+    QML_VALUE_TYPE(themeScale)
+    Q_PROPERTY(qreal xxs MEMBER xxs CONSTANT)
+    Q_PROPERTY(qreal xs MEMBER xs CONSTANT)
+    Q_PROPERTY(qreal xsPlus MEMBER xsPlus CONSTANT)
+    Q_PROPERTY(qreal sm MEMBER sm CONSTANT)
+    Q_PROPERTY(qreal smPlus MEMBER smPlus CONSTANT)
+    Q_PROPERTY(qreal md MEMBER md CONSTANT)
+    Q_PROPERTY(qreal mdPlus MEMBER mdPlus CONSTANT)
+    Q_PROPERTY(qreal lg MEMBER lg CONSTANT)
+    Q_PROPERTY(qreal lgPlus MEMBER lgPlus CONSTANT)
+    Q_PROPERTY(qreal xl MEMBER xl CONSTANT)
+    Q_PROPERTY(qreal xlPlus MEMBER xlPlus CONSTANT)
+    Q_PROPERTY(qreal xxl MEMBER xxl CONSTANT)
+public:
+    qreal xxs = 2, xs = 4, xsPlus = 6, sm = 8, smPlus = 10, md = 12, mdPlus = 14, lg = 16, lgPlus = 18,
+          xl = 20, xlPlus = 22, xxl = 24;
+};
+
+// The kit's text styles, each a size and a weight, and the faces they are drawn in.
+namespace TextStyle {
+Q_NAMESPACE
+QML_ELEMENT
+enum Style {
+    Tiny,
+    Micro,
+    Tag,
+    Caption,
+    Small,
+    Body,
+    Lead,
+    Subtitle,
+    SubtitleLarge,
+    TitleSmall,
+    Section,
+    Title,
+    TitleLarge,
+    Headline,
+    ScreenTitle,
+    Display,
+    DisplayLarge,
+    Hero,
+    HeroLarge,
+};
+Q_ENUM_NS(Style)
+// `Arabic` draws in the family the text names (Amiri unless told); `Emoji` in the system's
+// default, whose colour faces draw flags. Both draw at the regular weight unless told.
+enum Face { Ui, Card, Latin, Arabic, Emoji };
+Q_ENUM_NS(Face)
+} // namespace TextStyle
 
 QuranTheme _buildQuranTheme(const AppPalette &palette, Brightness brightness);
 // Built once from the constant palettes.
@@ -507,6 +582,8 @@ class ThemeBinding : public QObject {
     Q_PROPERTY(QString latinFontFamily READ latinFontFamily CONSTANT)
     Q_PROPERTY(QString cardFontFamily READ cardFontFamily CONSTANT)
     Q_PROPERTY(QString amiriFontFamily READ amiriFontFamily CONSTANT)
+    Q_PROPERTY(vorlan::ThemeScale spacing READ spacing CONSTANT)
+    Q_PROPERTY(vorlan::ThemeScale radius READ radius CONSTANT)
 public:
     explicit ThemeBinding(QObject *parent = nullptr);
 
@@ -519,6 +596,16 @@ public:
     QString latinFontFamily() const { return vorlan::latinFontFamily(); }
     QString cardFontFamily() const { return QString::fromLatin1(kCardFontFamily); }
     QString amiriFontFamily() const { return QString::fromLatin1(kAmiriFontFamily); }
+    ThemeScale spacing() const { return {}; }
+    ThemeScale radius() const { return {}; }
+
+    Q_INVOKABLE qreal textSize(int style) const;
+    Q_INVOKABLE int textWeight(int style) const;
+    // The family of a face; empty for `Arabic`, whose text names its own.
+    Q_INVOKABLE QString faceFamily(int face) const;
+    // A style in the app's face, for the text fields and editors that are not VText; a weight
+    // given replaces the style's.
+    Q_INVOKABLE QFont font(int style, int weight = -1) const;
 
 Q_SIGNALS:
     void changed();

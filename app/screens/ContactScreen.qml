@@ -49,7 +49,7 @@ Item {
             x: (scroller.width - width) / 2
             y: 16
             width: screen.columnWidth
-            spacing: 12
+            spacing: Theme.spacing.md
 
             BackButton {
                 anchors.left: parent.left
@@ -58,9 +58,7 @@ Item {
                 heading: true
                 text: cs.texts.title
                 color: screen.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 26
-                font.weight: Font.ExtraBold
+                textStyle: TextStyle.ScreenTitle
             }
             Item {
                 objectName: "contactLoading"
@@ -82,7 +80,7 @@ Item {
                 visible: cs.hasConfig
                 width: parent.width
                 height: visible ? headerColumn.implicitHeight + 36 : 0
-                radius: 20
+                radius: Theme.radius.xl
                 color: screen.tokens.cardFill
                 border.width: 1
                 border.color: screen.tokens.accentBorder
@@ -90,11 +88,11 @@ Item {
                     x: 18
                     y: 18
                     width: parent.width - 36
-                    spacing: 14
+                    spacing: Theme.spacing.mdPlus
                     Rectangle {
                         width: 48
                         height: 48
-                        radius: 14
+                        radius: Theme.radius.mdPlus
                         color: screen.tokens.accentFaint
                         VIcon {
                             anchors.centerIn: parent
@@ -106,7 +104,7 @@ Item {
                     Column {
                         id: headerColumn
                         width: parent.width - 62
-                        spacing: 6
+                        spacing: Theme.spacing.xsPlus
                         VText {
                             heading: true
                             width: parent.width
@@ -114,9 +112,7 @@ Item {
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                             color: screen.colors.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 20
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Title
                         }
                         VText {
                             width: parent.width
@@ -124,8 +120,7 @@ Item {
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                             color: screen.colors.text2
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            textStyle: TextStyle.Body
                         }
                         VText {
                             width: parent.width
@@ -134,8 +129,7 @@ Item {
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                             color: screen.colors.text2
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            textStyle: TextStyle.Body
                             lineHeight: 1.3
                         }
                     }
@@ -172,8 +166,7 @@ Item {
                 visible: cs.updatedLine.length > 0
                 text: cs.updatedLine
                 color: screen.colors.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
     }

@@ -38,7 +38,7 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: hs.surahRows
-        spacing: 8
+        spacing: Theme.spacing.sm
         // Rows are made as they scroll into view.
         cacheBuffer: 400
         reuseItems: true
@@ -70,7 +70,7 @@ Item {
             x: (scroller.width - width) / 2
             y: -scroller.topMargin + 20
             width: screen.columnWidth
-            spacing: 16
+            spacing: Theme.spacing.lg
 
             // ---- Header ----
             Item {
@@ -82,14 +82,14 @@ Item {
                     id: brand
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
+                    spacing: Theme.spacing.xs
                     VText {
                         objectName: "basmala"
                         text: hs.texts.basmala
                         textFormat: Text.PlainText
                         color: Theme.current.palette.gold
-                        font.family: Theme.amiriFontFamily
-                        font.pixelSize: screen.metrics.compact ? 16 : 18
+                        face: TextStyle.Arabic
+                        textStyle: screen.metrics.compact ? TextStyle.Subtitle : TextStyle.TitleSmall
                         LayoutMirroring.enabled: false
                         horizontalAlignment: Text.AlignRight
                     }
@@ -188,8 +188,8 @@ Item {
                 objectName: "libraryCard"
                 width: parent.width
                 label: L10n.texts.recitationLibrary
-                radius: 20
-                padding: 16
+                radius: Theme.radius.xl
+                padding: Theme.spacing.lg
                 implicitHeight: 76
                 onClicked: hs.openLibrary()
                 background: Rectangle {
@@ -206,7 +206,7 @@ Item {
                         anchors.left: parent.left
                         width: 44
                         height: 44
-                        radius: 14
+                        radius: Theme.radius.mdPlus
                         anchors.verticalCenter: parent.verticalCenter
                         color: Theme.current.tokens.accentSoft
                         VIcon {
@@ -219,20 +219,18 @@ Item {
                     // Set alignments mirror with the layout, so texts start at the badge in either script.
                     Column {
                         anchors.left: libraryTile.right
-                        anchors.leftMargin: 12
+                        anchors.leftMargin: Theme.spacing.md
                         anchors.right: chevron.left
-                        anchors.rightMargin: 8
+                        anchors.rightMargin: Theme.spacing.sm
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
+                        spacing: Theme.spacing.xxs
                         VText {
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             text: L10n.texts.recitationLibrary
                             color: Theme.current.palette.text
                             elide: Text.ElideRight
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 16
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Subtitle
                         }
                         VText {
                             width: parent.width
@@ -240,8 +238,7 @@ Item {
                             text: L10n.texts.recitationLibrarySubtitle
                             color: Theme.current.palette.text2
                             elide: Text.ElideRight
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            textStyle: TextStyle.Caption
                         }
                     }
                     VIcon {
@@ -287,7 +284,7 @@ Item {
 
                 Row {
                     id: chips
-                    spacing: 10
+                    spacing: Theme.spacing.smPlus
                     Repeater {
                         model: 30
                         delegate: VButton {
@@ -298,7 +295,7 @@ Item {
                             objectName: "juzChip_" + juz
                             width: 64
                             height: 64
-                            radius: 16
+                            radius: Theme.radius.lg
                             label: L10n.texts.juzLabel + " " + juz
                             onClicked: hs.openJuz(chip.juz)
                             background: Rectangle {
@@ -310,24 +307,22 @@ Item {
                             // qmllint disable deferred-property-id
                             contentItem: Column {
                                 spacing: 0
-                                topPadding: 10
+                                topPadding: Theme.spacing.smPlus
                                 VText {
                                     objectName: "juzNumber"
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
                                     text: chip.juz
                                     color: Theme.current.palette.gold
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 20
-                                    font.weight: Font.Bold
+                                    textStyle: TextStyle.Title
                                 }
                                 VText {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
                                     text: L10n.texts.juzLabel
                                     color: Theme.current.palette.text2
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 11
+                                    textStyle: TextStyle.Tag
+                                    font.weight: Font.Normal
                                 }
                             }
                         }

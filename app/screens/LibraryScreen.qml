@@ -33,18 +33,16 @@ Item {
         objectName: "libraryHeader"
         x: (screen.width - screen.columnWidth) / 2
         width: screen.columnWidth
-        spacing: 12
-        topPadding: 16
-        bottomPadding: 12
+        spacing: Theme.spacing.md
+        topPadding: Theme.spacing.lg
+        bottomPadding: Theme.spacing.md
 
         VText {
             heading: true
             objectName: "libraryTitle"
             text: ls.texts.title
             color: screen.colors.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 26
-            font.weight: Font.ExtraBold
+            textStyle: TextStyle.ScreenTitle
         }
         VText {
             objectName: "librarySubtitle"
@@ -53,8 +51,7 @@ Item {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             color: screen.colors.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: TextStyle.Small
         }
         SheetSearchField {
             id: search
@@ -82,7 +79,7 @@ Item {
                 objectName: "countryShell"
                 anchors.fill: parent
                 visible: ls.countryState === "loading"
-                radius: 14
+                radius: Theme.radius.mdPlus
                 color: screen.colors.bg2
                 border.width: 1
                 border.color: screen.colors.border
@@ -92,8 +89,7 @@ Item {
                     text: ls.countryShellText
                     textFormat: Text.PlainText
                     color: screen.colors.text3
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    textStyle: TextStyle.Body
                 }
             }
         }
@@ -102,7 +98,7 @@ Item {
             visible: ls.showsReciter
             width: parent.width
             height: visible ? cardColumn.implicitHeight + 32 : 0
-            radius: 20
+            radius: Theme.radius.xl
             color: screen.tokens.cardFill
             border.width: 1
             border.color: screen.tokens.accentBorder
@@ -111,17 +107,15 @@ Item {
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 10
+                spacing: Theme.spacing.smPlus
                 VText {
                     text: ls.texts.selectedCaption
                     color: screen.colors.gold
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 11
-                    font.weight: Font.Bold
+                    textStyle: TextStyle.Tag
                     font.letterSpacing: 1.4
                 }
                 Row {
-                    spacing: 12
+                    spacing: Theme.spacing.md
                     ReciterAvatar {
                         photo: ls.cardPhoto
                         size: 52
@@ -133,14 +127,12 @@ Item {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 20
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Title
                     }
                 }
                 Flow {
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     visible: ls.cardChips.length > 0
                     Repeater {
                         model: ls.cardChips
@@ -157,8 +149,7 @@ Item {
                                 text: chip.modelData
                                 textFormat: Text.PlainText
                                 color: screen.colors.text2
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
+                                textStyle: TextStyle.Caption
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -200,7 +191,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        spacing: 10
+        spacing: Theme.spacing.smPlus
         cacheBuffer: 1600
         boundsBehavior: Flickable.DragAndOvershootBounds
         // Always scrollable, so that a short list can still be pulled down.

@@ -56,7 +56,7 @@ Item {
         objectName: "playerEmptyState"
         anchors.centerIn: parent
         visible: !ps.hasItem
-        spacing: 14
+        spacing: Theme.spacing.mdPlus
 
         VIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -68,9 +68,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: ps.texts.noAudio
             color: screen.colors.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 20
-            font.weight: Font.Bold
+            textStyle: TextStyle.Title
         }
         // Why nothing is loaded, when the last attempt failed.
         VText {
@@ -83,18 +81,17 @@ Item {
             textFormat: Text.PlainText
             text: ps.errorText
             color: screen.tokens.errorText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
         }
         VPillButton {
             objectName: "goBackButton"
             anchors.horizontalCenter: parent.horizontalCenter
             tone: VPillButton.Quiet
             height: 40
-            radius: 12
-            leftPadding: 18
-            rightPadding: 18
-            pixelSize: 15
+            radius: Theme.radius.md
+            leftPadding: Theme.spacing.lgPlus
+            rightPadding: Theme.spacing.lgPlus
+            textStyle: TextStyle.Lead
             text: ps.texts.goBack
             onClicked: ps.leave()
         }
@@ -126,9 +123,7 @@ Item {
                 anchors.centerIn: parent
                 text: ps.texts.nowPlaying
                 color: screen.colors.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
                 font.letterSpacing: 0.4
             }
             PlayerTopAction {
@@ -170,7 +165,7 @@ Item {
                 x: (scroller.width - width) / 2
                 y: 4
                 width: screen.columnWidth
-                spacing: 16
+                spacing: Theme.spacing.lg
 
                 PlayerHeroPanel {
                     width: parent.width
@@ -181,7 +176,7 @@ Item {
                 Column {
                     width: parent.width
                     visible: ps.showSpotlight
-                    spacing: 12
+                    spacing: Theme.spacing.md
 
                     PlayerAyaSpotlight {
                         objectName: "playerSpotlight"
@@ -211,7 +206,7 @@ Item {
                 PlayerCardShell {
                     objectName: "timelineCard"
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
 
                     Item {
                         width: parent.width
@@ -222,9 +217,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: ps.texts.timeline
                             color: screen.colors.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Lead
                         }
                         VText {
                             objectName: "timelineStatus"
@@ -232,8 +225,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: ps.statusText
                             color: ps.busy ? screen.colors.gold : screen.colors.text3
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            textStyle: TextStyle.Small
                             font.weight: Font.DemiBold
                         }
                     }
@@ -372,7 +364,7 @@ Item {
                 PlayerCardShell {
                     objectName: "queueCard"
                     width: parent.width
-                    spacing: 6
+                    spacing: Theme.spacing.xsPlus
                     Accessible.role: Accessible.List
                     Accessible.name: ps.texts.queue
 
@@ -380,10 +372,8 @@ Item {
                         heading: true
                         text: ps.texts.queue
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.Bold
-                        bottomPadding: 4
+                        textStyle: TextStyle.Lead
+                        bottomPadding: Theme.spacing.xs
                     }
                     Repeater {
                         model: ps.queue
@@ -414,7 +404,7 @@ Item {
                         Row {
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
+                            spacing: Theme.spacing.sm
                             VIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "speed"
@@ -425,9 +415,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: ps.texts.playbackSpeed
                                 color: screen.colors.text
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 15
-                                font.weight: Font.Bold
+                                textStyle: TextStyle.Lead
                             }
                         }
                         VText {
@@ -436,14 +424,13 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: ps.speedCardNote
                             color: screen.colors.text3
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            textStyle: TextStyle.Small
                             font.weight: Font.DemiBold
                         }
                     }
                     Flow {
                         width: parent.width
-                        spacing: 10
+                        spacing: Theme.spacing.smPlus
                         Repeater {
                             model: ps.speedChips
                             delegate: PlayerSpeedChip {
@@ -467,9 +454,7 @@ Item {
                     VText {
                         text: ps.texts.jumpToAyah
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Lead
                     }
                     // Every chip is a tab stop in verse order, so all of them are made up front.
                     Flickable {
@@ -493,7 +478,7 @@ Item {
                         Row {
                             id: jumpRow
                             y: 3
-                            spacing: 8
+                            spacing: Theme.spacing.sm
                             leftPadding: 3
                             rightPadding: 3
                             Repeater {
@@ -518,7 +503,7 @@ Item {
                     visible: ps.showError
                     width: parent.width
                     height: errorLabel.implicitHeight + 28
-                    radius: 16
+                    radius: Theme.radius.lg
                     color: screen.tokens.errorFill
                     border.width: 1
                     border.color: screen.tokens.errorBorder
@@ -531,8 +516,7 @@ Item {
                         text: ps.errorText
                         textFormat: Text.PlainText
                         color: screen.tokens.errorText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        textStyle: TextStyle.Body
                         font.weight: Font.Medium
                         wrapMode: Text.Wrap
                         maximumLineCount: 3

@@ -53,7 +53,7 @@ Item {
             x: (scroller.width - width) / 2
             y: 16
             width: screen.columnWidth
-            spacing: 14
+            spacing: Theme.spacing.mdPlus
 
             BackButton {
                 anchors.left: parent.left
@@ -77,7 +77,7 @@ Item {
                 visible: ps.hasError
                 width: parent.width
                 height: visible ? errorColumn.implicitHeight + 40 : 0
-                radius: 22
+                radius: Theme.radius.xlPlus
                 color: screen.colors.bg2
                 border.width: 1
                 border.color: screen.colors.border
@@ -86,15 +86,14 @@ Item {
                     x: 20
                     y: 20
                     width: parent.width - 40
-                    spacing: 12
+                    spacing: Theme.spacing.md
                     VText {
                         heading: true
                         width: parent.width
                         text: ps.texts.errorTitle
                         horizontalAlignment: Text.AlignLeft
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 22
+                        textStyle: TextStyle.TitleLarge
                         font.weight: Font.ExtraBold
                     }
                     VText {
@@ -104,8 +103,7 @@ Item {
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                         color: screen.colors.text2
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        textStyle: TextStyle.Body
                     }
                     SheetSaveButton {
                         objectName: "retryButton"
@@ -122,7 +120,7 @@ Item {
                 objectName: "prayerContent"
                 visible: ps.hasSnapshot
                 width: parent.width
-                spacing: 14
+                spacing: Theme.spacing.mdPlus
 
                 // The title row.
                 Item {
@@ -134,15 +132,13 @@ Item {
                         id: titleText
                         anchors.left: parent.left
                         anchors.right: gear.left
-                        anchors.rightMargin: 12
+                        anchors.rightMargin: Theme.spacing.md
                         anchors.verticalCenter: parent.verticalCenter
                         text: ps.texts.title
                         horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 28
-                        font.weight: Font.ExtraBold
+                        textStyle: TextStyle.Display
                     }
                     VIconButton {
                         id: gear
@@ -171,7 +167,7 @@ Item {
                     objectName: "nextPrayerCard"
                     width: parent.width
                     height: nextColumn.implicitHeight + 36
-                    radius: 24
+                    radius: Theme.radius.xxl
                     color: screen.colors.bg2
                     border.width: 1
                     border.color: screen.tokens.accentBorder
@@ -181,15 +177,15 @@ Item {
                         x: 18
                         y: 18
                         width: parent.width - 36
-                        spacing: 14
+                        spacing: Theme.spacing.mdPlus
 
                         Row {
                             width: parent.width
-                            spacing: 14
+                            spacing: Theme.spacing.mdPlus
                             Rectangle {
                                 width: 52
                                 height: 52
-                                radius: 16
+                                radius: Theme.radius.lg
                                 color: screen.tokens.accentChipFill
                                 border.width: 1
                                 border.color: screen.tokens.accentChipBorder
@@ -203,14 +199,13 @@ Item {
                             Column {
                                 width: parent.width - 66
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
+                                spacing: Theme.spacing.xxs
                                 VText {
                                     width: parent.width
                                     text: ps.texts.nextUp
                                     horizontalAlignment: Text.AlignLeft
                                     color: screen.colors.text3
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 13
+                                    textStyle: TextStyle.Small
                                     font.weight: Font.DemiBold
                                 }
                                 VText {
@@ -220,9 +215,7 @@ Item {
                                     horizontalAlignment: Text.AlignLeft
                                     wrapMode: Text.Wrap
                                     color: screen.colors.text
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 24
-                                    font.weight: Font.ExtraBold
+                                    textStyle: TextStyle.Headline
                                 }
                             }
                         }
@@ -230,7 +223,7 @@ Item {
                         Flow {
                             objectName: "prayerControls"
                             width: parent.width
-                            spacing: 10
+                            spacing: Theme.spacing.smPlus
 
                             // 12h / 24h
                             Rectangle {
@@ -244,7 +237,7 @@ Item {
                                 Row {
                                     id: formatRow
                                     anchors.centerIn: parent
-                                    spacing: 2
+                                    spacing: Theme.spacing.xxs
                                     Repeater {
                                         model: [false, true]
                                         VButton {
@@ -264,13 +257,12 @@ Item {
                                                 color: formatChip.chosen ? screen.tokens.accentChipFill : "transparent"
                                                 Behavior on color { ColorAnimation { duration: 180 } }
                                             }
-                                            contentItem: Text {
+                                            contentItem: VText {
                                                 text: formatChip.text
                                                 horizontalAlignment: Text.AlignHCenter
                                                 verticalAlignment: Text.AlignVCenter
                                                 color: formatChip.chosen ? screen.colors.gold : screen.colors.text3
-                                                font.family: Theme.fontFamily
-                                                font.pixelSize: 13
+                                                textStyle: TextStyle.Small
                                                 font.weight: Font.Bold
                                                 Behavior on color { ColorAnimation { duration: 180 } }
                                             }
@@ -301,7 +293,7 @@ Item {
                                     Row {
                                         id: alarmRow
                                         anchors.centerIn: parent
-                                        spacing: 8
+                                        spacing: Theme.spacing.sm
                                         VIcon {
                                             anchors.verticalCenter: parent.verticalCenter
                                             name: ps.savingPrayerPreferences ? "spinner" : ps.alarmsEnabled ? "alarmOn" : "alarmOff"
@@ -312,8 +304,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: ps.texts.prayerAlarms
                                             color: screen.colors.text
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 13
+                                            textStyle: TextStyle.Small
                                             font.weight: Font.Bold
                                         }
                                         VText {
@@ -321,8 +312,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: ps.alarmsEnabled ? ps.texts.on : ps.texts.off
                                             color: ps.alarmsEnabled ? screen.colors.gold : screen.colors.text3
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 13
+                                            textStyle: TextStyle.Small
                                             font.weight: Font.ExtraBold
                                         }
                                     }
@@ -352,8 +342,7 @@ Item {
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignLeft
                             color: screen.colors.text2
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            textStyle: TextStyle.Small
                         }
                         VText {
                             objectName: "prayerCountdown"
@@ -362,9 +351,7 @@ Item {
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignLeft
                             color: screen.colors.gold
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Lead
                         }
 
                         // The location action: a gold pill, a spinner while the place is found.
@@ -389,7 +376,7 @@ Item {
                                 Row {
                                     id: locationRow
                                     anchors.centerIn: parent
-                                    spacing: 8
+                                    spacing: Theme.spacing.sm
                                     VIcon {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: ps.requestingLocation ? "spinner" : "location"
@@ -400,8 +387,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: locationButton.text
                                         color: screen.tokens.sheetButtonText
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 13
+                                        textStyle: TextStyle.Small
                                         font.weight: Font.ExtraBold
                                     }
                                 }
@@ -417,25 +403,24 @@ Item {
                     objectName: "prayerPlaceCard"
                     width: parent.width
                     height: Math.max(dateBlock.implicitHeight, placeBlock.implicitHeight) + 32
-                    radius: 20
+                    radius: Theme.radius.xl
                     color: screen.colors.bg2
                     border.width: 1
                     border.color: screen.colors.border
                     Column {
                         id: dateBlock
                         anchors.left: parent.left
-                        anchors.leftMargin: 18
+                        anchors.leftMargin: Theme.spacing.lgPlus
                         anchors.right: rule.left
-                        anchors.rightMargin: 14
+                        anchors.rightMargin: Theme.spacing.mdPlus
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
+                        spacing: Theme.spacing.xs
                         VText {
                             width: parent.width
                             text: ps.texts.dateLabel
                             horizontalAlignment: Text.AlignLeft
                             color: screen.colors.text3
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            textStyle: TextStyle.Caption
                         }
                         VText {
                             width: parent.width
@@ -443,9 +428,7 @@ Item {
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             color: screen.colors.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Lead
                         }
                     }
                     Rectangle {
@@ -459,19 +442,18 @@ Item {
                     Column {
                         id: placeBlock
                         anchors.left: rule.right
-                        anchors.leftMargin: 14
+                        anchors.leftMargin: Theme.spacing.mdPlus
                         anchors.right: parent.right
-                        anchors.rightMargin: 18
+                        anchors.rightMargin: Theme.spacing.lgPlus
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
+                        spacing: Theme.spacing.xs
                         VText {
                             width: parent.width
                             text: ps.placeLabel
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             color: screen.colors.text3
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            textStyle: TextStyle.Caption
                         }
                         VText {
                             width: parent.width
@@ -479,9 +461,7 @@ Item {
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             color: screen.colors.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Lead
                         }
                     }
                 }
@@ -499,18 +479,18 @@ Item {
                         objectName: "prayerRow" + index
                         width: column.width
                         height: 62
-                        radius: 18
+                        radius: Theme.radius.lgPlus
                         color: next ? screen.tokens.accentChipFill : screen.colors.bg2
                         border.width: 1
                         border.color: next ? screen.colors.gold : screen.colors.border
                         Rectangle {
                             id: rowTile
                             anchors.left: parent.left
-                            anchors.leftMargin: 12
+                            anchors.leftMargin: Theme.spacing.md
                             anchors.verticalCenter: parent.verticalCenter
                             width: 38
                             height: 38
-                            radius: 12
+                            radius: Theme.radius.md
                             color: timeRow.next ? screen.tokens.accentChipFill : screen.colors.bg3
                             VIcon {
                                 anchors.centerIn: parent
@@ -521,24 +501,22 @@ Item {
                         }
                         VText {
                             anchors.left: rowTile.right
-                            anchors.leftMargin: 12
+                            anchors.leftMargin: Theme.spacing.md
                             anchors.right: rowEnd.left
-                            anchors.rightMargin: 12
+                            anchors.rightMargin: Theme.spacing.md
                             anchors.verticalCenter: parent.verticalCenter
                             text: timeRow.label
                             horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                             color: screen.colors.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 16
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Subtitle
                         }
                         Row {
                             id: rowEnd
                             anchors.right: parent.right
-                            anchors.rightMargin: 16
+                            anchors.rightMargin: Theme.spacing.lg
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 10
+                            spacing: Theme.spacing.smPlus
                             Rectangle {
                                 objectName: "nextBadge"
                                 visible: timeRow.next
@@ -552,8 +530,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: ps.texts.nextBadge
                                     color: screen.tokens.sheetButtonText
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 11
+                                    textStyle: TextStyle.Tag
                                     font.weight: Font.ExtraBold
                                 }
                             }
@@ -561,8 +538,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: timeRow.time
                                 color: timeRow.next ? screen.colors.gold : screen.colors.text
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 16
+                                textStyle: TextStyle.Subtitle
                                 font.weight: Font.ExtraBold
                             }
                         }

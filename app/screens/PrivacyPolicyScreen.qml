@@ -49,7 +49,7 @@ Item {
             x: (scroller.width - width) / 2
             y: 16
             width: screen.columnWidth
-            spacing: 12
+            spacing: Theme.spacing.md
 
             BackButton {
                 anchors.left: parent.left
@@ -58,15 +58,13 @@ Item {
                 heading: true
                 text: ps.title
                 color: screen.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 26
-                font.weight: Font.ExtraBold
+                textStyle: TextStyle.ScreenTitle
             }
             Rectangle {
                 objectName: "privacySummary"
                 width: parent.width
                 height: summary.implicitHeight + 40
-                radius: 20
+                radius: Theme.radius.xl
                 color: screen.tokens.cardFill
                 border.width: 1
                 border.color: screen.colors.gold
@@ -75,29 +73,25 @@ Item {
                     x: 20
                     y: 20
                     width: parent.width - 40
-                    spacing: 10
+                    spacing: Theme.spacing.smPlus
                     VText {
                         width: parent.width
                         text: ps.heading
                         wrapMode: Text.Wrap
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 22
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.TitleLarge
                     }
                     VText {
                         text: ps.lastUpdated
                         color: screen.colors.text3
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        textStyle: TextStyle.Caption
                     }
                     VText {
                         width: parent.width
                         text: ps.intro
                         wrapMode: Text.Wrap
                         color: screen.colors.text2
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        textStyle: TextStyle.Body
                         lineHeight: 1.3
                     }
                     Repeater {
@@ -106,7 +100,7 @@ Item {
                             id: highlight
                             required property string modelData
                             width: summary.width
-                            spacing: 10
+                            spacing: Theme.spacing.smPlus
                             VIcon {
                                 name: "checkCircle"
                                 size: 18
@@ -117,8 +111,7 @@ Item {
                                 text: highlight.modelData
                                 wrapMode: Text.Wrap
                                 color: screen.colors.text
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
+                                textStyle: TextStyle.Body
                             }
                         }
                     }
@@ -135,7 +128,7 @@ Item {
                     required property var modelData
                     width: column.width
                     height: cardColumn.implicitHeight + 36
-                    radius: 18
+                    radius: Theme.radius.lgPlus
                     color: screen.tokens.cardFill
                     border.width: 1
                     border.color: screen.colors.border
@@ -144,23 +137,20 @@ Item {
                         x: 18
                         y: 18
                         width: parent.width - 36
-                        spacing: 8
+                        spacing: Theme.spacing.sm
                         VText {
                             width: parent.width
                             text: card.modelData.title
                             wrapMode: Text.Wrap
                             color: screen.colors.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 16
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Subtitle
                         }
                         VText {
                             width: parent.width
                             text: card.modelData.body
                             wrapMode: Text.Wrap
                             color: screen.colors.text2
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            textStyle: TextStyle.Body
                             lineHeight: 1.4
                         }
                     }

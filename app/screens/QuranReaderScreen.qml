@@ -36,7 +36,7 @@ Item {
         objectName: "readerScroller"
         anchors.fill: parent
         clip: true
-        spacing: 14
+        spacing: Theme.spacing.mdPlus
         // A screen's rows made ahead, so that Tab finds the next card.
         cacheBuffer: height
         flickableDirection: Flickable.VerticalFlick
@@ -66,9 +66,9 @@ Item {
             x: (scroller.width - width) / 2
             y: scroller.originY - height
             width: screen.columnWidth
-            topPadding: 12
-            bottomPadding: 14
-            spacing: 14
+            topPadding: Theme.spacing.md
+            bottomPadding: Theme.spacing.mdPlus
+            spacing: Theme.spacing.mdPlus
             // The Arabic reading language lays the top of the screen out right to left.
             LayoutMirroring.enabled: rs.arabic
             LayoutMirroring.childrenInherit: true
@@ -87,7 +87,7 @@ Item {
                     anchors.top: parent.top
                     width: 52
                     height: 52
-                    radius: 16
+                    radius: Theme.radius.lg
                     color: screen.tokens.accentFaint
                     border.width: 1
                     border.color: screen.tokens.accentBorder
@@ -101,11 +101,11 @@ Item {
                 Column {
                     id: titles
                     anchors.left: tile.right
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: Theme.spacing.md
                     anchors.right: header.oneRow ? controls.left : parent.right
                     anchors.rightMargin: header.oneRow ? 12 : 0
                     anchors.top: parent.top
-                    spacing: 4
+                    spacing: Theme.spacing.xs
                     VText {
                         heading: true
                         objectName: "readerTitle"
@@ -113,9 +113,7 @@ Item {
                         text: rs.title
                         horizontalAlignment: Text.AlignLeft
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 26
-                        font.weight: Font.ExtraBold
+                        textStyle: TextStyle.ScreenTitle
                     }
                     VText {
                         width: parent.width
@@ -123,8 +121,7 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: screen.colors.text2
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        textStyle: TextStyle.Small
                     }
                 }
                 Row {
@@ -133,7 +130,7 @@ Item {
                     anchors.right: parent.right
                     anchors.top: header.oneRow ? parent.top : titles.bottom
                     anchors.topMargin: header.oneRow ? 6 : 12
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     VIconButton {
                         id: scriptButton
                         objectName: "scriptButton"
@@ -160,13 +157,13 @@ Item {
             // ---- Selection cards ----
             Column {
                 width: parent.width
-                spacing: 10
+                spacing: Theme.spacing.smPlus
                 SelectionCard {
                     objectName: "translationCard"
                     width: parent.width
                     iconName: "translate"
                     emphasised: true
-                    accent: screen.colors.gold
+                    tint: Theme.current.goldTint
                     labelText: rs.translationLabel
                     valueText: rs.translationValue
                     hintText: rs.translationHint
@@ -176,7 +173,7 @@ Item {
                     objectName: "surahCard"
                     width: parent.width
                     iconName: "quran"
-                    accent: screen.colors.green
+                    tint: Theme.current.greenTint
                     labelText: rs.surahLabel
                     valueText: rs.surahValue
                     hintText: rs.surahHint
@@ -186,7 +183,7 @@ Item {
                     objectName: "verseCard"
                     width: parent.width
                     iconName: "verse"
-                    accent: screen.colors.medinan
+                    tint: Theme.current.medinanTint
                     labelText: rs.verseLabel
                     valueText: rs.verseValue
                     hintText: rs.verseHint
@@ -198,10 +195,10 @@ Item {
             ReaderCard {
                 objectName: "summaryBar"
                 width: parent.width
-                padding: 12
+                padding: Theme.spacing.md
                 Flow {
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     SummaryChip {
                         objectName: "surahChip"
                         iconName: "quran"
@@ -221,7 +218,7 @@ Item {
                 }
                 Row {
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     readonly property real third: (width - 2 * spacing) / 3
                     MiniActionButton {
                         objectName: "previousButton"
@@ -267,7 +264,7 @@ Item {
                 visible: rs.hasError
                 width: parent.width
                 height: errorLabel.implicitHeight + 32
-                radius: 18
+                radius: Theme.radius.lgPlus
                 color: screen.tokens.errorFill
                 border.width: 1
                 border.color: screen.tokens.errorBorder
@@ -281,8 +278,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: screen.tokens.errorText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    textStyle: TextStyle.Body
                     font.weight: Font.Medium
                 }
             }

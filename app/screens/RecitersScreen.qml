@@ -30,22 +30,19 @@ Item {
         id: header
         x: (screen.width - screen.columnWidth) / 2
         width: screen.columnWidth
-        spacing: 12
-        topPadding: 16
-        bottomPadding: 12
+        spacing: Theme.spacing.md
+        topPadding: Theme.spacing.lg
+        bottomPadding: Theme.spacing.md
         VText {
             heading: true
             text: rs.texts.title
             color: screen.colors.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 26
-            font.weight: Font.ExtraBold
+            textStyle: TextStyle.ScreenTitle
         }
         VText {
             text: rs.texts.subtitle
             color: screen.colors.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: TextStyle.Small
         }
         SheetSearchField {
             id: search
@@ -80,7 +77,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        spacing: 10
+        spacing: Theme.spacing.smPlus
         cacheBuffer: 1600
         boundsBehavior: Flickable.DragAndOvershootBounds
         bottomMargin: Math.max(24, height + 1 - contentHeight)
@@ -124,11 +121,10 @@ Item {
             }
             VText {
                 visible: row.kind === "section"
-                topPadding: 6
+                topPadding: Theme.spacing.xsPlus
                 text: row.title
                 color: screen.colors.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
                 font.weight: Font.Bold
                 font.letterSpacing: 1.2
             }
@@ -137,8 +133,7 @@ Item {
                 visible: row.kind === "count"
                 text: row.title
                 color: screen.colors.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: TextStyle.Small
             }
             LibraryMessageBox {
                 objectName: row.kind === "empty" ? "recitersEmpty" : ""

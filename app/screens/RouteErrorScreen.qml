@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vorlan
 
 // Shown for a location that no route matches.
@@ -11,7 +10,7 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 14
+        spacing: Theme.spacing.mdPlus
         width: Math.min(parent.width - 48, 420)
 
         VText {
@@ -19,9 +18,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: "This page could not be found."
             color: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 20
-            font.weight: Font.Bold
+            textStyle: TextStyle.Title
             wrapMode: Text.WordWrap
         }
         VText {
@@ -30,11 +27,10 @@ Item {
             text: errorPage.page ? errorPage.page.location : ""
             textFormat: Text.PlainText
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             wrapMode: Text.WrapAnywhere
         }
-        Button {
+        VPillButton {
             objectName: "goHomeButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Go Home"

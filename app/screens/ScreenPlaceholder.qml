@@ -10,23 +10,20 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 8
+        spacing: Theme.spacing.sm
         VText {
             objectName: "placeholderName"
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.screen : ""
             color: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            textStyle: TextStyle.TitleLarge
         }
         VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: placeholder.page ? placeholder.page.location : ""
             textFormat: Text.PlainText
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
         }
     }
 }

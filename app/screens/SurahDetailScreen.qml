@@ -42,7 +42,7 @@ Item {
         visible: ds.hasError
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.margins: 16
+        anchors.margins: Theme.spacing.lg
     }
 
     Flickable {
@@ -65,8 +65,8 @@ Item {
             id: column
             x: (list.width - width) / 2
             width: screen.columnWidth
-            topPadding: 16
-            spacing: 14
+            topPadding: Theme.spacing.lg
+            spacing: Theme.spacing.mdPlus
 
             SurahDetailHeader {
                 objectName: "surahHeader"
@@ -88,7 +88,7 @@ Item {
                 Row {
                     visible: ds.playback === "offered"
                     width: parent.width
-                    spacing: 10
+                    spacing: Theme.spacing.smPlus
                     SurahPlayButton {
                         objectName: "playSurahButton"
                         width: (parent.width - 10) / 2
@@ -118,7 +118,7 @@ Item {
 
             Row {
                 width: parent.width
-                spacing: 10
+                spacing: Theme.spacing.smPlus
                 SurahFactCard {
                     width: (parent.width - 20) / 3
                     label: ds.versesLabel
@@ -150,17 +150,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: ds.versesLabel
                     color: screen.colors.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 18
-                    font.weight: Font.Bold
+                    textStyle: TextStyle.TitleSmall
                 }
                 VText {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: ds.ayahCount
                     color: screen.colors.text3
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    textStyle: TextStyle.Small
                 }
             }
 
@@ -184,7 +181,7 @@ Item {
             Column {
                 objectName: "verseRows"
                 width: parent.width
-                spacing: 8
+                spacing: Theme.spacing.sm
                 Repeater {
                     model: ds.verses
                     delegate: SurahVerseRow {

@@ -28,7 +28,7 @@ Item {
         x: (screen.width - width) / 2
         y: 16
         width: screen.columnWidth
-        spacing: 12
+        spacing: Theme.spacing.md
 
         Item {
             width: parent.width
@@ -40,9 +40,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: ls.title
                 color: screen.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 28
-                font.weight: Font.ExtraBold
+                textStyle: TextStyle.Display
             }
             VPillButton {
                 objectName: "juzPill"
@@ -52,7 +50,7 @@ Item {
                 text: ls.juzPill
                 iconName: "close"
                 iconSize: 14
-                pixelSize: 13
+                textStyle: TextStyle.Small
                 onClicked: ls.clearJuz()
             }
         }
@@ -72,7 +70,7 @@ Item {
             width: parent.width
             height: 36
             orientation: ListView.Horizontal
-            spacing: 8
+            spacing: Theme.spacing.sm
             clip: true
             model: ls.chips
             delegate: SurahFilterChip {
@@ -95,14 +93,14 @@ Item {
         objectName: "surahList"
         Accessible.role: Accessible.List
         anchors.top: top.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.spacing.md
         anchors.bottom: parent.bottom
         x: (screen.width - screen.columnWidth) / 2
         width: screen.columnWidth
         clip: true
-        spacing: 8
+        spacing: Theme.spacing.sm
         boundsBehavior: Flickable.DragAndOvershootBounds
-        bottomMargin: 20
+        bottomMargin: Theme.spacing.xl
         model: ls.rows
         delegate: SurahRow {
             required property int surahId
@@ -134,7 +132,7 @@ Item {
     Item {
         objectName: "surahListState"
         anchors.top: top.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.spacing.md
         x: list.x
         width: list.width
         height: ls.loading ? 220 : (ls.hasError ? errorBox.height : 180)
@@ -156,8 +154,8 @@ Item {
             visible: !ls.loading && !ls.hasError
             text: ls.emptyText
             color: screen.colors.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: TextStyle.Lead
+            font.weight: Font.Normal
         }
     }
 

@@ -48,7 +48,7 @@ Item {
             x: (scroller.width - width) / 2
             y: 16
             width: screen.columnWidth
-            spacing: 14
+            spacing: Theme.spacing.mdPlus
 
             BackButton {
                 anchors.left: parent.left
@@ -58,13 +58,13 @@ Item {
                 width: parent.width
                 Column {
                     width: parent.width
-                    spacing: 10
+                    spacing: Theme.spacing.smPlus
                     Row {
-                        spacing: 10
+                        spacing: Theme.spacing.smPlus
                         Rectangle {
                             width: 44
                             height: 44
-                            radius: 14
+                            radius: Theme.radius.mdPlus
                             color: screen.tokens.accentFaint
                             border.width: 1
                             border.color: screen.tokens.accentBorder
@@ -79,8 +79,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: ts.texts.caption
                             color: screen.colors.gold
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            textStyle: TextStyle.Small
                             font.weight: Font.Bold
                         }
                     }
@@ -90,21 +89,18 @@ Item {
                         text: ts.texts.title
                         wrapMode: Text.Wrap
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 24
-                        font.weight: Font.ExtraBold
+                        textStyle: TextStyle.Headline
                     }
                     VText {
                         width: parent.width
                         text: ts.texts.intro
                         wrapMode: Text.Wrap
                         color: screen.colors.text2
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        textStyle: TextStyle.Body
                     }
                     Flow {
                         width: parent.width
-                        spacing: 8
+                        spacing: Theme.spacing.sm
                         TafsirChip {
                             iconName: "quran"
                             text: ts.surahChip
@@ -126,17 +122,15 @@ Item {
                 width: parent.width
                 Column {
                     width: parent.width
-                    spacing: 10
+                    spacing: Theme.spacing.smPlus
                     VText {
                         text: ts.texts.panelTitle
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Subtitle
                     }
                     Row {
                         width: parent.width
-                        spacing: 10
+                        spacing: Theme.spacing.smPlus
                         TafsirControlButton {
                             objectName: "tafsirSurahButton"
                             width: (parent.width - 10) / 2
@@ -181,21 +175,18 @@ Item {
                 visible: ts.detailView === "error"
                 Column {
                     width: parent.width
-                    spacing: 12
+                    spacing: Theme.spacing.md
                     VText {
                         text: ts.texts.errorTitle
                         color: screen.colors.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.TitleSmall
                     }
                     VText {
                         width: parent.width
                         text: ts.errorText
                         wrapMode: Text.Wrap
                         color: screen.colors.text2
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        textStyle: TextStyle.Body
                     }
                     VPillButton {
                         objectName: "tafsirRetry"
@@ -240,7 +231,7 @@ Item {
         Column {
             width: parent.width
             height: parent.height
-            spacing: 10
+            spacing: Theme.spacing.smPlus
             SheetSearchField {
                 id: surahSearch
                 width: parent.width

@@ -132,7 +132,7 @@ T.Popup {
                 y: 10
                 x: 20
                 width: parent.width - 40
-                spacing: 6
+                spacing: Theme.spacing.xsPlus
 
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -151,8 +151,7 @@ T.Popup {
                     text: shell.title
                     visible: text !== ""
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 20
+                    textStyle: TextStyle.Title
                     font.weight: Font.ExtraBold
                 }
                 VText {
@@ -162,8 +161,7 @@ T.Popup {
                     text: shell.subtitle
                     visible: text !== ""
                     color: Theme.current.palette.text2
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: TextStyle.Caption
                 }
             }
         },
@@ -173,9 +171,9 @@ T.Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.bottomMargin: 16
+            anchors.leftMargin: Theme.spacing.lg
+            anchors.rightMargin: Theme.spacing.lg
+            anchors.bottomMargin: Theme.spacing.lg
             LayoutMirroring.enabled: L10n.rightToLeft
             LayoutMirroring.childrenInherit: true
         }

@@ -19,13 +19,12 @@ T.ComboBox {
     valueRole: "value"
     implicitWidth: 320
     implicitHeight: 56
-    leftPadding: 16
+    leftPadding: Theme.spacing.lg
     rightPadding: 44
     focusPolicy: Qt.StrongFocus
     activeFocusOnTab: true
     hoverEnabled: true
-    font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font: Theme.font(TextStyle.Body)
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: control.hint
@@ -47,24 +46,23 @@ T.ComboBox {
     }
 
     background: Rectangle {
-        radius: 14
+        radius: Theme.radius.mdPlus
         color: control.hovered ? control.colors.bg3 : control.colors.bg2
         border.width: control.activeFocus || control.popup.opened ? 1.6 : 1
         border.color: control.activeFocus || control.popup.opened ? control.colors.gold : control.colors.border
         FocusRing {
             shown: control.visualFocus
-            controlRadius: 14
+            controlRadius: Theme.radius.mdPlus
         }
     }
 
     contentItem: Column {
-        spacing: 2
+        spacing: Theme.spacing.xxs
         VText {
             width: parent.width
             text: control.hint
             color: control.colors.text3
-            font.family: Theme.fontFamily
-            font.pixelSize: 11
+            textStyle: TextStyle.Tag
             font.weight: Font.DemiBold
         }
         VText {
@@ -92,18 +90,17 @@ T.ComboBox {
         required property var modelData
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: 44
-        leftPadding: 16
-        rightPadding: 16
+        leftPadding: Theme.spacing.lg
+        rightPadding: Theme.spacing.lg
         highlighted: control.highlightedIndex === index
         Accessible.name: option.modelData.label
-        contentItem: Text {
+        contentItem: VText {
             text: option.modelData.label
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             color: option.index === control.currentIndex ? control.colors.gold : control.colors.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             font.weight: option.index === control.currentIndex ? Font.Bold : Font.Normal
         }
         background: Rectangle {
@@ -115,7 +112,7 @@ T.ComboBox {
         y: control.height + 4
         width: control.width
         implicitHeight: Math.min(contentItem.implicitHeight + 12, 360)
-        padding: 6
+        padding: Theme.spacing.xsPlus
         contentItem: ListView {
             Accessible.role: Accessible.List
             clip: true
@@ -125,7 +122,7 @@ T.ComboBox {
             boundsBehavior: Flickable.StopAtBounds
         }
         background: Rectangle {
-            radius: 14
+            radius: Theme.radius.mdPlus
             color: control.colors.bg2
             border.width: 1
             border.color: control.colors.border

@@ -9,7 +9,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: Math.max(52, messageText.implicitHeight + 28)
-    radius: 16
+    radius: Theme.radius.lg
     color: Theme.current.tokens.errorFill
     border.width: 1
     border.color: Theme.current.tokens.errorBorder
@@ -20,7 +20,7 @@ Rectangle {
     VIcon {
         id: icon
         anchors.left: parent.left
-        anchors.leftMargin: 14
+        anchors.leftMargin: Theme.spacing.mdPlus
         anchors.verticalCenter: parent.verticalCenter
         name: "errorOutline"
         size: 20
@@ -29,15 +29,14 @@ Rectangle {
     VText {
         id: messageText
         anchors.left: icon.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: Theme.spacing.smPlus
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: Theme.spacing.mdPlus
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         text: tile.message
         color: Theme.current.tokens.errorText
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        textStyle: TextStyle.Small
         font.weight: Font.DemiBold
     }
 }

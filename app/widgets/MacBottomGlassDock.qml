@@ -51,9 +51,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 18
-        anchors.rightMargin: 18
-        anchors.topMargin: 10
+        anchors.leftMargin: Theme.spacing.lgPlus
+        anchors.rightMargin: Theme.spacing.lgPlus
+        anchors.topMargin: Theme.spacing.smPlus
 
         Repeater {
             model: dock.items

@@ -11,7 +11,7 @@ T.TabButton {
     property string iconName: ""
     property string label: ""
     property bool selected: false
-    property real radius: 18
+    property real radius: Theme.radius.lgPlus
     signal tapped()
 
     readonly property color tint: selected ? Theme.current.dock.selected : Theme.current.dock.unselected
@@ -29,10 +29,10 @@ T.TabButton {
     Accessible.name: item.label
     Accessible.selectable: true
     Accessible.selected: item.selected
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: Theme.spacing.sm
+    rightPadding: Theme.spacing.sm
+    topPadding: Theme.spacing.xsPlus
+    bottomPadding: Theme.spacing.xsPlus
     onClicked: item.tapped()
     Keys.onReturnPressed: event => item.activateFromKey(event)
     Keys.onEnterPressed: event => item.activateFromKey(event)
@@ -59,7 +59,7 @@ T.TabButton {
     }
 
     contentItem: Column {
-        spacing: 6
+        spacing: Theme.spacing.xsPlus
         VIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: item.iconName
@@ -71,10 +71,9 @@ T.TabButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.label
             color: item.tint
-            font.family: Theme.fontFamily
             // Pixel sizes are whole numbers; 10.8 px goes through points.
-            font.pointSize: 10.8 * 72 / (Screen.logicalPixelDensity * 25.4)
-            font.weight: item.selected ? Font.Bold : Font.DemiBold
+            font: Qt.font({family: Theme.fontFamily, pointSize: 10.8 * 72 / (Screen.logicalPixelDensity * 25.4),
+                           weight: item.selected ? Font.Bold : Font.DemiBold})
             elide: Text.ElideRight
             width: Math.min(implicitWidth, item.availableWidth)
             horizontalAlignment: Text.AlignHCenter

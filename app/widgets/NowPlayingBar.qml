@@ -34,9 +34,9 @@ Item {
     Item {
         id: card
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        readonly property real radius: 22
+        anchors.leftMargin: Theme.spacing.md
+        anchors.rightMargin: Theme.spacing.md
+        readonly property real radius: Theme.radius.xlPlus
 
         DiagonalGradientBox {
             anchors.fill: parent
@@ -69,8 +69,8 @@ Item {
             anchors.topMargin: 7
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 22
-            anchors.rightMargin: 22
+            anchors.leftMargin: Theme.spacing.xlPlus
+            anchors.rightMargin: Theme.spacing.xlPlus
             height: 4
             Rectangle {
                 anchors.fill: parent
@@ -94,9 +94,9 @@ Item {
         Item {
             id: row
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 14
-            anchors.topMargin: 6
+            anchors.leftMargin: Theme.spacing.lg
+            anchors.rightMargin: Theme.spacing.mdPlus
+            anchors.topMargin: Theme.spacing.xsPlus
 
             Rectangle {
                 id: badge
@@ -106,7 +106,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: visible ? 42 : 0
                 height: 42
-                radius: 12
+                radius: Theme.radius.md
                 color: bar.colors.badgeFill
                 border.width: 1
                 border.color: bar.colors.frame
@@ -114,9 +114,7 @@ Item {
                     anchors.centerIn: parent
                     text: nb.badgeNumber
                     color: bar.colors.badgeText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Bold
+                    textStyle: TextStyle.Lead
                 }
             }
 
@@ -125,7 +123,7 @@ Item {
                 anchors.left: badge.right
                 anchors.leftMargin: badge.visible ? 12 : 0
                 anchors.right: controls.left
-                anchors.rightMargin: 12
+                anchors.rightMargin: Theme.spacing.md
                 anchors.verticalCenter: parent.verticalCenter
                 height: titleText.height + 3 + subtitleText.height
 
@@ -138,16 +136,14 @@ Item {
                     text: nb.title
                     textFormat: Text.PlainText
                     color: bar.colors.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Bold
+                    textStyle: TextStyle.Lead
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
                 Item {
                     objectName: "liveDot"
                     anchors.left: titleText.right
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: Theme.spacing.sm
                     anchors.verticalCenter: titleText.verticalCenter
                     width: 8
                     height: 8
@@ -163,7 +159,7 @@ Item {
                     }
                     Rectangle {
                         anchors.fill: parent
-                        radius: 4
+                        radius: Theme.radius.xs
                         color: parent.live ? bar.colors.liveDot : bar.colors.idleDot
                         border.width: 1
                         border.color: parent.live ? bar.colors.liveDotBorder : "transparent"
@@ -180,8 +176,7 @@ Item {
                     text: nb.subtitle
                     textFormat: Text.PlainText
                     color: bar.colors.subtleText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    textStyle: TextStyle.Small
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -193,11 +188,11 @@ Item {
                 id: controls
                 objectName: "nowPlayingControls"
                 anchors.right: closeButton.left
-                anchors.rightMargin: 12
+                anchors.rightMargin: Theme.spacing.md
                 anchors.verticalCenter: parent.verticalCenter
                 width: controlRow.implicitWidth + 10
                 height: 52
-                radius: 16
+                radius: Theme.radius.lg
                 color: bar.colors.chip
                 border.width: 1
                 border.color: bar.colors.frame
@@ -205,7 +200,7 @@ Item {
                 Row {
                     id: controlRow
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: Theme.spacing.xs
                     MiniActionButton {
                         objectName: "barPrevious"
                         visible: nb.showPrevious
@@ -262,7 +257,7 @@ Item {
     component MiniActionButton: VIconButton {
         width: 40
         height: 42
-        radius: 12
+        radius: Theme.radius.md
         iconSize: 20
         fill: "transparent"
         hoverFill: bar.colors.hover

@@ -39,7 +39,7 @@ Item {
         objectName: "spotlightShell"
         width: parent.width
         height: body.height + 32
-        radius: 24
+        radius: Theme.radius.xxl
         border.width: 1
         border.color: Theme.current.spotlight.border
         gradient: Gradient {
@@ -73,8 +73,9 @@ Item {
                 text: spot.text
                 textFormat: Text.PlainText
                 color: card.mainColor
-                font.family: spot.fontFamily
-                font.pixelSize: 26
+                textStyle: TextStyle.ScreenTitle
+                face: TextStyle.Arabic
+                arabicFamily: spot.fontFamily
                 lineHeight: 1.12
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
@@ -111,7 +112,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         layoutDirection: Qt.RightToLeft
-        spacing: 8
+        spacing: Theme.spacing.sm
         transformOrigin: Item.Right
 
         Repeater {
@@ -129,7 +130,8 @@ Item {
                 textFormat: Text.PlainText
                 color: isCurrent ? card.mainColor : card.dimColor
                 font.family: spot.fontFamily
-                font.pixelSize: isCurrent ? 28 : 24
+                // Plain text, not the kit's: a verse makes a word of these each, and none is read alone.
+                font.pixelSize: Theme.textSize(isCurrent ? TextStyle.Display : TextStyle.Headline)
                 font.weight: isCurrent ? Font.Bold : Font.Normal
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Vorlan
 
 // A ring that turns while something loads.
 Item {
@@ -7,7 +8,7 @@ Item {
 
     property real size: 28
     property real strokeWidth: 2.4
-    property color color: "white"
+    property color color: Theme.current.tokens.orbSpinner
     property bool running: visible
 
     implicitWidth: size

@@ -15,10 +15,10 @@ VButton {
     label: subtitle === "" ? title : title + ", " + subtitle
     toggles: true
     active: selected
-    radius: 16
-    padding: 14
-    leftPadding: 16
-    rightPadding: 16
+    radius: Theme.radius.lg
+    padding: Theme.spacing.mdPlus
+    leftPadding: Theme.spacing.lg
+    rightPadding: Theme.spacing.lg
     implicitHeight: Math.max(58, implicitContentHeight + topPadding + bottomPadding)
 
     background: Rectangle {
@@ -38,21 +38,20 @@ VButton {
             id: textColumn
             anchors.left: parent.left
             anchors.right: trailingText.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
 
             Row {
                 width: parent.width
-                spacing: 8
+                spacing: Theme.spacing.sm
                 VText {
                     id: titleText
                     width: Math.min(implicitWidth, parent.width - (tagPill.visible ? tagPill.width + 8 : 0))
                     elide: Text.ElideRight
                     text: tile.title
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    textStyle: TextStyle.Body
                     font.weight: Font.Bold
                 }
                 Rectangle {
@@ -68,9 +67,7 @@ VButton {
                         anchors.centerIn: parent
                         text: tile.tag
                         color: Theme.current.palette.gold
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Micro
                     }
                 }
             }
@@ -80,8 +77,7 @@ VButton {
                 elide: Text.ElideRight
                 text: tile.subtitle
                 color: Theme.current.palette.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
 
@@ -91,9 +87,7 @@ VButton {
             anchors.verticalCenter: parent.verticalCenter
             text: tile.trailing
             color: tile.selected ? Theme.current.palette.gold : Theme.current.palette.text3
-            font.family: Theme.fontFamily
-            font.pixelSize: 11
-            font.weight: Font.Bold
+            textStyle: TextStyle.Tag
         }
     }
 }

@@ -13,21 +13,20 @@ T.TextField {
     implicitWidth: 280
     implicitHeight: 48
     leftPadding: 44
-    rightPadding: 14
+    rightPadding: Theme.spacing.mdPlus
     verticalAlignment: TextInput.AlignVCenter
     color: Theme.current.palette.text
     selectionColor: Theme.current.textSelection.selectionColor
     selectedTextColor: Theme.current.palette.text
     placeholderText: hint
     placeholderTextColor: Theme.current.textField.hintColor
-    font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font: Theme.font(TextStyle.Body)
 
     Accessible.role: Accessible.EditableText
     Accessible.name: field.hint
 
     background: Rectangle {
-        radius: 14
+        radius: Theme.radius.mdPlus
         color: Theme.current.textField.fillColor
         border.width: field.activeFocus ? 1.6 : 1
         border.color: field.activeFocus ? Theme.current.palette.gold : Theme.current.palette.border

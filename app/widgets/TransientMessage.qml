@@ -54,7 +54,7 @@ Rectangle {
     anchors.bottomMargin: 28 + (parent === toast.host ? 0 : toast.hostGap)
     width: Math.min(label.implicitWidth + 40, (parent ? parent.width : 600) - 48)
     height: label.implicitHeight + 26
-    radius: 14
+    radius: Theme.radius.mdPlus
     color: Theme.current.snackBar.background
     opacity: 0
     visible: opacity > 0 && (toast.host === null || toast.host.visible)
@@ -73,8 +73,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, toast.width - 40)
         color: Theme.current.snackBar.contentColor
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
+        textStyle: TextStyle.Body
         font.weight: Font.Medium
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

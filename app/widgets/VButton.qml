@@ -13,7 +13,7 @@ T.AbstractButton {
     // What a screen reader says; the visible text unless given.
     property string label: text
     // The rounding of the background, also followed by the focus ring.
-    property real radius: 12
+    property real radius: Theme.radius.md
     property bool toggles: false
     property bool active: false
     // Lists that move their own focus ring (a current row) turn this off.

@@ -6,14 +6,14 @@ VButton {
     id: control
 
     property bool selected: false
-    property real pixelSize: 14
+    property int textStyle: TextStyle.Body
     property color restTextColor: Theme.current.palette.text
 
     toggles: true
     active: selected
     implicitWidth: Math.max(46, implicitContentWidth + 24)
     implicitHeight: 40
-    radius: 12
+    radius: Theme.radius.md
 
     background: Rectangle {
         radius: control.radius
@@ -24,13 +24,12 @@ VButton {
         Behavior on color { ColorAnimation { duration: 180 } }
     }
 
-    contentItem: Text {
+    contentItem: VText {
         text: control.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: control.selected ? Theme.current.tokens.onAccentLabel : control.restTextColor
-        font.family: Theme.fontFamily
-        font.pixelSize: control.pixelSize
+        textStyle: control.textStyle
         font.weight: Font.Bold
         Behavior on color { ColorAnimation { duration: 180 } }
     }

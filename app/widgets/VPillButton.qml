@@ -13,9 +13,9 @@ VButton {
     property string iconName: ""
     property real iconSize: 18
     property bool alignStart: false
-    property real pixelSize: 14
+    property int textStyle: TextStyle.Body
     property int fontWeight: Font.Bold
-    property real gap: 8
+    property real gap: Theme.spacing.sm
 
     readonly property themeTokens tokens: Theme.current.tokens
     readonly property themePaletteColors colors: Theme.current.palette
@@ -35,8 +35,8 @@ VButton {
 
     implicitWidth: row.implicitWidth + leftPadding + rightPadding
     implicitHeight: 40
-    leftPadding: 16
-    rightPadding: 16
+    leftPadding: Theme.spacing.lg
+    rightPadding: Theme.spacing.lg
     radius: height / 2
 
     background: Rectangle {
@@ -66,8 +66,7 @@ VButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: control.textColor
-                font.family: Theme.fontFamily
-                font.pixelSize: control.pixelSize
+                textStyle: control.textStyle
                 font.weight: control.fontWeight
             }
         }

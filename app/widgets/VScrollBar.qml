@@ -10,7 +10,7 @@ T.ScrollBar {
     property string label: "Scroll bar"
 
     width: 10
-    padding: 2
+    padding: Theme.spacing.xxs
     policy: T.ScrollBar.AsNeeded
     Accessible.role: Accessible.ScrollBar
     Accessible.name: bar.label

@@ -7,7 +7,7 @@ Row {
 
     property real size: 46
 
-    spacing: 12
+    spacing: Theme.spacing.md
 
     VorlanLogoMark {
         size: root.size
@@ -16,24 +16,21 @@ Row {
 
     Column {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Theme.spacing.xxs
 
         VText {
             objectName: "logoWord"
             text: "VORLAN"
-            font.family: Theme.fontFamily
-            font.pixelSize: 24
-            font.weight: Font.ExtraBold
+            textStyle: TextStyle.Headline
             font.letterSpacing: 0.5
             color: Theme.current.home.logoWord
         }
         VText {
             objectName: "logoTagline"
             text: "Listen. Reflect. Repeat."
-            font.family: Theme.fontFamily
             // Pixel sizes are whole numbers; 11.5 px goes through points.
-            font.pointSize: 11.5 * 72 / (Screen.logicalPixelDensity * 25.4)
-            font.weight: Font.Medium
+            font: Qt.font({family: Theme.fontFamily, pointSize: 11.5 * 72 / (Screen.logicalPixelDensity * 25.4),
+                           weight: Font.Medium})
             color: Theme.current.home.logoTagline
         }
     }

@@ -137,10 +137,22 @@ TEST_F(AppWindowTest, AShellOpenedAboveThePlayerMovesAsAPageAndLeavesThePlayer) 
 }
 
 TEST_F(AppWindowTest, AnUnknownPlaceShowsTheErrorPageWithAWayHome) {
-    AppRouter::instance().go("/nowhere");
-    ASSERT_TRUE(test::waitUntil([&] { return harness.find("routeErrorScreen") != nullptr; }));
-    click("goHomeButton");
-    ASSERT_TRUE(test::waitUntil([&] { return AppRouter::instance().location() == "/"; }));
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "keys" : "pointer");
+        AppRouter::instance().go("/nowhere");
+        ASSERT_TRUE(test::waitUntil([&] { return harness.find("routeErrorScreen") != nullptr; }));
+        QQuickItem *button = harness.find("goHomeButton");
+        ASSERT_NE(button, nullptr);
+        if (byKeys) {
+            for (int tab = 0; tab < 20 && !button->hasActiveFocus(); ++tab)
+                QTest::keyClick(&harness.view(), Qt::Key_Tab);
+            ASSERT_TRUE(button->hasActiveFocus());
+            QTest::keyClick(&harness.view(), Qt::Key_Return);
+        } else {
+            click("goHomeButton");
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return AppRouter::instance().location() == "/"; }));
+    }
 }
 
 } // namespace

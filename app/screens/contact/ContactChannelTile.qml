@@ -16,7 +16,7 @@ VButton {
     readonly property themePaletteColors colors: Theme.current.palette
 
     text: tile.channelLabel
-    radius: 18
+    radius: Theme.radius.lgPlus
     implicitHeight: Math.max(72, texts.implicitHeight + 28)
 
     background: Rectangle {
@@ -31,11 +31,11 @@ VButton {
         Rectangle {
             id: badge
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacing.mdPlus
             anchors.verticalCenter: parent.verticalCenter
             width: 42
             height: 42
-            radius: 12
+            radius: Theme.radius.md
             color: tile.tokens.accentFaint
             border.width: 1
             border.color: tile.tokens.accentBorder
@@ -49,17 +49,16 @@ VButton {
         Column {
             id: texts
             anchors.left: badge.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: copyButton.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Theme.spacing.xxs
             VText {
                 objectName: "channelLabel"
                 text: tile.channelLabel
                 color: tile.colors.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
                 font.weight: Font.Bold
             }
             VText {
@@ -69,15 +68,15 @@ VButton {
                 wrapMode: Text.WrapAnywhere
                 textFormat: Text.PlainText
                 color: tile.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: TextStyle.Lead
+                font.weight: Font.Normal
             }
         }
         VPillButton {
             id: copyButton
             objectName: "copyButton"
             anchors.right: parent.right
-            anchors.rightMargin: 10
+            anchors.rightMargin: Theme.spacing.smPlus
             anchors.verticalCenter: parent.verticalCenter
             tone: VPillButton.Quiet
             iconName: "copy"

@@ -10,8 +10,8 @@ VButton {
     property string caption: ""
 
     label: caption + ": " + (reciter ? reciter.name : "")
-    radius: 20
-    padding: 14
+    radius: Theme.radius.xl
+    padding: Theme.spacing.mdPlus
     implicitHeight: Math.max(76, implicitContentHeight + topPadding + bottomPadding)
 
     background: Rectangle {
@@ -38,26 +38,25 @@ VButton {
             VText {
                 anchors.centerIn: parent
                 text: banner.reciter ? banner.reciter.flag : ""
-                font.pixelSize: 22
+                textStyle: TextStyle.TitleLarge
+                face: TextStyle.Emoji
             }
         }
         // Set alignments mirror with the layout, so texts start at the badge in either script.
         Column {
             id: texts
             anchors.left: badge.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: swapIcon.left
-            anchors.rightMargin: 10
+            anchors.rightMargin: Theme.spacing.smPlus
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Theme.spacing.xxs
             VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: banner.caption
                 color: Theme.current.palette.gold
-                font.family: Theme.fontFamily
-                font.pixelSize: 11
-                font.weight: Font.Bold
+                textStyle: TextStyle.Tag
                 font.letterSpacing: 0.6
                 elide: Text.ElideRight
             }
@@ -67,9 +66,7 @@ VButton {
                 horizontalAlignment: Text.AlignLeft
                 text: banner.reciter ? banner.reciter.name : ""
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: TextStyle.Subtitle
                 elide: Text.ElideRight
             }
             VText {
@@ -77,8 +74,7 @@ VButton {
                 horizontalAlignment: Text.AlignLeft
                 text: banner.reciter ? banner.reciter.metaLine : ""
                 color: Theme.current.palette.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
                 elide: Text.ElideRight
             }
         }

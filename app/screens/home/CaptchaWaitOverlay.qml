@@ -10,7 +10,7 @@ Rectangle {
 
     implicitHeight: 104
     height: 104
-    radius: 14
+    radius: Theme.radius.mdPlus
     color: Theme.current.palette.bg4
     border.width: 1
     border.color: Theme.current.palette.border
@@ -18,7 +18,7 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         width: parent.width - 32
-        spacing: 6
+        spacing: Theme.spacing.xsPlus
         GoldSpinner {
             anchors.horizontalCenter: parent.horizontalCenter
         }
@@ -27,8 +27,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: overlay.title
             color: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             font.weight: Font.DemiBold
         }
         VText {
@@ -37,8 +36,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: overlay.hint
             color: Theme.current.palette.text3
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            textStyle: TextStyle.Caption
         }
     }
 }

@@ -7,7 +7,7 @@ import Vorlan
 Shape {
     id: caps
 
-    property real radius: 24
+    property real radius: Theme.radius.xxl
     property color color: Theme.current.palette.bg
 
     readonly property real r: Math.min(radius, width / 2, height / 2)

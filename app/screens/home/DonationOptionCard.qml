@@ -16,7 +16,7 @@ Rectangle {
     signal tapped()
 
     implicitHeight: column.implicitHeight + 28
-    radius: 16
+    radius: Theme.radius.lg
     color: Theme.current.palette.bg4
     border.width: 1
     border.color: Theme.current.palette.border
@@ -26,27 +26,25 @@ Rectangle {
         x: 14
         y: 14
         width: parent.width - 28
-        spacing: 12
+        spacing: Theme.spacing.md
 
         Row {
             width: parent.width
-            spacing: 12
+            spacing: Theme.spacing.md
             DonationProviderMark {
                 logo: card.logo
             }
             Column {
                 width: parent.width - 50
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Theme.spacing.xs
                 VText {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: card.heading
                     textFormat: Text.PlainText
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Bold
+                    textStyle: TextStyle.Lead
                 }
                 Rectangle {
                     visible: card.networkLabel !== ""
@@ -59,9 +57,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: card.networkLabel
                         color: Theme.current.palette.gold
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Micro
                     }
                 }
             }
@@ -74,7 +70,7 @@ Rectangle {
             width: parent.width
             implicitHeight: valueText.implicitHeight + 24
             label: card.value
-            radius: 12
+            radius: Theme.radius.md
             onClicked: card.tapped()
             background: Rectangle {
                 radius: valueRow.radius
@@ -94,13 +90,12 @@ Rectangle {
                     text: card.value
                     textFormat: Text.PlainText
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    textStyle: TextStyle.Body
                     lineHeight: 1.25
                 }
                 VIcon {
                     anchors.right: parent.right
-                    anchors.rightMargin: 12
+                    anchors.rightMargin: Theme.spacing.md
                     anchors.verticalCenter: parent.verticalCenter
                     name: card.opensLink ? "openInNew" : "copy"
                     size: 18
@@ -117,8 +112,7 @@ Rectangle {
             text: card.value
             textFormat: Text.PlainText
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             lineHeight: 1.25
         }
     }

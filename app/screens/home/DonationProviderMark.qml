@@ -15,7 +15,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: mark.logo !== ""
-        radius: 10
+        radius: Theme.radius.smPlus
         color: Theme.current.tokens.logoPlate
         border.width: 1
         border.color: Theme.current.tokens.logoPlateBorder
@@ -42,7 +42,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: mark.logo === ""
-        radius: 10
+        radius: Theme.radius.smPlus
         border.width: 1
         border.color: Theme.current.tokens.accentTrack
         gradient: Gradient {

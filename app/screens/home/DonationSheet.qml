@@ -41,7 +41,7 @@ BottomSheetShell {
             Column {
                 id: body
                 width: scroller.width
-                spacing: 12
+                spacing: Theme.spacing.md
 
                 Item {
                     objectName: "donationWaiting"
@@ -64,8 +64,7 @@ BottomSheetShell {
                         wrapMode: Text.Wrap
                         text: scroller.ds.texts.loadFailed
                         color: Theme.current.palette.text2
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        textStyle: TextStyle.Body
                     }
                 }
 
@@ -74,7 +73,7 @@ BottomSheetShell {
                     visible: scroller.ds.status === DonationSheetState.Loaded
                     width: parent.width
                     height: visible ? headerRow.implicitHeight + 32 : 0
-                    radius: 18
+                    radius: Theme.radius.lgPlus
                     color: Theme.current.tokens.accentFaint
                     border.width: 1
                     border.color: Theme.current.tokens.accentBorder
@@ -83,11 +82,11 @@ BottomSheetShell {
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 12
+                        spacing: Theme.spacing.md
                         Rectangle {
                             width: 44
                             height: 44
-                            radius: 14
+                            radius: Theme.radius.mdPlus
                             color: Theme.current.tokens.accentSoft
                             VIcon {
                                 anchors.centerIn: parent
@@ -98,7 +97,7 @@ BottomSheetShell {
                         }
                         Column {
                             width: parent.width - 56
-                            spacing: 4
+                            spacing: Theme.spacing.xs
                             VText {
                                 heading: true
                                 width: parent.width
@@ -106,8 +105,7 @@ BottomSheetShell {
                                 text: scroller.ds.title
                                 textFormat: Text.PlainText
                                 color: Theme.current.palette.text
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 20
+                                textStyle: TextStyle.Title
                                 font.weight: Font.ExtraBold
                             }
                             VText {
@@ -116,8 +114,7 @@ BottomSheetShell {
                                 text: scroller.ds.subtitle
                                 textFormat: Text.PlainText
                                 color: Theme.current.palette.text2
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                textStyle: TextStyle.Small
                             }
                         }
                     }
@@ -135,7 +132,7 @@ BottomSheetShell {
                     visible: scroller.ds.details !== ""
                     width: parent.width
                     height: visible ? detailsText.implicitHeight + 28 : 0
-                    radius: 14
+                    radius: Theme.radius.mdPlus
                     color: Theme.current.palette.bg4
                     border.width: 1
                     border.color: Theme.current.palette.border
@@ -153,8 +150,7 @@ BottomSheetShell {
                         color: Theme.current.palette.text
                         selectionColor: Theme.current.textSelection.selectionColor
                         selectedTextColor: Theme.current.palette.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font: Theme.font(TextStyle.Body)
                     }
                 }
 
@@ -188,7 +184,7 @@ BottomSheetShell {
                     visible: scroller.ds.showCopyDetails || scroller.ds.showDonateLink
                     width: parent.width
                     height: visible ? 46 : 0
-                    spacing: 10
+                    spacing: Theme.spacing.smPlus
                     readonly property real share: scroller.ds.showCopyDetails && scroller.ds.showDonateLink
                                                   ? (width - spacing) / 2 : width
 
@@ -197,7 +193,7 @@ BottomSheetShell {
                         visible: scroller.ds.showCopyDetails
                         width: buttons.share
                         height: 46
-                        radius: 14
+                        radius: Theme.radius.mdPlus
                         tone: VPillButton.Accent
                         iconName: "copy"
                         text: scroller.ds.texts.copyDetails
@@ -209,7 +205,7 @@ BottomSheetShell {
                         visible: scroller.ds.showDonateLink
                         width: buttons.share
                         height: 46
-                        radius: 14
+                        radius: Theme.radius.mdPlus
                         label: scroller.ds.buttonText
                         onClicked: scroller.ds.copyDonateLink()
                         background: Rectangle {
@@ -224,7 +220,7 @@ BottomSheetShell {
                             Row {
                                 anchors.centerIn: parent
                                 width: Math.min(implicitWidth, parent.width - 24)
-                                spacing: 8
+                                spacing: Theme.spacing.sm
                                 VIcon {
                                     id: linkIcon
                                     anchors.verticalCenter: parent.verticalCenter
@@ -240,8 +236,7 @@ BottomSheetShell {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     color: Theme.current.palette.gold
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 14
+                                    textStyle: TextStyle.Body
                                     font.weight: Font.Bold
                                 }
                             }
@@ -255,8 +250,7 @@ BottomSheetShell {
                     visible: scroller.ds.updatedLine !== ""
                     text: scroller.ds.updatedLine
                     color: Theme.current.palette.text3
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: TextStyle.Caption
                 }
             }
         }

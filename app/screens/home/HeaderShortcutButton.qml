@@ -45,15 +45,15 @@ VButton {
             VText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: control.flag
+                face: TextStyle.Emoji
+                // Drawn as the icon it stands in for.
                 font.pixelSize: control.iconSize - 3
             }
             VText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: control.code
                 color: Theme.current.palette.gold
-                font.family: Theme.fontFamily
-                font.pixelSize: 8
-                font.weight: Font.Black
+                textStyle: TextStyle.Tiny
                 font.capitalization: Font.AllUppercase
             }
         }

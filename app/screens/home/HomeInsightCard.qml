@@ -15,8 +15,8 @@ VButton {
     property color bodyColor: Theme.current.home.reflectionBody
 
     label: title + ", " + body
-    radius: 22
-    padding: 16
+    radius: Theme.radius.xlPlus
+    padding: Theme.spacing.lg
     implicitHeight: Math.max(96, implicitContentHeight + topPadding + bottomPadding)
 
     background: Item {
@@ -51,7 +51,7 @@ VButton {
             anchors.left: parent.left
             width: 52
             height: 52
-            radius: 16
+            radius: Theme.radius.lg
             anchors.verticalCenter: parent.verticalCenter
             color: card.tint
             VIcon {
@@ -65,20 +65,19 @@ VButton {
         Column {
             id: column
             anchors.left: tile.right
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacing.mdPlus
             anchors.right: arrow.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Theme.spacing.xxs
             VText {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: card.eyebrow
                 color: card.accent
                 elide: Text.ElideRight
-                font.family: Theme.cardFontFamily
-                font.pixelSize: 11
-                font.weight: Font.Bold
+                textStyle: TextStyle.Tag
+                face: TextStyle.Card
                 font.letterSpacing: 1.1
                 font.capitalization: Font.AllUppercase
             }
@@ -88,8 +87,8 @@ VButton {
                 text: card.title
                 color: card.titleColor
                 elide: Text.ElideRight
-                font.family: Theme.cardFontFamily
-                font.pixelSize: 20
+                textStyle: TextStyle.Title
+                face: TextStyle.Card
                 font.weight: Font.ExtraBold
             }
             VText {
@@ -101,8 +100,8 @@ VButton {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.family: Theme.cardFontFamily
-                font.pixelSize: 13
+                textStyle: TextStyle.Small
+                face: TextStyle.Card
             }
         }
         Rectangle {

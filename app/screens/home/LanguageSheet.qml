@@ -17,9 +17,9 @@ BottomSheetShell {
 
     Column {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 6
+        anchors.leftMargin: Theme.spacing.lg
+        anchors.rightMargin: Theme.spacing.lg
+        spacing: Theme.spacing.xsPlus
 
         Repeater {
             model: sheet.home.languageRows
@@ -38,8 +38,8 @@ BottomSheetShell {
                 label: row.optionLabel
                 toggles: true
                 active: current
-                radius: 14
-                padding: 12
+                radius: Theme.radius.mdPlus
+                padding: Theme.spacing.md
                 onClicked: sheet.home.pickLanguage(row.index)
 
                 background: Rectangle {
@@ -57,18 +57,18 @@ BottomSheetShell {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.flag
-                        font.pixelSize: 20
+                        textStyle: TextStyle.Title
+                        face: TextStyle.Emoji
                     }
                     VText {
                         anchors.left: rowFlag.right
-                        anchors.leftMargin: 12
+                        anchors.leftMargin: Theme.spacing.md
                         anchors.right: pill.left
-                        anchors.rightMargin: 8
+                        anchors.rightMargin: Theme.spacing.sm
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.optionLabel
                         color: Theme.current.palette.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        textStyle: TextStyle.Lead
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
@@ -86,9 +86,7 @@ BottomSheetShell {
                             anchors.centerIn: parent
                             text: row.code
                             color: Theme.current.palette.gold
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 11
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Tag
                         }
                     }
                     VIcon {

@@ -18,7 +18,7 @@ VButton {
     // The loading placeholder has no tap.
     enabled: home.prayerCardState !== 0
     focusPolicy: home.prayerCardState !== 0 ? Qt.StrongFocus : Qt.NoFocus
-    radius: 24
+    radius: Theme.radius.xxl
     implicitHeight: loaded ? 204 + 12 + 76 : 84
     onClicked: home.openPrayerCard()
 
@@ -32,7 +32,7 @@ VButton {
             objectName: "prayerPlaceholder"
             anchors.fill: parent
             visible: !card.loaded
-            radius: 20
+            radius: Theme.radius.xl
             color: card.look.placeholderFill
             border.width: 1
             border.color: card.look.timelineBorder
@@ -40,11 +40,11 @@ VButton {
                 id: clockTile
                 objectName: "cardBadge"
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: Theme.spacing.lg
                 anchors.verticalCenter: parent.verticalCenter
                 width: 48
                 height: 48
-                radius: 14
+                radius: Theme.radius.mdPlus
                 color: card.look.placeholderTile
                 VIcon {
                     anchors.centerIn: parent
@@ -55,15 +55,15 @@ VButton {
             }
             VText {
                 anchors.left: clockTile.right
-                anchors.leftMargin: 14
+                anchors.leftMargin: Theme.spacing.mdPlus
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: Theme.spacing.lg
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.home.prayerPlaceholder
                 color: card.look.prayerName
                 wrapMode: Text.WordWrap
-                font.family: Theme.cardFontFamily
-                font.pixelSize: 15
+                textStyle: TextStyle.Lead
+                face: TextStyle.Card
                 font.weight: Font.DemiBold
             }
         }
@@ -76,7 +76,7 @@ VButton {
             y: 4
             width: panel.width
             height: panel.height
-            radius: 24
+            radius: Theme.radius.xxl
             color: card.look.panelShadow
             opacity: 0.5
         }
@@ -90,7 +90,7 @@ VButton {
             Rectangle {
                 id: clip
                 anchors.fill: parent
-                radius: 24
+                radius: Theme.radius.xxl
                 clip: true
                 color: card.home.backdrop.gradientStart
                 // The diagonal of the gradient, top-left to bottom-right.
@@ -148,9 +148,9 @@ VButton {
                 VIcon {
                     objectName: "prayerSceneIcon"
                     anchors.top: parent.top
-                    anchors.topMargin: 22
+                    anchors.topMargin: Theme.spacing.xlPlus
                     anchors.right: parent.right
-                    anchors.rightMargin: 24
+                    anchors.rightMargin: Theme.spacing.xxl
                     name: card.home.backdrop.icon
                     size: 34
                     color: card.home.backdrop.iconColor
@@ -184,23 +184,22 @@ VButton {
                 // Clip does not round; the page colour rounds the corners.
                 CornerCaps {
                     anchors.fill: parent
-                    radius: 24
+                    radius: Theme.radius.xxl
                     color: Theme.current.palette.bg
                 }
                 Column {
                     anchors.left: parent.left
-                    anchors.leftMargin: 20
+                    anchors.leftMargin: Theme.spacing.xl
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(215, parent.width - 40)
-                    spacing: 4
+                    spacing: Theme.spacing.xs
                     VText {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: card.home.texts.nextPrayer
                         color: card.look.prayerGold
-                        font.family: Theme.cardFontFamily
-                        font.pixelSize: 11
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Tag
+                        face: TextStyle.Card
                         font.letterSpacing: 1.4
                         font.capitalization: Font.AllUppercase
                     }
@@ -212,9 +211,8 @@ VButton {
                         color: card.look.prayerName
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.family: Theme.cardFontFamily
-                        font.pixelSize: 26
-                        font.weight: Font.ExtraBold
+                        textStyle: TextStyle.ScreenTitle
+                        face: TextStyle.Card
                     }
                     VText {
                         objectName: "nextPrayerTime"
@@ -222,9 +220,8 @@ VButton {
                         horizontalAlignment: Text.AlignLeft
                         text: card.home.nextPrayerTime
                         color: card.look.prayerTeal
-                        font.family: Theme.cardFontFamily
-                        font.pixelSize: 32
-                        font.weight: Font.ExtraBold
+                        textStyle: TextStyle.Hero
+                        face: TextStyle.Card
                     }
                     Rectangle {
                         anchors.left: parent.left
@@ -238,8 +235,8 @@ VButton {
                             anchors.centerIn: parent
                             text: card.home.prayerPill
                             color: card.look.prayerPillText
-                            font.family: Theme.cardFontFamily
-                            font.pixelSize: 12
+                            textStyle: TextStyle.Caption
+                            face: TextStyle.Card
                             font.weight: Font.Bold
                         }
                     }
@@ -255,7 +252,7 @@ VButton {
             y: 204 + 12
             width: parent.width
             height: 76
-            radius: 20
+            radius: Theme.radius.xl
             color: card.look.timelineFill
             border.width: 1
             border.color: card.look.timelineBorder
@@ -263,7 +260,7 @@ VButton {
             Row {
                 id: chips
                 anchors.fill: parent
-                anchors.margins: 6
+                anchors.margins: Theme.spacing.xsPlus
                 readonly property int totalFlex: {
                     let total = 0
                     for (let i = 0; i < timelineRepeater.count; ++i)
@@ -285,14 +282,14 @@ VButton {
                         objectName: "timelineChip_" + key
                         width: chips.width * flex / chips.totalFlex
                         height: chips.height
-                        radius: 14
+                        radius: Theme.radius.mdPlus
                         color: active ? card.look.chipActiveFill : card.look.clear
                         border.width: active ? 1 : 0
                         border.color: card.look.chipActiveBorder
                         Column {
                             anchors.centerIn: parent
                             width: parent.width - 6
-                            spacing: 2
+                            spacing: Theme.spacing.xxs
                             VIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: chip.icon
@@ -306,8 +303,8 @@ VButton {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: chip.active ? card.look.prayerGold : card.look.chipText
-                                font.family: Theme.cardFontFamily
-                                font.pixelSize: chip.active ? 12 : 11
+                                face: TextStyle.Card
+                                textStyle: chip.active ? TextStyle.Caption : TextStyle.Tag
                                 font.weight: chip.active ? Font.ExtraBold : Font.DemiBold
                             }
                             VText {
@@ -317,8 +314,8 @@ VButton {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: chip.active ? card.look.prayerGold : card.look.chipText
-                                font.family: Theme.cardFontFamily
-                                font.pixelSize: chip.active ? 12 : 11
+                                face: TextStyle.Card
+                                textStyle: chip.active ? TextStyle.Caption : TextStyle.Tag
                                 font.weight: chip.active ? Font.Bold : Font.Medium
                             }
                         }

@@ -10,9 +10,9 @@ VButton {
     property string detail: ""
 
     label: heading
-    radius: 16
+    radius: Theme.radius.lg
     implicitHeight: Math.max(68, texts.implicitHeight + 24)
-    padding: 12
+    padding: Theme.spacing.md
 
     background: Rectangle {
         radius: tile.radius
@@ -29,7 +29,7 @@ VButton {
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             height: 40
-            radius: 12
+            radius: Theme.radius.md
             color: Theme.current.tokens.accentSoft
             VIcon {
                 anchors.centerIn: parent
@@ -41,9 +41,9 @@ VButton {
         Column {
             id: texts
             anchors.left: badge.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: chevron.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacing.sm
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             VText {
@@ -51,17 +51,14 @@ VButton {
                 text: tile.heading
                 elide: Text.ElideRight
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
             VText {
                 width: parent.width
                 text: tile.detail
                 wrapMode: Text.Wrap
                 color: Theme.current.palette.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
         VIcon {

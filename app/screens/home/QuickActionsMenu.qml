@@ -22,7 +22,7 @@ BottomSheetShell {
         id: entries
         anchors.left: parent.left
         anchors.right: parent.right
-        spacing: 10
+        spacing: Theme.spacing.smPlus
 
         Repeater {
             model: sheet.quick.entries

@@ -22,7 +22,7 @@ BottomSheetShell {
             objectName: "reciterSearch"
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.margins: 16
+            anchors.margins: Theme.spacing.lg
             y: 4
             hint: sheet.home.texts.searchReciter
             text: sheet.home.pickerSearch
@@ -34,14 +34,14 @@ BottomSheetShell {
             objectName: "reciterPickerList"
             Accessible.role: Accessible.List
             anchors.top: search.bottom
-            anchors.topMargin: 12
+            anchors.topMargin: Theme.spacing.md
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: Theme.spacing.lg
+            anchors.rightMargin: Theme.spacing.lg
             clip: true
-            spacing: 8
+            spacing: Theme.spacing.sm
             model: sheet.home.pickerRows
             activeFocusOnTab: false
 
@@ -58,8 +58,8 @@ BottomSheetShell {
                 label: name
                 toggles: true
                 active: current
-                radius: 16
-                padding: 12
+                radius: Theme.radius.lg
+                padding: Theme.spacing.md
                 implicitHeight: 62
                 onClicked: sheet.home.pickReciter(row.reciterId)
 
@@ -78,20 +78,20 @@ BottomSheetShell {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.flag
-                        font.pixelSize: 22
+                        textStyle: TextStyle.TitleLarge
+                        face: TextStyle.Emoji
                     }
                     Column {
                         anchors.left: rowFlag.right
-                        anchors.leftMargin: 12
+                        anchors.leftMargin: Theme.spacing.md
                         anchors.right: mark.left
-                        anchors.rightMargin: 8
+                        anchors.rightMargin: Theme.spacing.sm
                         anchors.verticalCenter: parent.verticalCenter
                         VText {
                             width: parent.width
                             text: row.name
                             color: Theme.current.palette.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            textStyle: TextStyle.Lead
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                         }
@@ -99,8 +99,7 @@ BottomSheetShell {
                             width: parent.width
                             text: row.metaLine
                             color: Theme.current.palette.text2
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            textStyle: TextStyle.Caption
                             elide: Text.ElideRight
                         }
                     }
@@ -123,8 +122,7 @@ BottomSheetShell {
             visible: list.count === 0
             text: sheet.home.texts.noReciterMatch
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
         }
     }
 }

@@ -17,7 +17,7 @@ Column {
 
     signal edited(string text)
 
-    spacing: 6
+    spacing: Theme.spacing.xsPlus
 
     // Puts back what the state kept of an edit.
     function setText(text) {
@@ -30,15 +30,14 @@ Column {
     VText {
         text: field.label
         color: Theme.current.textField.labelColor
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        textStyle: TextStyle.Small
         font.weight: Font.DemiBold
     }
 
     Rectangle {
         width: parent.width
         height: field.multiline ? 4 * 20 + 26 : 48
-        radius: 14
+        radius: Theme.radius.mdPlus
         color: Theme.current.textField.fillColor
         border.width: field.input.activeFocus ? 1.6 : 1
         border.color: field.error !== "" ? Theme.current.tokens.errorBorder
@@ -49,8 +48,8 @@ Column {
             objectName: field.objectName + "_input"
             visible: !field.multiline
             anchors.fill: parent
-            leftPadding: 14
-            rightPadding: 14
+            leftPadding: Theme.spacing.mdPlus
+            rightPadding: Theme.spacing.mdPlus
             verticalAlignment: TextInput.AlignVCenter
             activeFocusOnTab: true
             maximumLength: field.maxLength
@@ -58,8 +57,7 @@ Column {
             color: Theme.current.palette.text
             selectionColor: Theme.current.textSelection.selectionColor
             selectedTextColor: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font: Theme.font(TextStyle.Body)
             Accessible.role: Accessible.EditableText
             Accessible.name: field.label
             onTextChanged: if (!field.multiline) field.edited(text)
@@ -81,16 +79,15 @@ Column {
                 width: areaScroll.width
                 leftPadding: 13
                 rightPadding: 13
-                topPadding: 12
-                bottomPadding: 12
+                topPadding: Theme.spacing.md
+                bottomPadding: Theme.spacing.md
                 wrapMode: TextEdit.Wrap
                 activeFocusOnTab: true
                 inputMethodHints: field.hints
                 color: Theme.current.palette.text
                 selectionColor: Theme.current.textSelection.selectionColor
                 selectedTextColor: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font: Theme.font(TextStyle.Body)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: field.label
                 // Tab moves on, as in every other field.
@@ -120,7 +117,6 @@ Column {
         wrapMode: Text.Wrap
         text: field.error
         color: Theme.current.tokens.errorText
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
+        textStyle: TextStyle.Caption
     }
 }

@@ -48,7 +48,7 @@ BottomSheetShell {
                 id: body
                 width: scroller.width
                 topPadding: scroller.ringRoom
-                spacing: 14
+                spacing: Theme.spacing.mdPlus
 
                 Item {
                     width: parent.width
@@ -59,8 +59,7 @@ BottomSheetShell {
                         anchors.verticalCenter: parent.verticalCenter
                         text: scroller.form.texts.title
                         color: Theme.current.palette.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 20
+                        textStyle: TextStyle.Title
                         font.weight: Font.ExtraBold
                     }
                     VIconButton {
@@ -84,7 +83,7 @@ BottomSheetShell {
                 Rectangle {
                     width: parent.width
                     height: cardColumn.implicitHeight + 28
-                    radius: 16
+                    radius: Theme.radius.lg
                     color: Theme.current.tokens.accentFaint
                     border.width: 1
                     border.color: Theme.current.tokens.accentBorder
@@ -93,22 +92,19 @@ BottomSheetShell {
                         x: 14
                         y: 14
                         width: parent.width - 28
-                        spacing: 4
+                        spacing: Theme.spacing.xs
                         VText {
                             width: parent.width
                             text: scroller.form.texts.cardTitle
                             color: Theme.current.palette.gold
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
+                            textStyle: TextStyle.Lead
                         }
                         VText {
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: scroller.form.texts.cardBody
                             color: Theme.current.palette.text2
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            textStyle: TextStyle.Small
                         }
                     }
                 }
@@ -145,7 +141,7 @@ BottomSheetShell {
                     visible: scroller.form.captchaForm === ReciterRequestForm.Verified
                     width: parent.width
                     height: visible ? verifiedColumn.implicitHeight + 24 : 0
-                    radius: 14
+                    radius: Theme.radius.mdPlus
                     color: Theme.current.tokens.successFill
                     border.width: 1
                     border.color: Theme.current.tokens.successBorder
@@ -154,9 +150,9 @@ BottomSheetShell {
                         x: 12
                         y: 12
                         width: parent.width - 24
-                        spacing: 8
+                        spacing: Theme.spacing.sm
                         Row {
-                            spacing: 8
+                            spacing: Theme.spacing.sm
                             width: parent.width
                             VIcon {
                                 name: "checkCircle"
@@ -168,8 +164,7 @@ BottomSheetShell {
                                 wrapMode: Text.Wrap
                                 text: scroller.form.texts.alreadyVerified
                                 color: Theme.current.palette.green
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                textStyle: TextStyle.Small
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -190,7 +185,7 @@ BottomSheetShell {
                         objectName: "captchaChallengeBox"
                         width: body.width
                         height: challengeColumn.implicitHeight + 24
-                        radius: 14
+                        radius: Theme.radius.mdPlus
                         color: Theme.current.palette.bg4
                         border.width: 1
                         border.color: Theme.current.palette.border
@@ -199,7 +194,7 @@ BottomSheetShell {
                             x: 12
                             y: 12
                             width: parent.width - 24
-                            spacing: 10
+                            spacing: Theme.spacing.smPlus
                             Item {
                                 width: parent.width
                                 height: 104
@@ -229,8 +224,7 @@ BottomSheetShell {
                                 wrapMode: Text.Wrap
                                 text: scroller.form.statusLine
                                 color: scroller.form.statusVerified ? Theme.current.palette.green : Theme.current.palette.text3
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
+                                textStyle: TextStyle.Caption
                             }
                         }
                     }
@@ -249,7 +243,7 @@ BottomSheetShell {
                     objectName: "requestSend"
                     width: parent.width
                     height: 48
-                    radius: 14
+                    radius: Theme.radius.mdPlus
                     tone: VPillButton.Accent
                     enabled: !scroller.form.submitting
                     iconName: scroller.form.submitting ? "spinner" : "send"

@@ -5,8 +5,6 @@ import Vorlan
 VText {
     heading: true
     color: Theme.current.palette.text
-    font.family: Theme.fontFamily
-    font.pixelSize: 19
-    font.weight: Font.Bold
+    textStyle: TextStyle.Section
     elide: Text.ElideRight
 }

@@ -16,8 +16,8 @@ VButton {
     signal play()
 
     label: nameEn + ", " + meta
-    radius: 16
-    padding: 12
+    radius: Theme.radius.lg
+    padding: Theme.spacing.md
     implicitHeight: 72
 
     background: Rectangle {
@@ -36,7 +36,7 @@ VButton {
             anchors.left: parent.left
             width: 42
             height: 42
-            radius: 12
+            radius: Theme.radius.md
             anchors.verticalCenter: parent.verticalCenter
             color: Theme.current.tokens.accentFaint
             border.width: 1
@@ -45,17 +45,16 @@ VButton {
                 anchors.centerIn: parent
                 text: tile.number
                 color: Theme.current.palette.gold
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                textStyle: TextStyle.Body
                 font.weight: Font.Bold
             }
         }
         // Set alignments mirror with the layout, so texts start at the badge in either script.
         Column {
             anchors.left: numberBox.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: arabic.left
-            anchors.rightMargin: 10
+            anchors.rightMargin: Theme.spacing.smPlus
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             VText {
@@ -64,12 +63,11 @@ VButton {
                 text: tile.nameEn
                 color: Theme.current.palette.text
                 elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: TextStyle.Lead
                 font.weight: Font.DemiBold
             }
             Row {
-                spacing: 8
+                spacing: Theme.spacing.sm
                 width: parent.width
                 VText {
                     width: Math.min(implicitWidth, parent.width - badgeBox.width - 8)
@@ -77,8 +75,7 @@ VButton {
                     text: tile.meta
                     color: Theme.current.palette.text2
                     elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: TextStyle.Caption
                 }
                 Rectangle {
                     id: badgeBox
@@ -92,9 +89,7 @@ VButton {
                         anchors.centerIn: parent
                         text: tile.badge
                         color: tile.meccan ? Theme.current.palette.meccan : Theme.current.palette.medinan
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Micro
                     }
                 }
             }
@@ -102,14 +97,14 @@ VButton {
         VText {
             id: arabic
             anchors.right: playButton.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             text: tile.arabicName
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             color: Theme.current.palette.gold
-            font.family: Theme.amiriFontFamily
-            font.pixelSize: 20
+            textStyle: TextStyle.Title
+            face: TextStyle.Arabic
         }
         VIconButton {
             id: playButton

@@ -10,7 +10,7 @@ VPillButton {
     property string idleText: ""
 
     tone: VPillButton.Quiet
-    radius: 16
+    radius: Theme.radius.lg
     implicitHeight: 48
     borderColor: Theme.current.tokens.accentBorder
     iconName: loading ? "spinner" : "chevronDown"

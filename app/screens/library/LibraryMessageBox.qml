@@ -9,7 +9,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: label.implicitHeight + 36
-    radius: 16
+    radius: Theme.radius.lg
     color: Theme.current.tokens.cardFill
     border.width: 1
     border.color: Theme.current.palette.border
@@ -21,14 +21,13 @@ Rectangle {
         objectName: "messageText"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.margins: 18
+        anchors.margins: Theme.spacing.lgPlus
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         text: box.message
         color: Theme.current.palette.text2
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
+        textStyle: TextStyle.Body
     }
 }

@@ -16,7 +16,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight + 32
-    radius: 18
+    radius: Theme.radius.lgPlus
     color: Theme.current.tokens.cardFill
     border.width: 1
     border.color: Theme.current.palette.border
@@ -26,21 +26,19 @@ Rectangle {
         x: 16
         y: 16
         width: parent.width - 32
-        spacing: 6
+        spacing: Theme.spacing.xsPlus
         VText {
             objectName: "showingLine"
             text: card.showingLine
             color: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             font.weight: Font.Bold
         }
         VText {
             objectName: "pageLine"
             text: card.pageLine
             color: Theme.current.palette.text3
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            textStyle: TextStyle.Caption
         }
         Item {
             width: 1
@@ -48,7 +46,7 @@ Rectangle {
         }
         Row {
             width: parent.width
-            spacing: 10
+            spacing: Theme.spacing.smPlus
             VPillButton {
                 objectName: "previousPageButton"
                 width: (parent.width - parent.spacing) / 2

@@ -12,9 +12,9 @@ VButton {
     property string trail: "chevronRight"
 
     text: tile.name
-    radius: 18
+    radius: Theme.radius.lgPlus
     implicitHeight: 72
-    padding: 14
+    padding: Theme.spacing.mdPlus
 
     background: Rectangle {
         radius: tile.radius
@@ -34,9 +34,9 @@ VButton {
         }
         Column {
             anchors.left: avatar.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: end.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             VText {
@@ -46,9 +46,7 @@ VButton {
                 maximumLineCount: 1
                 textFormat: Text.PlainText
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
             VText {
                 width: parent.width
@@ -57,8 +55,7 @@ VButton {
                 maximumLineCount: 1
                 textFormat: Text.PlainText
                 color: Theme.current.palette.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
         Item {

@@ -13,7 +13,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: Math.max(72, texts.implicitHeight + 28)
-    radius: 18
+    radius: Theme.radius.lgPlus
     color: Theme.current.tokens.cardFill
     border.width: 1
     border.color: Theme.current.palette.border
@@ -21,27 +21,25 @@ Rectangle {
     Rectangle {
         id: badgeBox
         anchors.left: parent.left
-        anchors.leftMargin: 14
+        anchors.leftMargin: Theme.spacing.mdPlus
         anchors.verticalCenter: parent.verticalCenter
         width: 44
         height: 44
-        radius: 12
+        radius: Theme.radius.md
         color: Theme.current.tokens.accentFaint
         VText {
             anchors.centerIn: parent
             text: tile.badge
             color: Theme.current.palette.gold
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Bold
+            textStyle: TextStyle.Lead
         }
     }
     Column {
         id: texts
         anchors.left: badgeBox.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.spacing.md
         anchors.right: playButton.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.spacing.md
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         VText {
@@ -51,9 +49,7 @@ Rectangle {
             maximumLineCount: 1
             textFormat: Text.PlainText
             color: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Bold
+            textStyle: TextStyle.Lead
         }
         VText {
             width: parent.width
@@ -63,15 +59,14 @@ Rectangle {
             maximumLineCount: 2
             textFormat: Text.PlainText
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            textStyle: TextStyle.Caption
         }
     }
     VIconButton {
         id: playButton
         objectName: "playGroupButton"
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: Theme.spacing.mdPlus
         anchors.verticalCenter: parent.verticalCenter
         width: 44
         height: 44

@@ -12,7 +12,7 @@ Column {
     readonly property alias saveState: saveState
     readonly property bool saved: saveState.look === OfflineSaveButtonState.Saved
 
-    spacing: 8
+    spacing: Theme.spacing.sm
 
     OfflineSaveButtonState {
         id: saveState
@@ -25,12 +25,12 @@ Column {
         objectName: "offlineSaveControl"
         width: save.width
         height: 52
-        radius: 16
+        radius: Theme.radius.lg
         tone: save.saved ? VPillButton.Success : VPillButton.Surface
         iconName: saveState.icon
         iconSize: 22
         gap: 10
-        pixelSize: 15
+        textStyle: TextStyle.Lead
         text: saveState.text
         enabled: saveState.enabled
         opacity: saveState.enabled || save.saved ? 1 : 0.85
@@ -82,7 +82,6 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         text: saveState.note
         color: Theme.current.palette.text3
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        textStyle: TextStyle.Small
     }
 }

@@ -6,11 +6,11 @@ Rectangle {
     id: shell
 
     default property alias content: column.data
-    property real spacing: 14
+    property real spacing: Theme.spacing.mdPlus
 
     implicitHeight: column.implicitHeight + 36
     height: implicitHeight
-    radius: 22
+    radius: Theme.radius.xlPlus
     color: Theme.current.tokens.cardFill
     border.width: 1
     border.color: Theme.current.palette.border

@@ -31,8 +31,8 @@ Item {
         id: topRow
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.margins: 22
-        spacing: 10
+        anchors.margins: Theme.spacing.xlPlus
+        spacing: Theme.spacing.smPlus
         VorlanLogoMark {
             anchors.verticalCenter: parent.verticalCenter
             size: 34
@@ -51,7 +51,7 @@ Item {
     PlayerMetaPill {
         anchors.right: parent.right
         anchors.verticalCenter: topRow.verticalCenter
-        anchors.rightMargin: 22
+        anchors.rightMargin: Theme.spacing.xlPlus
         icon: "phone"
         text: hero.screen.texts.thisPhone
     }
@@ -61,11 +61,11 @@ Item {
         id: names
         anchors.left: parent.left
         anchors.right: orb.left
-        anchors.leftMargin: 24
-        anchors.rightMargin: 20
+        anchors.leftMargin: Theme.spacing.xxl
+        anchors.rightMargin: Theme.spacing.xl
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: 4
-        spacing: 4
+        spacing: Theme.spacing.xs
 
         VText {
             objectName: "heroSurahName"
@@ -73,8 +73,7 @@ Item {
             text: hero.screen.surahName
             textFormat: Text.PlainText
             color: Theme.current.tokens.heroTitle
-            font.family: Theme.fontFamily
-            font.pixelSize: 32
+            textStyle: TextStyle.Hero
             font.weight: Font.Bold
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -87,8 +86,8 @@ Item {
             text: hero.screen.arabicName
             textFormat: Text.PlainText
             color: Theme.current.palette.gold
-            font.family: "Amiri"
-            font.pixelSize: 26
+            textStyle: TextStyle.ScreenTitle
+            face: TextStyle.Arabic
             horizontalAlignment: Text.AlignLeft
         }
         VText {
@@ -97,8 +96,7 @@ Item {
             text: hero.screen.reciterName
             textFormat: Text.PlainText
             color: Theme.current.tokens.heroText
-            font.family: Theme.fontFamily
-            font.pixelSize: 16
+            textStyle: TextStyle.Subtitle
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -109,8 +107,7 @@ Item {
             text: hero.screen.modeText
             textFormat: Text.PlainText
             color: Theme.current.tokens.heroSoftText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             elide: Text.ElideRight
         }
     }
@@ -130,8 +127,8 @@ Item {
     Row {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        anchors.margins: 22
-        spacing: 8
+        anchors.margins: Theme.spacing.xlPlus
+        spacing: Theme.spacing.sm
         PlayerTrackMetaChip {
             icon: "sparkle"
             text: hero.screen.modeText

@@ -10,7 +10,7 @@ VIconButton {
 
     width: 52
     height: 52
-    radius: 16
+    radius: Theme.radius.lg
     iconSize: 24
     fill: toggle.active ? tokens.accentHover : colors.bg3
     hoverFill: toggle.active ? tokens.accentHover : colors.bg4

@@ -18,7 +18,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: Theme.spacing.xsPlus
         VIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: pill.icon
@@ -29,8 +29,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
             color: Theme.current.tokens.heroPillText
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            textStyle: TextStyle.Caption
             font.weight: Font.DemiBold
         }
     }

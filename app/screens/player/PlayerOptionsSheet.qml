@@ -54,9 +54,9 @@ T.Popup {
     }
 
     contentItem: Column {
-        topPadding: 12
-        bottomPadding: 22
-        spacing: 4
+        topPadding: Theme.spacing.md
+        bottomPadding: Theme.spacing.xlPlus
+        spacing: Theme.spacing.xs
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -88,10 +88,10 @@ T.Popup {
         x: 12
         width: sheet.width - 24
         height: 56
-        radius: 14
+        radius: Theme.radius.mdPlus
         iconSize: 22
         gap: 16
-        pixelSize: 15
+        textStyle: TextStyle.Lead
         fontWeight: Font.DemiBold
         hoverFill: Theme.current.palette.bg4
         textColor: Theme.current.palette.text

@@ -19,7 +19,7 @@ VButton {
     enabled: row.tappable
     label: row.detail
     height: 66
-    radius: 16
+    radius: Theme.radius.lg
     Accessible.role: Accessible.ListItem
     Accessible.selectable: true
     Accessible.selected: row.current
@@ -40,7 +40,7 @@ VButton {
         Rectangle {
             id: badge
             anchors.left: parent.left
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             height: 40
@@ -53,17 +53,16 @@ VButton {
                 anchors.centerIn: parent
                 text: row.number
                 color: row.current ? Theme.current.tokens.onAccentLabel : row.colors.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                textStyle: TextStyle.Body
                 font.weight: Font.Bold
             }
         }
 
         Column {
             anchors.left: badge.right
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacing.mdPlus
             anchors.right: marker.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
             VText {
@@ -73,9 +72,7 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: row.current ? row.accent : row.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
             VText {
                 width: parent.width
@@ -84,8 +81,7 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: row.colors.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: TextStyle.Small
             }
             VText {
                 width: parent.width
@@ -94,8 +90,7 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: row.current ? row.accent : row.colors.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
                 font.weight: Font.Medium
             }
         }
@@ -103,7 +98,7 @@ VButton {
         VIcon {
             id: marker
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.spacing.lg
             anchors.verticalCenter: parent.verticalCenter
             name: "equalizer"
             size: 20

@@ -5,6 +5,6 @@ import Vorlan
 VIconButton {
     width: 44
     height: 44
-    radius: 14
+    radius: Theme.radius.mdPlus
     iconSize: 22
 }

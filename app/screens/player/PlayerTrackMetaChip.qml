@@ -10,7 +10,7 @@ Rectangle {
 
     implicitWidth: row.implicitWidth + 22
     height: 32
-    radius: 12
+    radius: Theme.radius.md
     color: Theme.current.tokens.heroChipFill
     border.width: 1
     border.color: Theme.current.tokens.heroChipBorder
@@ -33,8 +33,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.current.tokens.heroChipText
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: TextStyle.Small
             font.weight: Font.Medium
         }
     }

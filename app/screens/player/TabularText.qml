@@ -10,7 +10,7 @@ Item {
 
     property string text: ""
     property color color: Theme.current.palette.text2
-    property real pixelSize: 13
+    property int textStyle: TextStyle.Small
 
     implicitWidth: cells.implicitWidth
     implicitHeight: cells.implicitHeight
@@ -20,9 +20,7 @@ Item {
 
     TextMetrics {
         id: digit
-        font.family: Theme.fontFamily
-        font.pixelSize: tabular.pixelSize
-        font.weight: Font.DemiBold
+        font: Theme.font(tabular.textStyle, Font.DemiBold)
         text: "0"
     }
 

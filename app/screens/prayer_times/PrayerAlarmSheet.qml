@@ -30,7 +30,7 @@ BottomSheetShell {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: save.top
-            anchors.bottomMargin: 12
+            anchors.bottomMargin: Theme.spacing.md
             contentWidth: width
             contentHeight: body.height
             clip: true
@@ -44,7 +44,7 @@ BottomSheetShell {
             Column {
                 id: body
                 width: scroller.width
-                spacing: 12
+                spacing: Theme.spacing.md
 
                 PrayerSwitchRow {
                     objectName: "enableAlarmsSwitch"
@@ -69,7 +69,7 @@ BottomSheetShell {
                     visible: alarmState.hasSnapshot
                     width: parent.width
                     height: visible ? alerts.implicitHeight + 28 : 0
-                    radius: 16
+                    radius: Theme.radius.lg
                     color: Theme.current.palette.bg3
                     border.width: 1
                     border.color: Theme.current.palette.border
@@ -79,14 +79,13 @@ BottomSheetShell {
                         x: 14
                         y: 14
                         width: parent.width - 28
-                        spacing: 8
+                        spacing: Theme.spacing.sm
                         VText {
                             width: parent.width
                             text: alarmState.alertsTitle
                             horizontalAlignment: Text.AlignLeft
                             color: Theme.current.palette.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            textStyle: TextStyle.Lead
                             font.weight: Font.ExtraBold
                         }
                         VText {
@@ -95,8 +94,7 @@ BottomSheetShell {
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignLeft
                             color: Theme.current.palette.text3
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            textStyle: TextStyle.Caption
                         }
                         Repeater {
                             model: alarmState.alerts
@@ -115,20 +113,18 @@ BottomSheetShell {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: alertRow.label
                                     color: Theme.current.palette.text
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 14
+                                    textStyle: TextStyle.Body
                                     font.weight: Font.Bold
                                 }
                                 Row {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 10
+                                    spacing: Theme.spacing.smPlus
                                     VText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: alertRow.time
                                         color: Theme.current.palette.text2
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 14
+                                        textStyle: TextStyle.Body
                                         font.weight: Font.Bold
                                     }
                                     Rectangle {
@@ -142,9 +138,7 @@ BottomSheetShell {
                                             anchors.centerIn: parent
                                             text: alertRow.status
                                             color: alertRow.passed ? Theme.current.palette.text3 : Theme.current.palette.gold
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 11
-                                            font.weight: Font.Bold
+                                            textStyle: TextStyle.Tag
                                         }
                                     }
                                 }
@@ -158,14 +152,13 @@ BottomSheetShell {
                     text: alarmState.chooseTitle
                     horizontalAlignment: Text.AlignLeft
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: TextStyle.Lead
                     font.weight: Font.ExtraBold
                 }
                 Flow {
                     objectName: "prayerChips"
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     Repeater {
                         model: alarmState.prayers
                         PrayerChip {

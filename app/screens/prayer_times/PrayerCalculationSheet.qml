@@ -29,7 +29,7 @@ BottomSheetShell {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: save.top
-            anchors.bottomMargin: 12
+            anchors.bottomMargin: Theme.spacing.md
             contentWidth: width
             contentHeight: body.height
             clip: true
@@ -43,21 +43,20 @@ BottomSheetShell {
             Column {
                 id: body
                 width: scroller.width
-                spacing: 12
+                spacing: Theme.spacing.md
 
                 VText {
                     width: parent.width
                     text: cs.methodSection
                     horizontalAlignment: Text.AlignLeft
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: TextStyle.Lead
                     font.weight: Font.ExtraBold
                 }
                 Flow {
                     objectName: "methodChips"
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     Repeater {
                         model: cs.methods
                         PrayerChip {
@@ -74,18 +73,17 @@ BottomSheetShell {
                 }
                 VText {
                     width: parent.width
-                    topPadding: 6
+                    topPadding: Theme.spacing.xsPlus
                     text: cs.schoolSection
                     horizontalAlignment: Text.AlignLeft
                     color: Theme.current.palette.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: TextStyle.Lead
                     font.weight: Font.ExtraBold
                 }
                 Flow {
                     objectName: "schoolChips"
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacing.sm
                     Repeater {
                         model: cs.schools
                         PrayerChip {

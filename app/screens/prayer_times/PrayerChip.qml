@@ -31,7 +31,7 @@ VButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.spacing.xsPlus
             VIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: chip.selected
@@ -44,8 +44,7 @@ VButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
                 color: chip.selected ? chip.colors.gold : chip.colors.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                textStyle: TextStyle.Body
                 font.weight: Font.Bold
             }
         }

@@ -18,7 +18,7 @@ VButton {
     active: switchedOn
     Accessible.role: Accessible.CheckBox
     implicitHeight: Math.max(texts.implicitHeight, 32) + 20
-    radius: 14
+    radius: Theme.radius.mdPlus
     opacity: enabled ? 1 : 0.45
 
     background: Rectangle {
@@ -33,35 +33,32 @@ VButton {
         Column {
             id: texts
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacing.mdPlus
             anchors.right: track.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
-            Text {
+            VText {
                 width: parent.width
                 text: row.title
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 color: row.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
-            Text {
+            VText {
                 width: parent.width
                 text: row.subtitle
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 color: row.colors.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
         Rectangle {
             id: track
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: Theme.spacing.mdPlus
             anchors.verticalCenter: parent.verticalCenter
             width: 46
             height: 28

@@ -6,7 +6,7 @@ VButton {
     id: button
 
     implicitHeight: 50
-    radius: 16
+    radius: Theme.radius.lg
 
     background: Rectangle {
         radius: button.radius
@@ -14,13 +14,12 @@ VButton {
         opacity: button.hovered ? 0.92 : 1
     }
 
-    contentItem: Text {
+    contentItem: VText {
         text: button.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: Theme.current.tokens.sheetButtonText
-        font.family: Theme.fontFamily
-        font.pixelSize: 16
+        textStyle: TextStyle.Subtitle
         font.weight: Font.ExtraBold
     }
 }

@@ -9,7 +9,7 @@ ReaderCard {
     required property QuranReaderScreenState reader
     property Item viewport: null
 
-    padding: 18
+    padding: Theme.spacing.lgPlus
 
     QuranArabicText {
         objectName: "arabicPageText"

@@ -9,7 +9,7 @@ Column {
     required property QuranReaderScreenState reader
     property int glyphSize: 56
 
-    spacing: 10
+    spacing: Theme.spacing.smPlus
 
     Item {
         width: parent.width
@@ -17,7 +17,7 @@ Column {
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             anchors.right: ornament.left
-            anchors.rightMargin: 10
+            anchors.rightMargin: Theme.spacing.smPlus
             width: parent.width * 0.3
             height: 1
             gradient: Gradient {
@@ -36,7 +36,7 @@ Column {
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: ornament.right
-            anchors.leftMargin: 10
+            anchors.leftMargin: Theme.spacing.smPlus
             width: parent.width * 0.3
             height: 1
             gradient: Gradient {
@@ -51,13 +51,13 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, 470)
         height: block.glyphSize >= 64 ? 106 : 96
-        radius: 22
+        radius: Theme.radius.xlPlus
         color: Theme.current.tokens.cardFill
         border.width: 1
         border.color: Theme.current.tokens.accentBorder
         VText {
             anchors.fill: parent
-            anchors.margins: 10
+            anchors.margins: Theme.spacing.smPlus
             text: block.reader.basmalaGlyph
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -75,8 +75,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: Theme.current.palette.text2
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        textStyle: TextStyle.Small
     }
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -21,7 +21,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 2
+        spacing: Theme.spacing.xxs
         Repeater {
             model: [pill.englishText, pill.arabicText]
             delegate: VButton {
@@ -40,13 +40,12 @@ Rectangle {
                     color: segment.active ? Theme.current.palette.gold : "transparent"
                     Behavior on color { ColorAnimation { duration: 160 } }
                 }
-                contentItem: Text {
+                contentItem: VText {
                     text: segment.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     color: segment.active ? Theme.current.tokens.onAccentLabel : Theme.current.palette.text2
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    textStyle: TextStyle.Body
                     font.weight: Font.Bold
                     Behavior on color { ColorAnimation { duration: 160 } }
                 }

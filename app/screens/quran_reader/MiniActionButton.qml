@@ -7,10 +7,10 @@ VPillButton {
 
     tone: VPillButton.Accent
     height: 42
-    radius: 14
-    leftPadding: 10
-    rightPadding: 10
-    pixelSize: 13
+    radius: Theme.radius.mdPlus
+    leftPadding: Theme.spacing.smPlus
+    rightPadding: Theme.spacing.smPlus
+    textStyle: TextStyle.Small
     gap: 6
     iconColor: enabled ? colors.gold : tokens.disabledIcon
     textColor: enabled ? colors.text : colors.text3

@@ -12,26 +12,23 @@ ReaderCard {
     required property string previousLabel
     required property string nextLabel
 
-    spacing: 10
+    spacing: Theme.spacing.smPlus
 
     VText {
         text: card.reader.texts.continueTitle
         color: Theme.current.palette.text
-        font.family: Theme.fontFamily
-        font.pixelSize: 17
-        font.weight: Font.Bold
+        textStyle: TextStyle.SubtitleLarge
     }
     VText {
         width: parent.width
         text: card.reader.texts.continueNote
         wrapMode: Text.Wrap
         color: Theme.current.palette.text3
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        textStyle: TextStyle.Small
     }
     Row {
         width: parent.width
-        spacing: 10
+        spacing: Theme.spacing.smPlus
         // Each arrow points outward, the way its surah lies: the previous one at the start edge.
         MiniActionButton {
             id: previous

@@ -6,11 +6,11 @@ Rectangle {
     id: card
 
     default property alias content: column.data
-    property real padding: 16
+    property real padding: Theme.spacing.lg
     property alias spacing: column.spacing
 
     implicitHeight: column.implicitHeight + 2 * padding
-    radius: 20
+    radius: Theme.radius.xl
     color: Theme.current.tokens.cardFill
     border.width: 1
     border.color: Theme.current.palette.border
@@ -20,6 +20,6 @@ Rectangle {
         x: card.padding
         y: card.padding
         width: card.width - 2 * card.padding
-        spacing: 10
+        spacing: Theme.spacing.smPlus
     }
 }

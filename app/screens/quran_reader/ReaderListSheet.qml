@@ -45,7 +45,7 @@ BottomSheetShell {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             clip: true
-            spacing: 10
+            spacing: Theme.spacing.smPlus
             boundsBehavior: Flickable.StopAtBounds
             model: sheet.sheets ? sheet.sheets.tiles : []
 

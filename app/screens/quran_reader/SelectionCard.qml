@@ -10,19 +10,19 @@ VButton {
     property string labelText: ""
     property string valueText: ""
     property string hintText: ""
-    property color accent: Theme.current.palette.gold
+    property themeAccentTint tint: Theme.current.goldTint
     property bool emphasised: false
 
     label: labelText + ": " + valueText
     implicitHeight: 76
-    radius: 18
+    radius: Theme.radius.lgPlus
 
     background: Rectangle {
         radius: card.radius
-        color: card.emphasised ? Qt.tint(Theme.current.tokens.cardFill, Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.12))
+        color: card.emphasised ? card.tint.emphasisedFill
                                : card.hovered ? Theme.current.palette.bg4 : Theme.current.tokens.cardFill
         border.width: 1
-        border.color: card.emphasised ? Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.45) : Theme.current.palette.border
+        border.color: card.emphasised ? card.tint.border : Theme.current.palette.border
         Behavior on color { ColorAnimation { duration: 160 } }
     }
 
@@ -31,39 +31,37 @@ VButton {
         Rectangle {
             id: tile
             anchors.left: parent.left
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44
-            radius: 14
-            color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.16)
+            radius: Theme.radius.mdPlus
+            color: card.tint.fill
             VIcon {
                 anchors.centerIn: parent
                 name: card.iconName
                 size: 22
-                color: card.accent
+                color: card.tint.accent
             }
         }
         Column {
             anchors.left: tile.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: chevron.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacing.sm
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             Rectangle {
                 width: pillText.implicitWidth + 14
                 height: 18
                 radius: 9
-                color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.16)
+                color: card.tint.fill
                 VText {
                     id: pillText
                     anchors.centerIn: parent
                     text: card.labelText
-                    color: card.accent
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 11
-                    font.weight: Font.Bold
+                    color: card.tint.accent
+                    textStyle: TextStyle.Tag
                 }
             }
             VText {
@@ -72,9 +70,7 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
             VText {
                 width: parent.width
@@ -82,18 +78,17 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.current.palette.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
         VIcon {
             id: chevron
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             name: card.mirrored ? "arrowLeft" : "chevronRight"
             size: 18
-            color: card.accent
+            color: card.tint.accent
         }
     }
     // qmllint enable deferred-property-id

@@ -19,7 +19,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: Theme.spacing.xsPlus
         VIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: chip.iconName
@@ -30,8 +30,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            textStyle: TextStyle.Caption
             font.weight: Font.DemiBold
         }
     }

@@ -8,11 +8,11 @@ ReaderCard {
 
     required property QuranReaderScreenState reader
 
-    spacing: 8
+    spacing: Theme.spacing.sm
 
     Flow {
         width: parent.width
-        spacing: 8
+        spacing: Theme.spacing.sm
         SummaryChip {
             iconName: hero.reader.heroMeccan ? "sun" : "flag"
             text: hero.reader.heroRevelation
@@ -47,16 +47,13 @@ ReaderCard {
         width: parent.width
         text: hero.reader.heroNameEn
         color: Theme.current.palette.text
-        font.family: Theme.fontFamily
-        font.pixelSize: 24
-        font.weight: Font.ExtraBold
+        textStyle: TextStyle.Headline
     }
     VText {
         visible: !hero.reader.arabic
         width: parent.width
         text: hero.reader.heroNameTr
         color: Theme.current.palette.text2
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
+        textStyle: TextStyle.Body
     }
 }

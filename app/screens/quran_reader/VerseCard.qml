@@ -14,7 +14,7 @@ ReaderCard {
     required property string versePill
     signal share()
 
-    spacing: 12
+    spacing: Theme.spacing.md
 
     Item {
         width: parent.width
@@ -33,8 +33,7 @@ ReaderCard {
                 anchors.centerIn: parent
                 text: card.versePill
                 color: Theme.current.palette.gold
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
                 font.weight: Font.Bold
             }
         }
@@ -43,7 +42,7 @@ ReaderCard {
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36
-            radius: 12
+            radius: Theme.radius.md
             iconName: "share"
             iconSize: 18
             objectName: "shareButton"
@@ -72,7 +71,7 @@ ReaderCard {
         visible: card.translation.length > 0
         width: parent.width
         height: translationText.implicitHeight + 24
-        radius: 14
+        radius: Theme.radius.mdPlus
         color: Theme.current.palette.bg3
         VText {
             id: translationText
@@ -86,8 +85,8 @@ ReaderCard {
             LayoutMirroring.enabled: false
             lineHeight: 1.55
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: TextStyle.Lead
+            font.weight: Font.Normal
         }
     }
 }

@@ -27,17 +27,16 @@ BottomSheetShell {
                 id: titles
                 anchors.left: parent.left
                 anchors.right: closeButton.left
-                anchors.rightMargin: 12
+                anchors.rightMargin: Theme.spacing.md
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Theme.spacing.xs
                 VText {
                     heading: true
                     width: parent.width
                     text: sheet.share ? sheet.share.title : ""
                     elide: Text.ElideRight
                     color: sheet.colors.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 20
+                    textStyle: TextStyle.Title
                     font.weight: Font.ExtraBold
                 }
                 VText {
@@ -46,8 +45,7 @@ BottomSheetShell {
                     text: sheet.share ? sheet.share.subtitle : ""
                     elide: Text.ElideRight
                     color: sheet.colors.text2
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    textStyle: TextStyle.Small
                 }
             }
             VIconButton {
@@ -67,9 +65,9 @@ BottomSheetShell {
         Item {
             id: area
             anchors.top: head.bottom
-            anchors.topMargin: 16
+            anchors.topMargin: Theme.spacing.lg
             anchors.bottom: buttons.top
-            anchors.bottomMargin: 16
+            anchors.bottomMargin: Theme.spacing.lg
             width: parent.width
 
             Rectangle {
@@ -79,7 +77,7 @@ BottomSheetShell {
                 height: Math.min(area.height, area.width / 0.8)
                 width: height * 0.8
                 anchors.centerIn: parent
-                radius: 24
+                radius: Theme.radius.xxl
                 color: sheet.colors.bg3
                 border.width: 1
                 border.color: sheet.colors.border
@@ -95,8 +93,7 @@ BottomSheetShell {
                     visible: sheet.share !== null && sheet.share.renderFailed
                     text: sheet.share ? sheet.share.previewFailedText : ""
                     color: sheet.colors.text2
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    textStyle: TextStyle.Body
                 }
                 Image {
                     objectName: "sharePreviewImage"
@@ -116,7 +113,7 @@ BottomSheetShell {
             id: buttons
             anchors.bottom: parent.bottom
             width: parent.width
-            spacing: 12
+            spacing: Theme.spacing.md
             readonly property real half: (width - spacing) / 2
             VPillButton {
                 objectName: "shareSaveButton"

@@ -19,7 +19,7 @@ VButton {
     text: card.name
     toggles: true
     active: card.current
-    radius: 18
+    radius: Theme.radius.lgPlus
     implicitHeight: Math.max(84, column.implicitHeight + 28)
 
     background: Rectangle {
@@ -36,7 +36,7 @@ VButton {
         Rectangle {
             id: flagDisc
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacing.mdPlus
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44
@@ -45,15 +45,16 @@ VButton {
             VText {
                 anchors.centerIn: parent
                 text: card.flag
-                font.pixelSize: 22
+                textStyle: TextStyle.TitleLarge
+                face: TextStyle.Emoji
             }
         }
         Column {
             id: column
             anchors.left: flagDisc.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.right: mark.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             VText {
@@ -62,9 +63,7 @@ VButton {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 color: card.current ? card.colors.gold : card.colors.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
                 Behavior on color { ColorAnimation { duration: 200 } }
             }
             VText {
@@ -74,27 +73,27 @@ VButton {
                 horizontalAlignment: Text.AlignLeft
                 textFormat: Text.PlainText
                 color: card.colors.text2
-                font.family: card.arabicFamily
-                font.pixelSize: 15
+                textStyle: TextStyle.Lead
+                face: TextStyle.Arabic
+                arabicFamily: card.arabicFamily
                 LayoutMirroring.enabled: false
             }
             Row {
-                spacing: 6
+                spacing: Theme.spacing.xsPlus
                 ReciterBadge {
                     text: card.styleText
-                    tint: card.current ? card.colors.gold : card.colors.text3
+                    accent: card.current
                 }
                 ReciterBadge {
                     visible: card.country.length > 0
                     text: card.country
-                    tint: card.colors.text3
                 }
             }
         }
         Item {
             id: mark
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: Theme.spacing.mdPlus
             anchors.verticalCenter: parent.verticalCenter
             width: 26
             height: 26

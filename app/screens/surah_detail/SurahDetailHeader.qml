@@ -16,7 +16,7 @@ Rectangle {
     signal back()
 
     implicitHeight: column.implicitHeight + 36
-    radius: 24
+    radius: Theme.radius.xxl
     color: Theme.current.palette.bg2
     border.width: 1
     border.color: Theme.current.palette.border
@@ -26,7 +26,7 @@ Rectangle {
         x: 18
         y: 18
         width: parent.width - 36
-        spacing: 6
+        spacing: Theme.spacing.xsPlus
 
         Item {
             width: parent.width
@@ -59,8 +59,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: card.pill
                     color: Theme.current.palette.gold
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: TextStyle.Caption
                     font.weight: Font.Bold
                 }
             }
@@ -73,8 +72,9 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.4
             color: Theme.current.palette.text
-            font.family: card.arabicFamily
-            font.pixelSize: 36
+            textStyle: TextStyle.HeroLarge
+            face: TextStyle.Arabic
+            arabicFamily: card.arabicFamily
         }
         VText {
             heading: true
@@ -82,30 +82,28 @@ Rectangle {
             text: card.nameEn
             horizontalAlignment: Text.AlignHCenter
             color: Theme.current.palette.text
-            font.family: Theme.fontFamily
-            font.pixelSize: 20
-            font.weight: Font.Bold
+            textStyle: TextStyle.Title
         }
         VText {
             width: parent.width
             text: card.nameTr
             horizontalAlignment: Text.AlignHCenter
             color: Theme.current.palette.text3
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
         }
         VText {
             objectName: "surahBasmala"
             width: parent.width
             visible: card.basmala !== ""
-            topPadding: 6
+            topPadding: Theme.spacing.xsPlus
             text: card.basmala
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.6
             color: Theme.current.palette.gold
-            font.family: card.arabicFamily
-            font.pixelSize: 18
+            textStyle: TextStyle.TitleSmall
+            face: TextStyle.Arabic
+            arabicFamily: card.arabicFamily
         }
     }
 }

@@ -11,14 +11,14 @@ Rectangle {
     property color accent: Theme.current.palette.gold
 
     implicitHeight: 96
-    radius: 18
+    radius: Theme.radius.lgPlus
     color: Theme.current.palette.bg2
     border.width: 1
     border.color: Theme.current.palette.border
 
     Column {
         anchors.centerIn: parent
-        spacing: 4
+        spacing: Theme.spacing.xs
         VIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: card.iconName
@@ -29,16 +29,14 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.value
             color: card.accent
-            font.family: Theme.fontFamily
-            font.pixelSize: 17
-            font.weight: Font.Bold
+            textStyle: TextStyle.SubtitleLarge
         }
         VText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.label
             color: Theme.current.palette.text3
-            font.family: Theme.fontFamily
-            font.pixelSize: 11
+            textStyle: TextStyle.Tag
+            font.weight: Font.Normal
         }
     }
 }

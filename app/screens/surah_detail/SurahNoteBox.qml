@@ -8,7 +8,7 @@ Rectangle {
     property string text: ""
 
     implicitHeight: label.implicitHeight + 32
-    radius: 18
+    radius: Theme.radius.lgPlus
     color: Theme.current.palette.bg2
     border.width: 1
     border.color: Theme.current.palette.border
@@ -21,7 +21,6 @@ Rectangle {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         color: Theme.current.palette.text2
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
+        textStyle: TextStyle.Body
     }
 }

@@ -12,10 +12,10 @@ VButton {
     property bool secondary: false
 
     label: title + ", " + subtitle
-    radius: 18
+    radius: Theme.radius.lgPlus
     implicitHeight: 64
-    leftPadding: 14
-    rightPadding: 14
+    leftPadding: Theme.spacing.mdPlus
+    rightPadding: Theme.spacing.mdPlus
 
     background: Rectangle {
         radius: button.radius
@@ -36,18 +36,16 @@ VButton {
         }
         Column {
             anchors.left: icon.right
-            anchors.leftMargin: 10
+            anchors.leftMargin: Theme.spacing.smPlus
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Theme.spacing.xxs
             VText {
                 width: parent.width
                 text: button.title
                 elide: Text.ElideRight
                 color: button.secondary ? Theme.current.palette.text : Theme.current.tokens.onAccent
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
             VText {
                 width: parent.width
@@ -55,8 +53,7 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: button.secondary ? Theme.current.palette.text2 : Theme.current.tokens.onAccent
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
             }
         }
     }

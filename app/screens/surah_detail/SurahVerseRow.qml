@@ -14,10 +14,10 @@ VButton {
     label: text
     toggles: canPlay
     active: current
-    radius: 16
+    radius: Theme.radius.lg
     implicitHeight: 56
-    leftPadding: 12
-    rightPadding: 16
+    leftPadding: Theme.spacing.md
+    rightPadding: Theme.spacing.lg
 
     background: Rectangle {
         radius: row.radius
@@ -58,20 +58,18 @@ VButton {
                 visible: !row.current
                 text: row.number
                 color: Theme.current.palette.text2
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: TextStyle.Caption
                 font.weight: Font.Bold
             }
         }
         VText {
             anchors.left: circle.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
             color: row.current ? Theme.current.palette.gold
                                : (row.canPlay ? Theme.current.palette.text2 : Theme.current.palette.text3)
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
             font.weight: Font.DemiBold
         }
         VIcon {

@@ -11,8 +11,8 @@ VButton {
     toggles: true
     active: chosen
     radius: height / 2
-    leftPadding: 16
-    rightPadding: 16
+    leftPadding: Theme.spacing.lg
+    rightPadding: Theme.spacing.lg
 
     background: Rectangle {
         radius: chip.radius
@@ -25,12 +25,11 @@ VButton {
             }
         }
     }
-    contentItem: Text {
+    contentItem: VText {
         text: chip.text
         verticalAlignment: Text.AlignVCenter
         color: chip.chosen ? Theme.current.tokens.onAccent : Theme.current.palette.text2
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        textStyle: TextStyle.Small
         font.weight: Font.Bold
         Behavior on color {
             ColorAnimation {

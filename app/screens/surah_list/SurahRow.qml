@@ -19,8 +19,8 @@ VButton {
     signal played()
 
     label: title + ", " + details
-    radius: 18
-    padding: 12
+    radius: Theme.radius.lgPlus
+    padding: Theme.spacing.md
     implicitHeight: 72
     onClicked: row.opened()
 
@@ -37,7 +37,7 @@ VButton {
         Rectangle {
             id: diamond
             anchors.left: parent.left
-            anchors.leftMargin: 6
+            anchors.leftMargin: Theme.spacing.xsPlus
             anchors.verticalCenter: parent.verticalCenter
             width: 34
             height: 34
@@ -51,34 +51,30 @@ VButton {
             anchors.centerIn: diamond
             text: row.number
             color: Theme.current.palette.gold
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: TextStyle.Small
             font.weight: Font.Bold
         }
         Column {
             anchors.left: diamond.right
-            anchors.leftMargin: 18
+            anchors.leftMargin: Theme.spacing.lgPlus
             anchors.right: arabicName.left
-            anchors.rightMargin: 10
+            anchors.rightMargin: Theme.spacing.smPlus
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: Theme.spacing.xs
             VText {
                 width: parent.width
                 text: row.title
                 elide: Text.ElideRight
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: TextStyle.Subtitle
             }
             Row {
-                spacing: 8
+                spacing: Theme.spacing.sm
                 VText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.details
                     color: Theme.current.palette.text3
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: TextStyle.Caption
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -93,9 +89,7 @@ VButton {
                         anchors.centerIn: parent
                         text: row.badge
                         color: row.isMeccan ? Theme.current.palette.meccan : Theme.current.palette.medinan
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
+                        textStyle: TextStyle.Micro
                     }
                 }
             }
@@ -103,14 +97,15 @@ VButton {
         VText {
             id: arabicName
             anchors.right: play.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter
             text: row.arabic
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             color: Theme.current.palette.text
-            font.family: row.arabicFamily
-            font.pixelSize: 18
+            textStyle: TextStyle.TitleSmall
+            face: TextStyle.Arabic
+            arabicFamily: row.arabicFamily
         }
         VIconButton {
             id: play

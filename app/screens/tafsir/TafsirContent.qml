@@ -9,17 +9,17 @@ Column {
 
     property TafsirScreenState reader: null
 
-    spacing: 14
+    spacing: Theme.spacing.mdPlus
 
     TafsirPanel {
         objectName: "tafsirVerseCard"
         width: parent.width
         Column {
             width: parent.width
-            spacing: 10
+            spacing: Theme.spacing.smPlus
             Flow {
                 width: parent.width
-                spacing: 8
+                spacing: Theme.spacing.sm
                 TafsirChip {
                     iconName: "quran"
                     text: content.reader ? content.reader.verseKey : ""
@@ -44,8 +44,9 @@ Column {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.current.palette.text
-                font.family: content.reader ? content.reader.quranFamily : ""
-                font.pixelSize: 32
+                textStyle: TextStyle.Hero
+                face: TextStyle.Arabic
+                arabicFamily: content.reader ? content.reader.quranFamily : ""
             }
             VText {
                 width: parent.width
@@ -53,8 +54,7 @@ Column {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 22
+                textStyle: TextStyle.TitleLarge
                 font.weight: Font.ExtraBold
             }
             VText {
@@ -62,8 +62,7 @@ Column {
                 text: content.reader ? content.reader.surahMeaning : ""
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.current.palette.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                textStyle: TextStyle.Body
             }
         }
     }
@@ -81,34 +80,35 @@ Column {
             horizontalAlignment: Text.AlignRight
             lineHeight: 1.8
             color: Theme.current.palette.text
-            font.family: content.reader ? content.reader.quranFamily : ""
-            font.pixelSize: 30
+            textStyle: TextStyle.DisplayLarge
+            face: TextStyle.Arabic
+            arabicFamily: content.reader ? content.reader.quranFamily : ""
         }
         Rectangle {
             width: parent.width
             visible: content.reader !== null && content.reader.translation !== ""
             height: translationColumn.implicitHeight + 24
-            radius: 14
+            radius: Theme.radius.mdPlus
             color: Theme.current.palette.bg3
             Column {
                 id: translationColumn
                 x: 12
                 y: 12
                 width: parent.width - 24
-                spacing: 4
+                spacing: Theme.spacing.xs
                 VText {
                     text: content.reader ? content.reader.editionLabel : ""
                     color: Theme.current.palette.text3
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    textStyle: TextStyle.Tag
+                    font.weight: Font.Normal
                 }
                 VText {
                     width: parent.width
                     text: content.reader ? content.reader.translation : ""
                     wrapMode: Text.Wrap
                     color: Theme.current.palette.text2
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: TextStyle.Lead
+                    font.weight: Font.Normal
                 }
             }
         }
@@ -124,8 +124,8 @@ Column {
             wrapMode: Text.Wrap
             horizontalAlignment: content.reader && content.reader.arabicSource ? Text.AlignRight : Text.AlignLeft
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: TextStyle.Lead
+            font.weight: Font.Normal
         }
     }
 
@@ -155,22 +155,21 @@ Column {
                         anchors.centerIn: parent
                         text: stepItem.modelData.number
                         color: Theme.current.palette.gold
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        textStyle: TextStyle.Caption
                         font.weight: Font.Bold
                     }
                 }
                 VText {
                     id: stepText
                     anchors.left: badge.right
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: Theme.spacing.md
                     anchors.right: parent.right
                     text: stepItem.modelData.text
                     wrapMode: Text.Wrap
                     horizontalAlignment: stepItem.rtl ? Text.AlignRight : Text.AlignLeft
                     color: Theme.current.palette.text2
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: TextStyle.Lead
+                    font.weight: Font.Normal
                     lineHeight: 1.3
                 }
             }
@@ -186,8 +185,7 @@ Column {
             text: content.reader ? content.reader.texts.sourceNote : ""
             wrapMode: Text.Wrap
             color: Theme.current.palette.text2
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            textStyle: TextStyle.Body
         }
     }
 
@@ -196,7 +194,7 @@ Column {
         width: parent.width
         Row {
             width: parent.width
-            spacing: 10
+            spacing: Theme.spacing.smPlus
             VPillButton {
                 objectName: "tafsirPrevious"
                 width: (parent.width - 10) / 2

@@ -11,10 +11,10 @@ VButton {
     property string value: ""
 
     label: caption + ", " + value
-    radius: 16
+    radius: Theme.radius.lg
     implicitHeight: 60
-    leftPadding: 14
-    rightPadding: 14
+    leftPadding: Theme.spacing.mdPlus
+    rightPadding: Theme.spacing.mdPlus
 
     background: Rectangle {
         radius: button.radius
@@ -35,17 +35,17 @@ VButton {
         }
         Column {
             anchors.left: icon.right
-            anchors.leftMargin: 10
+            anchors.leftMargin: Theme.spacing.smPlus
             anchors.right: chevron.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacing.sm
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Theme.spacing.xxs
             VText {
                 width: parent.width
                 text: button.caption
                 color: Theme.current.palette.text3
-                font.family: Theme.fontFamily
-                font.pixelSize: 11
+                textStyle: TextStyle.Tag
+                font.weight: Font.Normal
             }
             VText {
                 width: parent.width
@@ -53,9 +53,7 @@ VButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.Bold
+                textStyle: TextStyle.Lead
             }
         }
         VIcon {

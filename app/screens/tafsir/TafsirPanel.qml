@@ -8,7 +8,7 @@ Rectangle {
     default property alias content: body.data
 
     implicitHeight: body.childrenRect.height + 36
-    radius: 22
+    radius: Theme.radius.xlPlus
     color: Theme.current.palette.bg2
     border.width: 1
     border.color: Theme.current.palette.border

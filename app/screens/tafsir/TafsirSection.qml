@@ -11,13 +11,13 @@ TafsirPanel {
 
     Column {
         width: parent.width
-        spacing: 12
+        spacing: Theme.spacing.md
         Row {
-            spacing: 10
+            spacing: Theme.spacing.smPlus
             Rectangle {
                 width: 32
                 height: 32
-                radius: 10
+                radius: Theme.radius.smPlus
                 color: Theme.current.tokens.accentFaint
                 VIcon {
                     anchors.centerIn: parent
@@ -30,15 +30,13 @@ TafsirPanel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: section.title
                 color: Theme.current.palette.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: TextStyle.Subtitle
             }
         }
         Column {
             id: inner
             width: parent.width
-            spacing: 10
+            spacing: Theme.spacing.smPlus
         }
     }
 }

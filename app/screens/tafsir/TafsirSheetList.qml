@@ -11,7 +11,7 @@ ListView {
     property SheetPresenter presenter: null
 
     clip: true
-    spacing: 8
+    spacing: Theme.spacing.sm
     model: list.rows
     delegate: SheetOptionTile {
         required property var modelData
