@@ -132,7 +132,8 @@ Item {
                 model: ps.sections
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
+                    required property string title
+                    required property string body
                     width: column.width
                     height: cardColumn.implicitHeight + 36
                     radius: 18
@@ -147,7 +148,7 @@ Item {
                         spacing: 8
                         VText {
                             width: parent.width
-                            text: card.modelData.title
+                            text: card.title
                             wrapMode: Text.Wrap
                             color: screen.colors.text
                             font.family: Theme.fontFamily
@@ -156,7 +157,7 @@ Item {
                         }
                         VText {
                             width: parent.width
-                            text: card.modelData.body
+                            text: card.body
                             wrapMode: Text.Wrap
                             color: screen.colors.text2
                             font.family: Theme.fontFamily
