@@ -67,7 +67,7 @@ HomeScreenState::HomeScreenState(QObject *parent) : HomeScreenState(HomeSources:
 
 HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
     : QObject(parent), m_sources(std::move(sources)), m_presenter(new SheetPresenter(this)),
-      m_pickerRows(new RowsModel({"reciterId", "flag", "name", "metaLine", "current"}, this)),
+      m_pickerRows(new RowsModel({"reciterId", "flag", "name", "metaLine", "current"}, "reciterId", this)),
       m_surahRows(new RowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
       m_languageRows(new RowsModel({"optionLabel", "code", "flag", "current"}, this)),
       m_timeline(new RowsModel({"key", "label", "time", "icon", "active", "flex"}, this)),

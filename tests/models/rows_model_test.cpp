@@ -23,7 +23,8 @@ struct ChangeLog {
                          [this](const QModelIndex &first, const QModelIndex &last) {
                              entries << QStringLiteral("change %1-%2").arg(first.row()).arg(last.row());
                          });
-        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { entries << QStringLiteral("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset,
+                         [this] { entries << QStringLiteral("reset"); });
         QObject::connect(&model, &RowsModel::countChanged, [this] { ++counts; });
     }
 };
@@ -33,7 +34,8 @@ QList<QVariantMap> rowsOf(const QString &text) {
     QList<QVariantMap> rows;
     for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
-        rows << QVariantMap{{QStringLiteral("id"), parts[0]}, {QStringLiteral("title"), parts.value(1, parts[0])}};
+        rows << QVariantMap{{QStringLiteral("id"), parts[0]},
+                            {QStringLiteral("title"), parts.value(1, parts[0])}};
     }
     return rows;
 }
