@@ -61,9 +61,9 @@ Item {
         }
 
         Component.onCompleted: {
-            const pages = shell.router.shellPageList()
-            for (let i = 0; i < pages.length; ++i)
-                shellStack.push(shell.pageUrl(pages[i]), { "page": pages[i] }, T.StackView.Immediate)
+            const pages = shell.router.shellPageRows
+            for (let i = 0; i < pages.count; ++i)
+                shellStack.push(shell.pageUrl(pages.get(i).page), { "page": pages.get(i).page }, T.StackView.Immediate)
         }
     }
 

@@ -26,9 +26,9 @@ T.StackView {
     }
 
     Component.onCompleted: {
-        const pages = router.rootPageList()
-        for (let i = 0; i < pages.length; ++i)
-            openPage(pages[i], T.StackView.Immediate)
+        const pages = router.rootPageRows
+        for (let i = 0; i < pages.count; ++i)
+            openPage(pages.get(i).page, T.StackView.Immediate)
     }
 
     Connections {

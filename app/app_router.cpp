@@ -102,10 +102,28 @@ QVariantMap argumentsFor(const QString &pattern, const QVariantMap &params, cons
 
 } // namespace
 
-AppRouter::AppRouter(QObject *parent) : QObject(parent) {
+static QList<QVariantMap> rowsOf(const QList<RoutePage> &pages) {
+    QList<QVariantMap> rows;
+    for (const RoutePage &page : pages)
+        rows << QVariantMap{{QStringLiteral("key"), page.key},
+                            {QStringLiteral("page"), QVariant::fromValue(page)}};
+    return rows;
+}
+
+AppRouter::AppRouter(QObject *parent)
+    : QObject(parent), m_rootRows(new RowsModel({"key", "page"}, "key", this)),
+      m_shellRows(new RowsModel({"key", "page"}, "key", this)) {
     const RoutePage home = makePage(QStringLiteral("/"));
     m_root = {shellHost()};
     m_shell = {home};
+    // Every change of a stack is announced; its rows follow.
+    const auto syncRoot = [this] { m_rootRows->setRows(rowsOf(m_root)); };
+    const auto syncShell = [this] { m_shellRows->setRows(rowsOf(m_shell)); };
+    connect(this, &AppRouter::rootChanged, this, syncRoot);
+    connect(this, &AppRouter::shellChanged, this, syncShell);
+    connect(this, &AppRouter::shellDisposed, this, syncShell);
+    syncRoot();
+    syncShell();
 }
 
 AppRouter &AppRouter::instance() {
@@ -259,22 +277,8 @@ void AppRouter::popOrGoHome() {
         go(QStringLiteral("/"));
 }
 
-static QVariantList toList(const QList<RoutePage> &pages) {
-    QVariantList out;
-    for (const RoutePage &page : pages)
-        out << QVariant::fromValue(page);
-    return out;
-}
-
-QVariantList AppRouter::rootPageList() const {
-    return toList(m_root);
-}
 bool AppRouter::replaceReusesShell(const RoutePage &page, int bottomHostKey) {
     return page.screen == QLatin1String(kShellScreen) && bottomHostKey > 0 && page.key == bottomHostKey;
-}
-
-QVariantList AppRouter::shellPageList() const {
-    return toList(m_shell);
 }
 
 int indexForLocation(const QString &path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models/rows_model.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,6 +30,7 @@ public:
     QVariantMap arguments;
     bool inShell = true;
     bool found = false; // false: no route matches; the view shows its error page
+    friend bool operator==(const RoutePage &, const RoutePage &) = default;
 };
 
 // The app's router: the root stack (the shell, and the player above it) and the shell's own stack.
@@ -39,6 +42,9 @@ class AppRouter : public QObject {
     Q_PROPERTY(QString path READ path NOTIFY locationChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY locationChanged)
     Q_PROPERTY(bool shellShown READ shellShown NOTIFY locationChanged)
+    // The two stacks' pages, bottom first, as rows of key and page: a push or a pop changes one row.
+    Q_PROPERTY(vorlan::RowsModel *rootPageRows READ rootPageRows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *shellPageRows READ shellPageRows CONSTANT)
 public:
     enum class Change { Push, Pop, Replace };
     Q_ENUM(Change)
@@ -68,8 +74,8 @@ public:
     // Back, or home when nothing lies below.
     Q_INVOKABLE void popOrGoHome();
 
-    Q_INVOKABLE QVariantList rootPageList() const;
-    Q_INVOKABLE QVariantList shellPageList() const;
+    RowsModel *rootPageRows() const { return m_rootRows; }
+    RowsModel *shellPageRows() const { return m_shellRows; }
 
     // How the root stack's view shows a replace that lands on `page`: true when the page is the
     // shell the view already holds at its bottom (`bottomHostKey`, 0 for none), which it then
@@ -91,6 +97,8 @@ private:
 
     QList<RoutePage> m_root;
     QList<RoutePage> m_shell;
+    RowsModel *m_rootRows;
+    RowsModel *m_shellRows;
     int m_nextKey = 1;
 };
 

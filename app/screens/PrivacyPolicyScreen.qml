@@ -125,7 +125,8 @@ Item {
                 model: ps.sections
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
+                    required property string title
+                    required property string body
                     width: column.width
                     height: cardColumn.implicitHeight + 36
                     radius: Theme.radius.lgPlus
@@ -140,14 +141,14 @@ Item {
                         spacing: Theme.spacing.sm
                         VText {
                             width: parent.width
-                            text: card.modelData.title
+                            text: card.title
                             wrapMode: Text.Wrap
                             color: screen.colors.text
                             textStyle: TextStyle.Subtitle
                         }
                         VText {
                             width: parent.width
-                            text: card.modelData.body
+                            text: card.body
                             wrapMode: Text.Wrap
                             color: screen.colors.text2
                             textStyle: TextStyle.Body

@@ -71,7 +71,7 @@ ContactScreenServices ContactScreenServices::app() {
 
 ContactScreenState::ContactScreenState(QObject *parent)
     : QObject(parent),
-      m_channels(new PlayerRowsModel({"kind", "ref", "label", "value", "glyph", "copyName"}, this)) {}
+      m_channels(new RowsModel({"kind", "ref", "label", "value", "glyph", "copyName"}, this)) {}
 
 void ContactScreenState::setUp() {
     if (m_setUp)

@@ -2,9 +2,9 @@
 
 #include "app/core/async_value.h"
 #include "app/models/app_contact_config.h"
+#include "app/models/rows_model.h"
 #include "app/screens/contact/clipboard.h"
 #include "app/screens/contact/contact_targets.h"
-#include "app/screens/player_screen.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,7 +51,7 @@ class ContactScreenState : public QObject, public QQmlParserStatus {
     // "", or the panel's text in place of the channels.
     Q_PROPERTY(QString panelText READ panelText NOTIFY configChanged)
     Q_PROPERTY(QString updatedLine READ updatedLine NOTIFY configChanged)
-    Q_PROPERTY(vorlan::PlayerRowsModel *channels READ channels CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *channels READ channels CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     static inline const QString kFallback =
@@ -73,7 +73,7 @@ public:
     QString details() const;
     QString panelText() const;
     QString updatedLine() const;
-    PlayerRowsModel *channels() const { return m_channels; }
+    RowsModel *channels() const { return m_channels; }
     bool refreshing() const { return m_refreshing; }
     const AppContactConfig *config() const;
 
@@ -98,7 +98,7 @@ private:
 
     ContactScreenServices m_services;
     bool m_setUp = false;
-    PlayerRowsModel *m_channels;
+    RowsModel *m_channels;
     QList<Channel> m_rowChannels;
     bool m_refreshing = false;
 };

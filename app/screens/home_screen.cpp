@@ -67,10 +67,10 @@ HomeScreenState::HomeScreenState(QObject *parent) : HomeScreenState(HomeSources:
 
 HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
     : QObject(parent), m_sources(std::move(sources)), m_presenter(new SheetPresenter(this)),
-      m_pickerRows(new PlayerRowsModel({"reciterId", "flag", "name", "metaLine", "current"}, this)),
-      m_surahRows(new PlayerRowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
-      m_languageRows(new PlayerRowsModel({"optionLabel", "code", "flag", "current"}, this)),
-      m_timeline(new PlayerRowsModel({"key", "label", "time", "icon", "active", "flex"}, this)),
+      m_pickerRows(new RowsModel({"reciterId", "flag", "name", "metaLine", "current"}, "reciterId", this)),
+      m_surahRows(new RowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
+      m_languageRows(new RowsModel({"optionLabel", "code", "flag", "current"}, this)),
+      m_timeline(new RowsModel({"key", "label", "time", "icon", "active", "flex"}, this)),
       m_ticker(new MinuteTicker(*m_sources.clock, this)) {
     AppScope &scope = AppScope::instance();
     // The next prayer and its countdown follow the clock between requests.

@@ -2,11 +2,11 @@
 
 #include "app/core/async_value.h"
 #include "app/models/reciter.h"
+#include "app/models/rows_model.h"
 #include "app/models/surah.h"
 #include "app/models/ummah_prayer_times.h"
 #include "app/models/ummah_tafsir.h"
 #include "app/screens/home/home_rules.h"
-#include "app/screens/player_screen.h"
 #include "app/screens/prayer_times/minute_ticker.h"
 #include "app/widgets/sheet_presenter.h"
 
@@ -101,12 +101,12 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(QVariant bannerReciter READ bannerReciterValue NOTIFY recitersChanged)
     // The picker's search text and its rows: reciterId, flag, name, metaLine, current.
     Q_PROPERTY(QString pickerSearch READ pickerSearch WRITE setPickerSearch NOTIFY pickerChanged)
-    Q_PROPERTY(vorlan::PlayerRowsModel *pickerRows READ pickerRows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *pickerRows READ pickerRows CONSTANT)
 
     // The surah section: number, nameEn, meta, name, meccan, badge.
     Q_PROPERTY(bool surahsLoading READ surahsLoading NOTIFY surahsChanged)
     Q_PROPERTY(QString surahsError READ surahsError NOTIFY surahsChanged)
-    Q_PROPERTY(vorlan::PlayerRowsModel *surahRows READ surahRows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *surahRows READ surahRows CONSTANT)
 
     // The shortcuts.
     Q_PROPERTY(bool themeOffersDark READ themeOffersDark NOTIFY shortcutsChanged)
@@ -116,7 +116,7 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(QString languageFlag READ languageFlag NOTIFY shortcutsChanged)
     Q_PROPERTY(QString languageTooltip READ languageTooltip NOTIFY shortcutsChanged)
     // The language sheet's rows: optionLabel, code, flag, current.
-    Q_PROPERTY(vorlan::PlayerRowsModel *languageRows READ languageRows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *languageRows READ languageRows CONSTANT)
 
     // The next-prayer card: 0 loading, 1 failed, 2 loaded.
     Q_PROPERTY(int prayerCardState READ prayerCardState NOTIFY prayerCardChanged)
@@ -126,7 +126,7 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(QString prayerPill READ prayerPill NOTIFY prayerCardChanged)
     Q_PROPERTY(vorlan::PrayerBackdropPalette backdrop READ backdrop NOTIFY prayerCardChanged)
     // The timeline: key, label, time, icon, active, flex.
-    Q_PROPERTY(vorlan::PlayerRowsModel *timeline READ timeline CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *timeline READ timeline CONSTANT)
     // The reflection card's body.
     Q_PROPERTY(QString reflectionBody READ reflectionBody NOTIFY reflectionChanged)
 
@@ -155,11 +155,11 @@ public:
     QVariant bannerReciterValue() const;
     QString pickerSearch() const { return m_pickerSearch; }
     void setPickerSearch(const QString &text);
-    PlayerRowsModel *pickerRows() const { return m_pickerRows; }
+    RowsModel *pickerRows() const { return m_pickerRows; }
 
     bool surahsLoading() const;
     QString surahsError() const;
-    PlayerRowsModel *surahRows() const { return m_surahRows; }
+    RowsModel *surahRows() const { return m_surahRows; }
 
     bool themeOffersDark() const;
     QString themeTooltip() const;
@@ -167,7 +167,7 @@ public:
     QString languageCode() const;
     QString languageFlag() const;
     QString languageTooltip() const;
-    PlayerRowsModel *languageRows() const { return m_languageRows; }
+    RowsModel *languageRows() const { return m_languageRows; }
 
     home::CardState prayerState() const;
     int prayerCardState() const { return int(prayerState()); }
@@ -178,7 +178,7 @@ public:
     QString nextPrayerTime() const;
     QString prayerPill() const;
     PrayerBackdropPalette backdrop() const;
-    PlayerRowsModel *timeline() const { return m_timeline; }
+    RowsModel *timeline() const { return m_timeline; }
     home::CardState reflectionState() const;
     QString reflectionBody() const;
 
@@ -229,10 +229,10 @@ private:
 
     HomeSources m_sources;
     SheetPresenter *m_presenter;
-    PlayerRowsModel *m_pickerRows;
-    PlayerRowsModel *m_surahRows;
-    PlayerRowsModel *m_languageRows;
-    PlayerRowsModel *m_timeline;
+    RowsModel *m_pickerRows;
+    RowsModel *m_surahRows;
+    RowsModel *m_languageRows;
+    RowsModel *m_timeline;
     QPointer<QQuickWindow> m_window;
     qreal m_headerWidth = 420;
     bool m_refreshing = false;

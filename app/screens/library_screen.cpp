@@ -43,7 +43,7 @@ LibraryScreenServices LibraryScreenServices::app() {
 }
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
-    : QObject(parent), m_rows(new PlayerRowsModel(kRowRoles, this)) {}
+    : QObject(parent), m_rows(new RowsModel(kRowRoles, this)) {}
 
 LibraryScreenState::~LibraryScreenState() = default;
 

@@ -12,45 +12,6 @@
 
 namespace vorlan {
 
-// ---- Rows ----
-
-PlayerRowsModel::PlayerRowsModel(QList<QByteArray> roles, QObject *parent)
-    : QAbstractListModel(parent), m_roles(std::move(roles)) {}
-
-void PlayerRowsModel::setRows(QList<QVariantMap> rows) {
-    if (rows.size() != m_rows.size()) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        Q_EMIT countChanged();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = std::move(rows[i]);
-        Q_EMIT dataChanged(index(int(i)), index(int(i)));
-    }
-}
-
-int PlayerRowsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant PlayerRowsModel::data(const QModelIndex &index, int role) const {
-    const int column = role - Qt::UserRole;
-    if (!index.isValid() || index.row() >= count() || column < 0 || column >= m_roles.size())
-        return {};
-    return m_rows[index.row()].value(QString::fromLatin1(m_roles[column]));
-}
-
-QHash<int, QByteArray> PlayerRowsModel::roleNames() const {
-    QHash<int, QByteArray> names;
-    for (qsizetype i = 0; i < m_roles.size(); ++i)
-        names.insert(Qt::UserRole + int(i), m_roles[i]);
-    return names;
-}
-
 // ---- The queue and the jump chips ----
 
 void PlayerQueueModel::setItem(const std::optional<NowPlaying> &item) {
@@ -256,7 +217,7 @@ QString playerStatusText(const PlayerState &state) {
 
 PlayerScreenState::PlayerScreenState(QObject *parent)
     : QObject(parent), m_queue(new PlayerQueueModel(this)),
-      m_speedChips(new PlayerRowsModel({"label", "value", "selected"}, this)),
+      m_speedChips(new RowsModel({"label", "value", "selected"}, this)),
       m_jumpChips(new PlayerJumpChipsModel(this)) {
     rebuildSpeedChips();
 }

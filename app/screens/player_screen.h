@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async_value_family.h"
+#include "app/models/rows_model.h"
 #include "app/providers/player_provider.h"
 #include "app/widgets/player_visuals.h"
 
@@ -21,32 +22,6 @@
 namespace vorlan {
 
 class AppRouter;
-
-// Rows of a QML list that change in place: a new list of the same length updates the rows that
-// differ, so that their delegates stay and animate; another length resets the list.
-class PlayerRowsModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-public:
-    explicit PlayerRowsModel(QList<QByteArray> roles, QObject *parent = nullptr);
-
-    void setRows(QList<QVariantMap> rows);
-    const QList<QVariantMap> &rows() const { return m_rows; }
-    int count() const { return int(m_rows.size()); }
-    Q_INVOKABLE QVariantMap get(int row) const { return m_rows.value(row); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void countChanged();
-
-private:
-    QList<QByteArray> m_roles;
-    QList<QVariantMap> m_rows;
-};
 
 // The verses of the loaded item as the queue's rows: number, title, subtitle, detail, current
 // and tappable. A library track is one row that cannot be tapped. A new item with the same
@@ -227,7 +202,7 @@ class PlayerScreenState : public QObject {
     // Rows: queue (number, title, subtitle, detail, current, tappable), speed chips (label, value,
     // selected) and jump chips (number, selected).
     Q_PROPERTY(vorlan::PlayerQueueModel *queue READ queue CONSTANT)
-    Q_PROPERTY(vorlan::PlayerRowsModel *speedChips READ speedChips CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *speedChips READ speedChips CONSTANT)
     Q_PROPERTY(vorlan::PlayerJumpChipsModel *jumpChips READ jumpChips CONSTANT)
     Q_PROPERTY(QString speedCardNote READ speedCardNote NOTIFY itemChanged)
     Q_PROPERTY(bool showJumpCard READ showJumpCard NOTIFY itemChanged)
@@ -284,7 +259,7 @@ public:
     bool loopActive() const;
 
     PlayerQueueModel *queue() const { return m_queue; }
-    PlayerRowsModel *speedChips() const { return m_speedChips; }
+    RowsModel *speedChips() const { return m_speedChips; }
     PlayerJumpChipsModel *jumpChips() const { return m_jumpChips; }
     QString speedCardNote() const;
     bool showJumpCard() const { return hasItem() && !isExternalSource() && !isFullSurahMode(); }
@@ -345,7 +320,7 @@ private:
     QPointer<AppRouter> m_router;
     std::optional<double> m_preview;
     PlayerQueueModel *m_queue;
-    PlayerRowsModel *m_speedChips;
+    RowsModel *m_speedChips;
     PlayerJumpChipsModel *m_jumpChips;
     // What was last announced, so that a report that changes nothing shown announces nothing.
     struct Shown {

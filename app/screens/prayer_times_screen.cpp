@@ -54,7 +54,7 @@ PrayerTimesScreenState::PrayerTimesScreenState(QObject *parent)
 
 PrayerTimesScreenState::PrayerTimesScreenState(PrayerScreenServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_presenter(new SheetPresenter(this)),
-      m_rows(new PrayerRowsModel({"key", "label", "time", "icon", "next"}, this)),
+      m_rows(new RowsModel({"key", "label", "time", "icon", "next"}, this)),
       m_ticker(new MinuteTicker(*m_services.clock, this)) {
     m_refreshTimer.setInterval(kRefreshInterval);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/models/rows_model.h"
 #include "app/models/ummah_prayer_times.h"
 #include "app/screens/prayer_times/minute_ticker.h"
-#include "app/screens/prayer_times/prayer_rows_model.h"
 #include "app/screens/prayer_times/prayer_screen_services.h"
 #include "app/widgets/sheet_presenter.h"
 
@@ -81,7 +81,7 @@ class PrayerTimesScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString placeLabel READ placeLabel NOTIFY pageChanged)
     Q_PROPERTY(QString placeValue READ placeValue NOTIFY pageChanged)
     // key, label, time, icon, next
-    Q_PROPERTY(vorlan::PrayerRowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *rows READ rows CONSTANT)
 public:
     static constexpr std::chrono::seconds kRefreshInterval{600};
     static inline const QString kUse24HourKey = QStringLiteral("prayer_times_use_24h");
@@ -129,7 +129,7 @@ public:
     QString dateValue() const;
     QString placeLabel() const;
     QString placeValue() const;
-    PrayerRowsModel *rows() const { return m_rows; }
+    RowsModel *rows() const { return m_rows; }
     // Whether the place's date is a Friday at this moment.
     bool friday() const;
 
@@ -172,7 +172,7 @@ private:
 
     PrayerScreenServices m_services;
     SheetPresenter *m_presenter;
-    PrayerRowsModel *m_rows;
+    RowsModel *m_rows;
     MinuteTicker *m_ticker;
     std::optional<UmmahPrayerTimesSnapshot> m_now;
     bool m_shown = false;

@@ -77,14 +77,15 @@ const PrivacyPolicyText &PrivacyPolicyText::policy() {
     return text;
 }
 
-QVariantList PrivacyPolicyScreenState::sections() {
+PrivacyPolicyScreenState::PrivacyPolicyScreenState(QObject *parent)
+    : QObject(parent), m_sections(new RowsModel({"title", "body"}, this)) {
     const PrivacyPolicyText &policy = PrivacyPolicyText::policy();
-    QVariantList out;
+    QList<QVariantMap> rows;
     for (const PrivacySection &section : policy.sections)
-        out << QVariantMap{{QStringLiteral("title"), section.title}, {QStringLiteral("body"), section.body}};
-    out << QVariantMap{{QStringLiteral("title"), policy.buildNote.title},
-                       {QStringLiteral("body"), policy.buildNote.body}};
-    return out;
+        rows << QVariantMap{{QStringLiteral("title"), section.title}, {QStringLiteral("body"), section.body}};
+    rows << QVariantMap{{QStringLiteral("title"), policy.buildNote.title},
+                        {QStringLiteral("body"), policy.buildNote.body}};
+    m_sections->setRows(std::move(rows));
 }
 
 } // namespace vorlan

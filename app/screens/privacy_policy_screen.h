@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/models/rows_model.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <qqmlintegration.h>
 
 namespace vorlan {
@@ -34,17 +35,20 @@ class PrivacyPolicyScreenState : public QObject {
     Q_PROPERTY(QString lastUpdated READ lastUpdated CONSTANT)
     Q_PROPERTY(QString intro READ intro CONSTANT)
     Q_PROPERTY(QStringList highlights READ highlights CONSTANT)
-    // {"title", "body"} per section, the note last.
-    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    // Title and body per section, the note last.
+    Q_PROPERTY(vorlan::RowsModel *sections READ sections CONSTANT)
 public:
-    using QObject::QObject;
+    explicit PrivacyPolicyScreenState(QObject *parent = nullptr);
 
     static QString title() { return QStringLiteral("Privacy Policy"); }
     static QString heading() { return PrivacyPolicyText::policy().heading; }
     static QString lastUpdated() { return PrivacyPolicyText::policy().lastUpdated; }
     static QString intro() { return PrivacyPolicyText::policy().intro; }
     static QStringList highlights() { return PrivacyPolicyText::policy().highlights; }
-    static QVariantList sections();
+    RowsModel *sections() const { return m_sections; }
+
+private:
+    RowsModel *m_sections;
 };
 
 } // namespace vorlan

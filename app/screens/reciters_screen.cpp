@@ -51,7 +51,7 @@ RecitersScreenServices RecitersScreenServices::app() {
 }
 
 RecitersScreenState::RecitersScreenState(QObject *parent)
-    : QObject(parent), m_rows(new PlayerRowsModel(kRowRoles, this)) {}
+    : QObject(parent), m_rows(new RowsModel(kRowRoles, this)) {}
 
 void RecitersScreenState::setUp() {
     if (m_setUp)

@@ -2,7 +2,7 @@
 
 #include "app/core/async_value.h"
 #include "app/models/reciter.h"
-#include "app/screens/player_screen.h"
+#include "app/models/rows_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,7 +52,7 @@ class RecitersScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
-    Q_PROPERTY(vorlan::PlayerRowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     explicit RecitersScreenState(QObject *parent = nullptr);
@@ -66,7 +66,7 @@ public:
     const QString &searchText() const { return m_search; }
     bool loading() const;
     QString errorText() const;
-    PlayerRowsModel *rows() const { return m_rows; }
+    RowsModel *rows() const { return m_rows; }
     bool refreshing() const { return m_refreshing; }
 
     Q_INVOKABLE void setSearchText(const QString &text);
@@ -86,7 +86,7 @@ private:
     RecitersScreenServices m_services;
     bool m_setUp = false;
     QString m_search;
-    PlayerRowsModel *m_rows;
+    RowsModel *m_rows;
     QList<Reciter> m_rowReciters;
     bool m_refreshing = false;
 };

@@ -23,6 +23,8 @@ QCoro::Task<void> nothingToWaitFor() {
     co_return;
 }
 
+const QByteArrayList kSheetRoles = {"value", "title", "subtitle", "trailing", "selected"};
+
 QVariantMap sheetRow(const QVariant &value, const QString &title, const QString &subtitle,
                      const QString &trailing, bool selected) {
     return {{QStringLiteral("value"), value},
@@ -50,7 +52,15 @@ TafsirProviders TafsirProviders::app() {
     return providers;
 }
 
-TafsirScreenState::TafsirScreenState(QObject *parent) : QObject(parent), m_sheets(new SheetPresenter(this)) {
+TafsirScreenState::TafsirScreenState(QObject *parent)
+    : QObject(parent), m_sheets(new SheetPresenter(this)), m_steps(new RowsModel({"number", "text"}, this)),
+      m_surahRows(new RowsModel(kSheetRoles, "value", this)),
+      m_ayahRows(new RowsModel(kSheetRoles, "value", this)),
+      m_sourceRows(new RowsModel(kSheetRoles, "value", this)) {
+    // Each list follows what it shows, changing only the rows that differ.
+    connect(this, &TafsirScreenState::detailChanged, this, &TafsirScreenState::updateSteps);
+    connect(this, &TafsirScreenState::placeChanged, this, &TafsirScreenState::updateAyahRows);
+    connect(this, &TafsirScreenState::panelChanged, this, &TafsirScreenState::updateSourceRows);
     // The store holds every value from its opening on, so the saved place applies before the first
     // frame and nothing can choose or save over it first.
     if (const platform::PreferenceStore *store = preferenceStore())
@@ -73,7 +83,7 @@ void TafsirScreenState::setUp() {
         m_providers = TafsirProviders::app();
     connect(m_providers.surahs, &AsyncValueBase::changed, this, [this] {
         Q_EMIT panelChanged();
-        Q_EMIT surahRowsChanged();
+        updateSurahRows();
         Q_EMIT placeChanged();
         warmUp();
     });
@@ -88,7 +98,7 @@ void TafsirScreenState::setUp() {
     // Bindings read before set-up saw no holders.
     Q_EMIT placeChanged();
     Q_EMIT panelChanged();
-    Q_EMIT surahRowsChanged();
+    updateSurahRows();
     Q_EMIT detailChanged();
 }
 
@@ -107,7 +117,7 @@ void TafsirScreenState::setPlace(TafsirPlace place) {
     m_place = std::move(place);
     Q_EMIT placeChanged();
     Q_EMIT panelChanged();
-    Q_EMIT surahRowsChanged();
+    updateSurahRows();
     watchDetail();
 }
 
@@ -263,40 +273,38 @@ bool TafsirScreenState::arabicSource() const {
     return detail() && detail()->source.isArabic();
 }
 
-QVariantList TafsirScreenState::steps() const {
-    QVariantList out;
-    if (!detail())
-        return out;
-    for (const TafsirStep &step : buildExplanationSteps(detail()->fullText, arabicSource()))
-        out << QVariantMap{{QStringLiteral("number"), step.number}, {QStringLiteral("text"), step.text}};
-    return out;
+void TafsirScreenState::updateSteps() {
+    QList<QVariantMap> rows;
+    if (detail()) {
+        for (const TafsirStep &step : buildExplanationSteps(detail()->fullText, arabicSource()))
+            rows << QVariantMap{{QStringLiteral("number"), step.number}, {QStringLiteral("text"), step.text}};
+    }
+    m_steps->setRows(std::move(rows));
 }
 
-QVariantList TafsirScreenState::surahRows() const {
-    QVariantList out;
-    const QList<Surah> *list = surahList();
-    if (!list)
-        return out;
-    for (const Surah &s : tafsir::filterSheetSurahs(*list, m_surahQuery)) {
-        out << sheetRow(s.id(), QStringLiteral("%1. %2").arg(s.id()).arg(s.nameEn()),
-                        s.name() + QStringLiteral(" • ") + s.nameTr(),
-                        QStringLiteral("%1 ayah").arg(s.verses()), s.id() == m_place.surah);
+void TafsirScreenState::updateSurahRows() {
+    QList<QVariantMap> rows;
+    if (const QList<Surah> *list = surahList()) {
+        for (const Surah &s : tafsir::filterSheetSurahs(*list, m_surahQuery)) {
+            rows << sheetRow(s.id(), QStringLiteral("%1. %2").arg(s.id()).arg(s.nameEn()),
+                             s.name() + QStringLiteral(" • ") + s.nameTr(),
+                             QStringLiteral("%1 ayah").arg(s.verses()), s.id() == m_place.surah);
+        }
     }
-    return out;
+    m_surahRows->setRows(std::move(rows));
 }
 
-QVariantList TafsirScreenState::ayahRows() const {
-    QVariantList out;
+void TafsirScreenState::updateAyahRows() {
+    QList<QVariantMap> rows;
     const QList<Surah> *list = surahList();
-    const Surah *current = list ? tafsir::findSurah(*list, m_place.surah) : nullptr;
-    if (!current)
-        return out;
-    for (int n = 1; n <= current->verses(); ++n) {
-        out << sheetRow(n, QStringLiteral("Ayah %1").arg(n),
-                        QStringLiteral("Read verse, translation, and tafsir together"),
-                        QStringLiteral("#%1").arg(n), n == m_place.ayah);
+    if (const Surah *current = list ? tafsir::findSurah(*list, m_place.surah) : nullptr) {
+        for (int n = 1; n <= current->verses(); ++n) {
+            rows << sheetRow(n, QStringLiteral("Ayah %1").arg(n),
+                             QStringLiteral("Read verse, translation, and tafsir together"),
+                             QStringLiteral("#%1").arg(n), n == m_place.ayah);
+        }
     }
-    return out;
+    m_ayahRows->setRows(std::move(rows));
 }
 
 QString TafsirScreenState::ayahSheetSubtitle() const {
@@ -305,15 +313,15 @@ QString TafsirScreenState::ayahSheetSubtitle() const {
     return QStringLiteral("Jump straight to a verse inside %1.").arg(current ? current->nameEn() : QString());
 }
 
-QVariantList TafsirScreenState::sourceRows() const {
-    QVariantList out;
+void TafsirScreenState::updateSourceRows() {
+    QList<QVariantMap> rows;
     for (const UmmahTafsirSource &source : sourceList()) {
         const QString language = tafsir::capitalised(source.language);
         const QString author = source.author.trimmed();
-        out << sheetRow(source.id, source.name, author.isEmpty() ? language : source.author, language,
-                        m_place.sourceKey && source.id == *m_place.sourceKey);
+        rows << sheetRow(source.id, source.name, author.isEmpty() ? language : source.author, language,
+                         m_place.sourceKey && source.id == *m_place.sourceKey);
     }
-    return out;
+    m_sourceRows->setRows(std::move(rows));
 }
 
 QString TafsirScreenState::quranFamily() {
@@ -336,7 +344,7 @@ void TafsirScreenState::setSurahQuery(const QString &text) {
     if (text == m_surahQuery)
         return;
     m_surahQuery = text;
-    Q_EMIT surahRowsChanged();
+    updateSurahRows();
 }
 
 void TafsirScreenState::openSurahSheet() {

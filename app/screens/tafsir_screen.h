@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async_value.h"
+#include "app/models/rows_model.h"
 #include "app/models/surah.h"
 #include "app/models/ummah_tafsir.h"
 #include "app/screens/tafsir/tafsir_rules.h"
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 
@@ -124,13 +124,13 @@ class TafsirScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString editionLabel READ editionLabel NOTIFY detailChanged)
     Q_PROPERTY(QString excerpt READ excerpt NOTIFY detailChanged)
     Q_PROPERTY(bool arabicSource READ arabicSource NOTIFY detailChanged)
-    // [{number, text}] of the explanation.
-    Q_PROPERTY(QVariantList steps READ steps NOTIFY detailChanged)
-    // The sheets' rows: [{value, title, subtitle, trailing, selected}].
-    Q_PROPERTY(QVariantList surahRows READ surahRows NOTIFY surahRowsChanged)
-    Q_PROPERTY(QVariantList ayahRows READ ayahRows NOTIFY placeChanged)
+    // The explanation's steps: number, text.
+    Q_PROPERTY(vorlan::RowsModel *steps READ steps CONSTANT)
+    // The sheets' rows: value, title, subtitle, trailing, selected.
+    Q_PROPERTY(vorlan::RowsModel *surahRows READ surahRows CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *ayahRows READ ayahRows CONSTANT)
     Q_PROPERTY(QString ayahSheetSubtitle READ ayahSheetSubtitle NOTIFY placeChanged)
-    Q_PROPERTY(QVariantList sourceRows READ sourceRows NOTIFY panelChanged)
+    Q_PROPERTY(vorlan::RowsModel *sourceRows READ sourceRows CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     // The Quran face of the Arabic texts.
     Q_PROPERTY(QString quranFamily READ quranFamily CONSTANT)
@@ -171,11 +171,11 @@ public:
     QString editionLabel() const;
     QString excerpt() const;
     bool arabicSource() const;
-    QVariantList steps() const;
-    QVariantList surahRows() const;
-    QVariantList ayahRows() const;
+    RowsModel *steps() const { return m_steps; }
+    RowsModel *surahRows() const { return m_surahRows; }
+    RowsModel *ayahRows() const { return m_ayahRows; }
     QString ayahSheetSubtitle() const;
-    QVariantList sourceRows() const;
+    RowsModel *sourceRows() const { return m_sourceRows; }
     bool refreshing() const { return m_refreshing; }
     static QString quranFamily();
 
@@ -198,7 +198,6 @@ Q_SIGNALS:
     void placeChanged();
     void panelChanged();
     void detailChanged();
-    void surahRowsChanged();
     void refreshingChanged();
 
 private:
@@ -209,6 +208,10 @@ private:
     void syncSelectedSource();
     void watchDetail();
     void warmUp();
+    void updateSteps();
+    void updateSurahRows();
+    void updateAyahRows();
+    void updateSourceRows();
 
     TafsirProviders m_providers;
     bool m_setUp = false;
@@ -216,6 +219,10 @@ private:
     bool m_choicePending = false;
     QString m_surahQuery;
     SheetPresenter *m_sheets;
+    RowsModel *m_steps;
+    RowsModel *m_surahRows;
+    RowsModel *m_ayahRows;
+    RowsModel *m_sourceRows;
     std::optional<TafsirSelection> m_selection;
     std::shared_ptr<AsyncValue<UmmahTafsirDetail>> m_detail;
     QMetaObject::Connection m_detailConnection;

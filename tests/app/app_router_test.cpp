@@ -1,5 +1,6 @@
 #include "app/app_router.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,55 @@ TEST(AppRouter, PoppingNeverEmptiesTheShownStack) {
         router.pop();
         wellFormed();
     }
+}
+
+// The stacks' rows follow the stacks, and a push or a pop touches the one page it moves.
+TEST(AppRouter, ThePageRowsFollowTheStacksOnePageAtATime) {
+    AppRouter router;
+    QAbstractItemModelTester rootTester(router.rootPageRows(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester shellTester(router.shellPageRows(),
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto keysOf = [](const RowsModel *rows) {
+        QList<int> keys;
+        for (const QVariantMap &row : rows->rows())
+            keys << row.value("page").value<RoutePage>().key;
+        return keys;
+    };
+    const auto keysOfPages = [](const QList<RoutePage> &pages) {
+        QList<int> keys;
+        for (const RoutePage &page : pages)
+            keys << page.key;
+        return keys;
+    };
+    const auto follows = [&] {
+        return keysOf(router.rootPageRows()) == keysOfPages(router.rootPages()) &&
+               keysOf(router.shellPageRows()) == keysOfPages(router.shellPages());
+    };
+    ASSERT_TRUE(follows());
+    QSignalSpy shellInserts(router.shellPageRows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy shellRemovals(router.shellPageRows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy shellResets(router.shellPageRows(), &QAbstractItemModel::modelReset);
+
+    router.push("/surah/2");
+    EXPECT_TRUE(follows());
+    EXPECT_EQ(shellInserts.count(), 1);
+    EXPECT_EQ(shellInserts.last().at(1).toInt(), 1);
+    router.push("/player");
+    EXPECT_TRUE(follows());
+    EXPECT_EQ(router.rootPageRows()->count(), 2);
+    router.pop();
+    router.pop();
+    EXPECT_TRUE(follows());
+    EXPECT_EQ(shellRemovals.count(), 1);
+    EXPECT_EQ(shellResets.count(), 0);
+    EXPECT_EQ(router.shellPageRows()->get(0).value("page").value<RoutePage>().location, "/");
+
+    router.go("/player");
+    EXPECT_TRUE(follows());
+    EXPECT_EQ(router.shellPageRows()->count(), 0);
+    router.popOrGoHome();
+    EXPECT_TRUE(follows());
 }
 
 TEST(AppRouter, UnknownPlacesOpenInsideTheShell) {

@@ -3,6 +3,7 @@
 #include "home_rig.h"
 #include "prayer_moments.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -143,9 +144,15 @@ TEST_F(HomeStateTest, PickerMatchesChecksByIdSelectsBeforeClosingAndStartsEmpty)
     state->openReciterPicker();
     EXPECT_EQ(state->presenter()->sheet(), HomeScreenState::kReciterSheet);
     EXPECT_TRUE(pickerRow(0, "current").toBool());
+    QAbstractItemModelTester tester(state->pickerRows(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(state->pickerRows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(state->pickerRows(), &QAbstractItemModel::modelReset);
     state->setPickerSearch("  BASIT ");
     ASSERT_EQ(state->pickerRows()->count(), 1);
     EXPECT_EQ(pickerRow(0, "reciterId"), "basit");
+    EXPECT_EQ(inserted.count(), 0) << "the kept row stays";
+    EXPECT_EQ(resets.count(), 0);
     EXPECT_FALSE(pickerRow(0, "current").toBool());
     state->setPickerSearch("nobody");
     EXPECT_EQ(state->pickerRows()->count(), 0);

@@ -389,7 +389,8 @@ TEST_F(PrayerScreenStateTest, TheNextPrayerAndItsCountdownFollowTheClockBetweenR
             << step.countdown << ": " << screen->countdownLine().toStdString();
         EXPECT_EQ(screen->headline(), QString::fromUtf8(step.headline));
         for (int row = 0; row < screen->rows()->count(); ++row)
-            EXPECT_EQ(screen->rows()->get(row, "next").toBool(), row == step.markedRow) << step.headline;
+            EXPECT_EQ(screen->rows()->get(row).value("next").toBool(), row == step.markedRow)
+                << step.headline;
     }
     EXPECT_EQ(rig.log.count("fetch"), 1);
 }
@@ -428,7 +429,7 @@ TEST_F(PrayerScreenStateTest, TheTwentyFourHourChoiceIsStoredAndReachesHome) {
     test::runTask(screen->_setTimeFormatPreference(true));
     EXPECT_EQ(rig.prefs->getBool(PrayerTimesScreenState::kUse24HourKey), true);
     ASSERT_TRUE(test::waitUntil([&] { return home.hasValue() && *home.value(); }));
-    EXPECT_EQ(screen->rows()->get(0, "time"), "04:58");
+    EXPECT_EQ(screen->rows()->get(0).value("time"), "04:58");
 
     // A write still under way when the page closes reaches home all the same.
     rig.prefs->writeDelay = 20ms;
@@ -488,9 +489,9 @@ TEST_F(PrayerScreenStateTest, ThePageTextsFollowTheSnapshotAndThePlacesFriday) {
         EXPECT_EQ(screen->countdownLine(), QString::fromUtf8(c.countdown));
         ASSERT_EQ(screen->rows()->count(), 7);
         for (int row = 0; row < 7; ++row)
-            EXPECT_EQ(screen->rows()->get(row, "next").toBool(), row == c.markedRow) << row;
-        EXPECT_EQ(screen->rows()->get(2, "label"), QString::fromUtf8(c.dhuhrLabel));
-        EXPECT_EQ(screen->rows()->get(2, "icon"), QString::fromUtf8(c.dhuhrIcon));
+            EXPECT_EQ(screen->rows()->get(row).value("next").toBool(), row == c.markedRow) << row;
+        EXPECT_EQ(screen->rows()->get(2).value("label"), QString::fromUtf8(c.dhuhrLabel));
+        EXPECT_EQ(screen->rows()->get(2).value("icon"), QString::fromUtf8(c.dhuhrIcon));
     }
     // Every row shows even when every time is missing.
     UmmahPrayerTimesSnapshot empty;
@@ -500,7 +501,7 @@ TEST_F(PrayerScreenStateTest, ThePageTextsFollowTheSnapshotAndThePlacesFriday) {
     rig.client->snapshot = empty;
     auto screen = openScreen();
     ASSERT_EQ(screen->rows()->count(), 7);
-    EXPECT_EQ(screen->rows()->get(6, "time"), "--:--");
+    EXPECT_EQ(screen->rows()->get(6).value("time"), "--:--");
     EXPECT_FALSE(screen->showLocationAction());
 }
 

@@ -11,11 +11,11 @@ protected:
     test::PrayerRig rig;
 };
 
-QStringList chosen(const PrayerRowsModel &model, const char *idRole) {
+QStringList chosen(const RowsModel &model, const char *idRole) {
     QStringList out;
     for (int row = 0; row < model.count(); ++row) {
-        if (model.get(row, "chosen").toBool())
-            out << model.get(row, QString::fromLatin1(idRole)).toString();
+        if (model.get(row).value("chosen").toBool())
+            out << model.get(row).value(QString::fromLatin1(idRole)).toString();
     }
     return out;
 }
@@ -69,12 +69,12 @@ TEST_F(PrayerSheetsTest, CalculationSheetChoosesOneOfEachAndHandsUnknownIdsBack)
 TEST_F(PrayerSheetsTest, CalculationSheetLabelsKeepTheMethodsInEveryLanguage) {
     PrayerCalculationSheetState sheet;
     ASSERT_EQ(sheet.methods()->count(), 9);
-    EXPECT_EQ(sheet.methods()->get(0, "title"), "Muslim World League");
-    EXPECT_EQ(sheet.schools()->get(0, "title"), "Standard");
+    EXPECT_EQ(sheet.methods()->get(0).value("title"), "Muslim World League");
+    EXPECT_EQ(sheet.schools()->get(0).value("title"), "Standard");
     EXPECT_EQ(sheet.title(), "Prayer Time Settings");
     AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("id")));
-    EXPECT_EQ(sheet.methods()->get(5, "title"), "Gulf Region");
-    EXPECT_EQ(sheet.schools()->get(1, "title"), l10n().methodHanafi());
+    EXPECT_EQ(sheet.methods()->get(5).value("title"), "Gulf Region");
+    EXPECT_EQ(sheet.schools()->get(1).value("title"), l10n().methodHanafi());
     EXPECT_EQ(sheet.title(), l10n().prayerTimeSettingsSheetTitle());
     EXPECT_NE(sheet.title(), "Prayer Time Settings");
 }
@@ -156,23 +156,23 @@ TEST_F(PrayerSheetsTest, AlarmSheetRowsArePassedOrUpcomingAtEachDraw) {
                 {3, "Asr", "1:06 PM", false}, {5, "Sunset", "--:--", false},   {6, "Isha", "7:35 PM", false}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.label);
-        EXPECT_EQ(sheet.alerts()->get(r.row, "label"), QString::fromLatin1(r.label));
-        EXPECT_EQ(sheet.alerts()->get(r.row, "time"), QString::fromLatin1(r.time));
-        EXPECT_EQ(sheet.alerts()->get(r.row, "passed").toBool(), r.passed);
-        EXPECT_EQ(sheet.alerts()->get(r.row, "status"), r.passed ? l10n().passed() : l10n().upcoming());
+        EXPECT_EQ(sheet.alerts()->get(r.row).value("label"), QString::fromLatin1(r.label));
+        EXPECT_EQ(sheet.alerts()->get(r.row).value("time"), QString::fromLatin1(r.time));
+        EXPECT_EQ(sheet.alerts()->get(r.row).value("passed").toBool(), r.passed);
+        EXPECT_EQ(sheet.alerts()->get(r.row).value("status"), r.passed ? l10n().passed() : l10n().upcoming());
     }
     // Left open, the marks follow the clock: the moment Asr's time has come, its row has passed.
     rig.clock.advance(std::chrono::minutes(2), std::chrono::seconds(1));
-    EXPECT_TRUE(test::waitUntil([&] { return sheet.alerts()->get(3, "passed").toBool(); }));
-    EXPECT_EQ(sheet.alerts()->get(3, "status"), l10n().passed());
-    EXPECT_FALSE(sheet.alerts()->get(6, "passed").toBool());
+    EXPECT_TRUE(test::waitUntil([&] { return sheet.alerts()->get(3).value("passed").toBool(); }));
+    EXPECT_EQ(sheet.alerts()->get(3).value("status"), l10n().passed());
+    EXPECT_FALSE(sheet.alerts()->get(6).value("passed").toBool());
 
     // An unknown zone judges by the device clock (10:07 UTC); 24-hour times show as they are.
     snapshot.timezone = "Auto";
     sheet.setArguments(alarmArguments({}, snapshot, true));
-    EXPECT_EQ(sheet.alerts()->get(0, "passed").toBool(), true);
-    EXPECT_EQ(sheet.alerts()->get(2, "passed").toBool(), false);
-    EXPECT_EQ(sheet.alerts()->get(2, "time"), "13:04");
+    EXPECT_EQ(sheet.alerts()->get(0).value("passed").toBool(), true);
+    EXPECT_EQ(sheet.alerts()->get(2).value("passed").toBool(), false);
+    EXPECT_EQ(sheet.alerts()->get(2).value("time"), "13:04");
 
     // Without a snapshot there is no box; everything else works.
     sheet.setArguments(alarmArguments({}, std::nullopt));
@@ -186,8 +186,8 @@ TEST_F(PrayerSheetsTest, OnAFridayTheDhuhrRowIsJumuahButTheChipStaysDhuhr) {
     PrayerAlarmSheetState sheet;
     sheet.setClock(&rig.clock);
     sheet.setArguments(alarmArguments({}, test::riyadhSnapshot()));
-    EXPECT_EQ(sheet.alerts()->get(2, "label"), "Jumu'ah");
-    EXPECT_EQ(sheet.prayers()->get(1, "title"), "Dhuhr");
+    EXPECT_EQ(sheet.alerts()->get(2).value("label"), "Jumu'ah");
+    EXPECT_EQ(sheet.prayers()->get(1).value("title"), "Dhuhr");
 }
 
 } // namespace

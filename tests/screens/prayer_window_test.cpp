@@ -163,7 +163,7 @@ TEST_F(PrayerWindowChild, ThePageItsViewsAndSheetsInBothThemes) {
             s.nextPrayerTime = "12:10";
             s.minutesUntilNextPrayer = 5;
         });
-        EXPECT_EQ(state()->rows()->get(2, "label"), "Jumu'ah");
+        EXPECT_EQ(state()->rows()->get(2).value("label"), "Jumu'ah");
         save("prayer-friday" + suffix);
 
         test::runTask(state()->_togglePrayerNotifications());

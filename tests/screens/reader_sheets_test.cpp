@@ -4,6 +4,7 @@
 #include "reader_rig.h"
 #include "task_runner.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -170,6 +171,41 @@ TEST(ReaderSheetsObject, TheSearchIsTrimmedAndStartsEmptyAtEachOpening) {
     EXPECT_EQ(sheets.hint(), "");
     sheets.prepareScripts(QuranFont::kfgqpcHafs, true);
     EXPECT_EQ(sheets.title(), QString::fromUtf8("خط المصحف"));
+}
+
+// The tiles QML shows follow the sheet's tiles; a keystroke of the search takes out or brings back
+// only the tiles it filters.
+TEST(ReaderSheetsObject, TheShownTilesChangeOnlyWhereTheSearchDoes) {
+    QuranReaderSheets sheets;
+    RowsModel *shown = sheets.tiles();
+    QAbstractItemModelTester tester(shown, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto shownSlugs = [&] {
+        QStringList out;
+        for (const QVariantMap &row : shown->rows())
+            out << row.value("value").toString();
+        return out;
+    };
+    sheets.prepareEditions(kEditions, {}, "eng-saheeh");
+    EXPECT_EQ(shownSlugs(), slugs(sheets.tileList()));
+    QSignalSpy removed(shown, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(shown, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(shown, &QAbstractItemModel::modelReset);
+
+    sheets.setSearch("english");
+    EXPECT_EQ(shownSlugs(), QStringList({"eng-saheeh", "eng-ilsevarhond"}));
+    EXPECT_EQ(shownSlugs(), slugs(sheets.tileList()));
+    EXPECT_EQ(inserted.count(), 0);
+    sheets.setSearch("");
+    EXPECT_EQ(shownSlugs(), slugs(sheets.tileList()));
+    int removedRows = 0;
+    for (const QList<QVariant> &args : removed)
+        removedRows += args[2].toInt() - args[1].toInt() + 1;
+    EXPECT_EQ(removedRows, kEditions.size() - 2);
+    EXPECT_EQ(resets.count(), 0);
+
+    sheets.prepareVerses(3, 2);
+    EXPECT_EQ(shown->count(), 1 + 3);
+    EXPECT_TRUE(shown->get(2).value("selected").toBool());
 }
 
 // ---- The reader's flows, on the app's scope over a local server ----

@@ -3,6 +3,8 @@
 #include "app/screens/home/reciter_request.h"
 #include "quick_actions_rig.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -151,13 +153,19 @@ TEST_F(ReciterRequestTest, TheSettingsAreFetchedOncePerSheetAndAFailureMeansNoCa
 TEST_F(ReciterRequestTest, ValidationRunsOnSendAndKeepsTheValues) {
     rig.captchaConfig(R"({"enabled": false})");
     ReciterRequestForm *form = open();
+    QAbstractItemModelTester tester(form->fields(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(form->errors(), QStringList(6, QString()));
+    EXPECT_EQ(form->fields()->count(), 6);
     form->setFieldText(ReciterRequestForm::YoutubeUrl, "youtube.com/x");
     form->setFieldText(ReciterRequestForm::Country, QString(100, 'c'));
     EXPECT_EQ(form->fieldText(ReciterRequestForm::Country).size(), 80);
+    QSignalSpy fieldChanges(form->fields(), &QAbstractItemModel::dataChanged);
     test::runTask(form->_submit());
     EXPECT_EQ(form->errors(), QStringList({"Name is required", "Profile is required",
                                            "Enter a valid YouTube link", "", "", ""}));
+    EXPECT_EQ(fieldChanges.count(), 3) << "only the fields whose message changed";
+    EXPECT_EQ(form->fields()->get(2).value("error"), "Enter a valid YouTube link");
+    EXPECT_EQ(form->fields()->get(3).value("error"), "");
     EXPECT_EQ(form->fieldText(ReciterRequestForm::YoutubeUrl), "youtube.com/x");
     EXPECT_EQ(rig.server.count("/api/v1/reciter-requests"), 0);
 }

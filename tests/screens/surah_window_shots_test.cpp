@@ -19,6 +19,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vorlan {
@@ -178,9 +180,50 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
         for (const char *name : {"tafsirHeader", "tafsirControls", "tafsirSurahButton", "tafsirSourceButton"})
             expectInside(name);
         save("tafsir-reader", theme.name);
+        // A sheet is a popup: its drawn part is its content item, there once it has opened.
+        const auto sheetPanel = [&](const char *name) -> QQuickItem * {
+            QObject *sheet = harness->root()->findChild<QObject *>(name);
+            return sheet && sheet->property("opened").toBool()
+                       ? sheet->property("contentItem").value<QQuickItem *>()
+                       : nullptr;
+        };
         reader->openSourceSheet();
-        ASSERT_TRUE(test::waitUntil([&] { return reader->sheets()->isOpen(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return sheetPanel("tafsirSourceSheet") != nullptr; }));
+        const QString sourceTexts = test::textsLeftToRight(sheetPanel("tafsirSourceSheet"));
+        EXPECT_TRUE(sourceTexts.contains("Ibn Vessor (Abridged)")) << sourceTexts.toStdString();
+        EXPECT_TRUE(sourceTexts.contains("Tafsir Muyassar")) << sourceTexts.toStdString();
         save("tafsir-source-sheet", theme.name);
+        reader->sheets()->dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return !reader->sheets()->isOpen(); }));
+
+        // Typed into the surah search, a narrower query only takes rows out, and the sheet draws
+        // what is left.
+        reader->openSurahSheet();
+        ASSERT_TRUE(test::waitUntil([&] { return sheetPanel("tafsirSurahSheet") != nullptr; }));
+        RowsModel *surahs = reader->surahRows();
+        const int before = surahs->count();
+        QSignalSpy inserted(surahs, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(surahs, &QAbstractItemModel::modelReset);
+        QQuickItem *search = nullptr;
+        const std::function<void(QQuickItem *)> findField = [&](QQuickItem *item) {
+            if (!search && QByteArray(item->metaObject()->className()).startsWith("SheetSearchField"))
+                search = item;
+            for (QQuickItem *child : item->childItems())
+                findField(child);
+        };
+        findField(sheetPanel("tafsirSurahSheet"));
+        ASSERT_NE(search, nullptr);
+        const QPointF field = search->mapToScene(QPointF(search->width() / 2, search->height() / 2));
+        QTest::mouseClick(&harness->view(), Qt::LeftButton, {}, field.toPoint());
+        for (const char key : {'a', 'l', '-', 'f'})
+            QTest::keyClick(&harness->view(), key);
+        ASSERT_TRUE(test::waitUntil([&] { return surahs->count() > 0 && surahs->count() < before; }));
+        EXPECT_EQ(inserted.count(), 0);
+        EXPECT_EQ(resets.count(), 0);
+        const QString shown = surahs->get(0).value("title").toString();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return test::textsLeftToRight(sheetPanel("tafsirSurahSheet")).contains(shown);
+        })) << shown.toStdString();
         reader->sheets()->dismiss();
         test::spinFor(300ms);
         harness.reset();

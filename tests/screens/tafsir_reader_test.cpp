@@ -77,7 +77,7 @@ TEST_F(TafsirReaderTest, ReopensAtTheSavedPlaceAndStepsIntoTheNextSurah) {
         ASSERT_TRUE(shows(*state, "1:7"));
         EXPECT_EQ(state->sourceKeyText(), "ummah:maarif");
         EXPECT_EQ(state->surahValue(), "Al-Fatihah");
-        EXPECT_EQ(state->steps().size(), 1);
+        EXPECT_EQ(state->steps()->count(), 1);
         state->step(+1);
         ASSERT_TRUE(shows(*state, "2:1"));
         EXPECT_EQ(state->verseTitle(), "Al-Baqarah • Ayah 1");

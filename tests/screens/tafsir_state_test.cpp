@@ -5,6 +5,7 @@
 #include "scoped_plugin.h"
 #include "task_runner.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -296,23 +297,81 @@ TEST_F(TafsirStateTest, TheSurahSheetTrimsItsQueryAndMatchesNamesMeaningAndExact
     }
     auto state = open();
     state->setSurahQuery("kawthar");
-    ASSERT_EQ(state->surahRows().size(), 1);
-    const QVariantMap row = state->surahRows().first().toMap();
+    ASSERT_EQ(state->surahRows()->count(), 1);
+    const QVariantMap row = state->surahRows()->get(0);
     EXPECT_EQ(row.value("title"), "108. Al-Kawthar");
     EXPECT_EQ(row.value("subtitle").toString(), QString::fromUtf8("الكوثر • The Abundance"));
     EXPECT_EQ(row.value("trailing"), "3 ayah");
+}
+
+// A keystroke in the surah search takes out and brings back only the rows it filters; the rows it
+// keeps stay, with their delegates. A step to the next ayah moves the mark of two rows.
+TEST_F(TafsirStateTest, TheSheetsListsChangeOnlyTheRowsThatChange) {
+    save(1, 1, "ummah:maarif", "");
+    auto state = open();
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (QAbstractItemModel *model :
+         {state->surahRows(), state->ayahRows(), state->sourceRows(), state->steps()})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+    RowsModel *surahs = state->surahRows();
+    ASSERT_EQ(surahs->count(), kSurahs.size());
+    QList<qint64> gone, come;
+    int resets = 0;
+    QObject::connect(surahs, &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&](const QModelIndex &, int first, int last) {
+                         for (int row = first; row <= last; ++row)
+                             gone << surahs->get(row).value("value").toLongLong();
+                     });
+    QObject::connect(surahs, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) {
+                         for (int row = first; row <= last; ++row)
+                             come << surahs->get(row).value("value").toLongLong();
+                     });
+    QObject::connect(surahs, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const struct {
+        const char *query;
+        QList<qint64> gone;
+        QList<qint64> come;
+    } keystrokes[] = {
+        {"a", {12}, {}},       {"al", {114, 20}, {}},   {"al-f", {2, 108}, {}},
+        {"al-", {}, {2, 108}}, {"", {}, {12, 20, 114}},
+    };
+    for (const auto &k : keystrokes) {
+        SCOPED_TRACE(k.query);
+        gone.clear();
+        come.clear();
+        state->setSurahQuery(QString::fromLatin1(k.query));
+        EXPECT_EQ(gone, k.gone);
+        EXPECT_EQ(come, k.come);
+        QList<qint64> shown;
+        for (const QVariantMap &row : surahs->rows())
+            shown << row.value("value").toLongLong();
+        QList<qint64> expected;
+        for (const Surah &s : tafsir::filterSheetSurahs(kSurahs, QString::fromLatin1(k.query)))
+            expected << s.id();
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_EQ(resets, 0);
+
+    QSignalSpy ayahChanges(state->ayahRows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy ayahResets(state->ayahRows(), &QAbstractItemModel::modelReset);
+    state->step(+1);
+    EXPECT_EQ(ayahChanges.count(), 2);
+    EXPECT_EQ(ayahResets.count(), 0);
+    EXPECT_TRUE(state->ayahRows()->get(1).value("selected").toBool());
 }
 
 TEST_F(TafsirStateTest, TheSourceSheetAndTheVerseCardNameTheLanguageEachInItsOwnWay) {
     fake.sources = {sourceOf("ummah:a", "english", "  "), sourceOf("ummah:b", "arabic", "Someone")};
     save(1, 1, "ummah:a", "");
     auto state = open();
-    const QVariantList rows = state->sourceRows();
+    const QList<QVariantMap> rows = state->sourceRows()->rows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap().value("subtitle"), "English");
-    EXPECT_EQ(rows[0].toMap().value("trailing"), "English");
-    EXPECT_TRUE(rows[0].toMap().value("selected").toBool());
-    EXPECT_EQ(rows[1].toMap().value("subtitle"), "Someone");
+    EXPECT_EQ(rows[0].value("subtitle"), "English");
+    EXPECT_EQ(rows[0].value("trailing"), "English");
+    EXPECT_TRUE(rows[0].value("selected").toBool());
+    EXPECT_EQ(rows[1].value("subtitle"), "Someone");
     ASSERT_EQ(state->detailView(), "content");
     EXPECT_EQ(state->sourceByline(), "english");
     EXPECT_EQ(state->verseTitle(), "Al-Fatihah • Ayah 1");

@@ -114,14 +114,13 @@ BottomSheetShell {
                     delegate: ReciterRequestField {
                         id: input
                         required property int index
-                        required property var modelData
+                        required label
+                        required maxLength
+                        required lines
+                        required hints
+                        required error
                         objectName: "requestField_" + index
                         width: body.width
-                        label: modelData.label
-                        maxLength: modelData.maxLength
-                        lines: modelData.lines
-                        hints: modelData.hints
-                        error: scroller.form.errors[index] ?? ""
                         onEdited: text => input.setText(scroller.form.setFieldText(input.index, text))
                         // The field whose message stops a send takes the focus, which scrolls it
                         // into view.

@@ -136,8 +136,7 @@ Card Card::of(const AppDonationItem &item) {
 
 DonationSheetState::DonationSheetState(DonationServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
-      m_cards(
-          new PlayerRowsModel({"title", "networkLabel", "logo", "value", "tappable", "opensLink"}, this)) {}
+      m_cards(new RowsModel({"title", "networkLabel", "logo", "value", "tappable", "opensLink"}, this)) {}
 
 QString DonationSheetState::title() const {
     return m_config ? m_config->title() : QString();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/models/app_donation.h"
-#include "app/screens/player_screen.h"
+#include "app/models/rows_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -92,7 +92,7 @@ class DonationSheetState : public QObject {
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY changed)
     Q_PROPERTY(QString updatedLine READ updatedLine NOTIFY changed)
     // title, networkLabel, logo (a resource address or ""), value, tappable, opensLink.
-    Q_PROPERTY(vorlan::PlayerRowsModel *cards READ cards CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *cards READ cards CONSTANT)
 public:
     enum Status { Waiting, Failed, Loaded };
     Q_ENUM(Status)
@@ -111,7 +111,7 @@ public:
     bool showDonateLink() const;
     QString buttonText() const;
     QString updatedLine() const;
-    PlayerRowsModel *cards() const { return m_cards; }
+    RowsModel *cards() const { return m_cards; }
 
     // The answer of the sheet's one request.
     void setConfig(AppDonationConfig config);
@@ -139,7 +139,7 @@ private:
     int m_status = Waiting;
     std::optional<AppDonationConfig> m_config;
     QList<AppDonationItem> m_items;
-    PlayerRowsModel *m_cards;
+    RowsModel *m_cards;
 };
 
 } // namespace vorlan

@@ -56,7 +56,7 @@ QuickActionsState::QuickActionsState(QObject *parent)
 
 QuickActionsState::QuickActionsState(QuickActionsServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_presenter(new SheetPresenter(this)),
-      m_entries(new PlayerRowsModel({"key", "glyph", "entryTitle", "entrySubtitle"}, this)) {
+      m_entries(new RowsModel({"key", "glyph", "entryTitle", "entrySubtitle"}, this)) {
     // Only the privacy entry follows the language.
     connect(&AppLanguage::instance(), &AppLanguage::languageChanged, this, &QuickActionsState::updateEntries);
     updateEntries();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/models/rows_model.h"
 #include "app/screens/home/donation.h"
 #include "app/screens/home/reciter_request.h"
-#include "app/screens/player_screen.h"
 #include "app/widgets/sheet_presenter.h"
 
 #include <QDateTime>
@@ -63,7 +63,7 @@ class QuickActionsState : public QObject {
     Q_PROPERTY(vorlan::SheetPresenter *presenter READ presenter CONSTANT)
     Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
     // The menu's entries: key, glyph, entryTitle, entrySubtitle.
-    Q_PROPERTY(vorlan::PlayerRowsModel *entries READ entries CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *entries READ entries CONSTANT)
     // The open request form or donation sheet; null while none is.
     Q_PROPERTY(vorlan::ReciterRequestForm *requestForm READ requestForm NOTIFY requestFormChanged)
     Q_PROPERTY(vorlan::DonationSheetState *donation READ donation NOTIFY donationChanged)
@@ -82,7 +82,7 @@ public:
     SheetPresenter *presenter() const { return m_presenter; }
     QQuickWindow *window() const { return m_window; }
     void setWindow(QQuickWindow *window);
-    PlayerRowsModel *entries() const { return m_entries; }
+    RowsModel *entries() const { return m_entries; }
     ReciterRequestForm *requestForm() const { return m_requestForm; }
     DonationSheetState *donation() const { return m_donation; }
     const QuickActionsServices &services() const { return m_services; }
@@ -117,7 +117,7 @@ private:
 
     QuickActionsServices m_services;
     SheetPresenter *m_presenter;
-    PlayerRowsModel *m_entries;
+    RowsModel *m_entries;
     QPointer<QQuickWindow> m_window;
     QPointer<ReciterRequestForm> m_requestForm;
     QPointer<DonationSheetState> m_donation;

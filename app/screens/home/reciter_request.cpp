@@ -33,11 +33,13 @@ const FieldInfo kFields[ReciterRequestForm::FieldCount] = {
 } // namespace
 
 ReciterRequestForm::ReciterRequestForm(QuickActionsState *owner, ApiService *api, QObject *parent)
-    : QObject(parent), m_owner(owner), m_api(api) {
+    : QObject(parent), m_owner(owner), m_api(api),
+      m_fields(new RowsModel({"label", "maxLength", "lines", "hints", "error"}, this)) {
     for (int i = 0; i < FieldCount; ++i) {
         m_values << QString();
         m_errors << QString();
     }
+    updateFields();
     if (owner && owner->_hasReusableReciterCaptcha())
         m_token = owner->cachedCaptchaToken();
 }
@@ -75,14 +77,17 @@ int ReciterRequestForm::maxLength(Field field) {
     return field >= 0 && field < FieldCount ? kFields[field].maxLength : 0;
 }
 
-QVariantList ReciterRequestForm::fields() {
-    QVariantList out;
-    for (const FieldInfo &info : kFields)
-        out << QVariantMap{{u"label"_s, QString::fromLatin1(info.label)},
-                           {u"maxLength"_s, info.maxLength},
-                           {u"lines"_s, info.lines},
-                           {u"hints"_s, int(info.hints)}};
-    return out;
+void ReciterRequestForm::updateFields() {
+    QList<QVariantMap> rows;
+    for (int i = 0; i < FieldCount; ++i) {
+        const FieldInfo &info = kFields[i];
+        rows << QVariantMap{{u"label"_s, QString::fromLatin1(info.label)},
+                            {u"maxLength"_s, info.maxLength},
+                            {u"lines"_s, info.lines},
+                            {u"hints"_s, int(info.hints)},
+                            {u"error"_s, m_errors.value(i)}};
+    }
+    m_fields->setRows(std::move(rows));
 }
 
 bool ReciterRequestForm::captchaRequired() const {
@@ -206,7 +211,7 @@ QCoro::Task<void> ReciterRequestForm::_submit() {
     }
     if (errors != m_errors) {
         m_errors = errors;
-        Q_EMIT errorsChanged();
+        updateFields();
     }
     if (!valid) {
         for (int i = 0; i < FieldCount; ++i) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/models/rows_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
@@ -53,10 +54,9 @@ class ReciterRequestForm : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the quick-actions state")
     Q_PROPERTY(vorlan::ReciterRequestTexts texts READ texts CONSTANT)
-    // One map per field: label, maxLength, lines (1 or more) and the input method hints.
-    Q_PROPERTY(QVariantList fields READ fields CONSTANT)
-    // The validators' messages, one per field, "" for none; set only by a send.
-    Q_PROPERTY(QStringList errors READ errors NOTIFY errorsChanged)
+    // One row per field: label, maxLength, lines (1 or more), the input method hints and the
+    // validator's message ("" for none; set only by a send).
+    Q_PROPERTY(vorlan::RowsModel *fields READ fields CONSTANT)
     Q_PROPERTY(bool submitting READ submitting NOTIFY stateChanged)
     Q_PROPERTY(bool configLoaded READ configLoaded NOTIFY stateChanged)
     Q_PROPERTY(bool captchaRequired READ captchaRequired NOTIFY stateChanged)
@@ -90,7 +90,8 @@ public:
     static int maxLength(Field field);
 
     static ReciterRequestTexts texts() { return {}; }
-    static QVariantList fields();
+    RowsModel *fields() const { return m_fields; }
+    // The validators' messages, one per field.
     QStringList errors() const { return m_errors; }
     bool submitting() const { return m_submitting; }
     bool configLoaded() const { return m_configLoaded; }
@@ -125,18 +126,19 @@ public:
     void markClosed() { m_open = false; }
 
 Q_SIGNALS:
-    void errorsChanged();
     void stateChanged();
     // A send stopped at a validator: the first field whose message now shows.
     void invalid(int field);
 
 private:
     void forgetToken();
+    void updateFields();
 
     QPointer<QuickActionsState> m_owner;
     ApiService *m_api;
     QStringList m_values;
     QStringList m_errors;
+    RowsModel *m_fields;
     bool m_open = true;
     bool m_submitting = false;
     bool m_settingsStarted = false;

@@ -18,8 +18,8 @@ QVariant plain(const QVariant &value) {
 // ---- Calculation sheet ----
 
 PrayerCalculationSheetState::PrayerCalculationSheetState(QObject *parent)
-    : QObject(parent), m_methods(new PrayerRowsModel({"optionId", "title", "chosen"}, this)),
-      m_schools(new PrayerRowsModel({"optionId", "title", "chosen"}, this)) {
+    : QObject(parent), m_methods(new RowsModel({"optionId", "title", "chosen"}, this)),
+      m_schools(new RowsModel({"optionId", "title", "chosen"}, this)) {
     connect(&AppLanguage::instance(), &AppLanguage::languageChanged, this, [this] {
         Q_EMIT languageChanged();
         rebuild();
@@ -86,8 +86,8 @@ QVariant PrayerCalculationSheetState::result() const {
 
 PrayerAlarmSheetState::PrayerAlarmSheetState(QObject *parent)
     : QObject(parent), m_clock(PrayerScreenServices::app().clock),
-      m_prayers(new PrayerRowsModel({"name", "title", "chosen"}, this)),
-      m_alerts(new PrayerRowsModel({"key", "label", "time", "passed", "status"}, this)) {
+      m_prayers(new RowsModel({"name", "title", "chosen"}, this)),
+      m_alerts(new RowsModel({"key", "label", "time", "passed", "status"}, this)) {
     connect(&AppLanguage::instance(), &AppLanguage::languageChanged, this, [this] {
         Q_EMIT languageChanged();
         rebuild();

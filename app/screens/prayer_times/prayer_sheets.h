@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/clock.h"
+#include "app/models/rows_model.h"
 #include "app/models/ummah_prayer_times.h"
 #include "app/screens/prayer_times/minute_ticker.h"
-#include "app/screens/prayer_times/prayer_rows_model.h"
 #include "app/screens/prayer_times/prayer_screen_services.h"
 
 #include <QObject>
@@ -23,8 +23,8 @@ class PrayerCalculationSheetState : public QObject {
     Q_PROPERTY(QString methodId READ methodId NOTIFY selectionChanged)
     Q_PROPERTY(QString schoolId READ schoolId NOTIFY selectionChanged)
     // optionId, title, chosen
-    Q_PROPERTY(vorlan::PrayerRowsModel *methods READ methods CONSTANT)
-    Q_PROPERTY(vorlan::PrayerRowsModel *schools READ schools CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *methods READ methods CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *schools READ schools CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY languageChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY languageChanged)
     Q_PROPERTY(QString methodSection READ methodSection NOTIFY languageChanged)
@@ -37,8 +37,8 @@ public:
     void setArguments(const QVariant &arguments);
     const QString &methodId() const { return m_methodId; }
     const QString &schoolId() const { return m_schoolId; }
-    PrayerRowsModel *methods() const { return m_methods; }
-    PrayerRowsModel *schools() const { return m_schools; }
+    RowsModel *methods() const { return m_methods; }
+    RowsModel *schools() const { return m_schools; }
     QString title() const;
     QString subtitle() const;
     QString methodSection() const;
@@ -62,8 +62,8 @@ private:
     QVariant m_arguments;
     QString m_methodId;
     QString m_schoolId;
-    PrayerRowsModel *m_methods;
-    PrayerRowsModel *m_schools;
+    RowsModel *m_methods;
+    RowsModel *m_schools;
 };
 
 // The alarm sheet: the master switch, the Jumu'ah reminder, the five daily prayers and today's
@@ -77,9 +77,9 @@ class PrayerAlarmSheetState : public QObject {
     Q_PROPERTY(bool jumuahReminderEnabled READ jumuahReminderEnabled NOTIFY choicesChanged)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY argumentsChanged)
     // name, title, chosen
-    Q_PROPERTY(vorlan::PrayerRowsModel *prayers READ prayers CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *prayers READ prayers CONSTANT)
     // key, label, time, passed, status
-    Q_PROPERTY(vorlan::PrayerRowsModel *alerts READ alerts CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *alerts READ alerts CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY languageChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY languageChanged)
     Q_PROPERTY(QString enableTitle READ enableTitle NOTIFY languageChanged)
@@ -102,8 +102,8 @@ public:
     bool jumuahReminderEnabled() const { return m_jumuahReminderEnabled; }
     const QStringList &selected() const { return m_selected; }
     bool hasSnapshot() const { return m_snapshot.has_value(); }
-    PrayerRowsModel *prayers() const { return m_prayers; }
-    PrayerRowsModel *alerts() const { return m_alerts; }
+    RowsModel *prayers() const { return m_prayers; }
+    RowsModel *alerts() const { return m_alerts; }
     QString title() const;
     QString subtitle() const;
     QString enableTitle() const;
@@ -142,8 +142,8 @@ private:
     QStringList m_selected;
     std::optional<UmmahPrayerTimesSnapshot> m_snapshot;
     bool m_use24HourTime = false;
-    PrayerRowsModel *m_prayers;
-    PrayerRowsModel *m_alerts;
+    RowsModel *m_prayers;
+    RowsModel *m_alerts;
 };
 
 } // namespace vorlan

@@ -47,22 +47,22 @@ BottomSheetShell {
             clip: true
             spacing: Theme.spacing.smPlus
             boundsBehavior: Flickable.StopAtBounds
-            model: sheet.sheets ? sheet.sheets.tiles : []
+            model: sheet.sheets ? sheet.sheets.tiles : null
 
             FocusReveal {
                 flickable: list
             }
 
             delegate: SheetOptionTile {
-                required property var modelData
+                id: tile
                 required property int index
+                required title
+                required subtitle
+                required trailing
+                required tag
+                required selected
                 width: ListView.view.width
-                title: modelData.title
-                subtitle: modelData.subtitle
-                trailing: modelData.trailing
-                tag: modelData.tag
-                selected: modelData.selected
-                onClicked: sheet.sheets.pickTile(index)
+                onClicked: sheet.sheets.pickTile(tile.index)
             }
         }
     }

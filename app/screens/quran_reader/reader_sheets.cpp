@@ -106,15 +106,9 @@ QList<SheetTile> scriptTiles(QuranFont current) {
 
 } // namespace readersheets
 
-QuranReaderSheets::QuranReaderSheets(QObject *parent) : QObject(parent) {}
-
-QVariantList QuranReaderSheets::tiles() const {
-    QVariantList list;
-    list.reserve(m_tiles.size());
-    for (const SheetTile &tile : m_tiles)
-        list.append(tile.toMap());
-    return list;
-}
+QuranReaderSheets::QuranReaderSheets(QObject *parent)
+    : QObject(parent), m_tileRows(new RowsModel({"title", "subtitle", "trailing", "tag", "selected", "value"},
+                                                "value", this)) {}
 
 void QuranReaderSheets::setSearch(const QString &text) {
     const QString trimmed = text.trimmed();
@@ -195,7 +189,11 @@ void QuranReaderSheets::rebuild() {
         m_tiles = readersheets::scriptTiles(m_font);
         break;
     }
-    Q_EMIT tilesChanged();
+    QList<QVariantMap> rows;
+    rows.reserve(m_tiles.size());
+    for (const SheetTile &tile : std::as_const(m_tiles))
+        rows.append(tile.toMap());
+    m_tileRows->setRows(std::move(rows));
 }
 
 } // namespace vorlan

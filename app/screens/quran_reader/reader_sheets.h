@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/quran_reading.h"
+#include "app/models/rows_model.h"
 #include "app/models/surah.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
 #include "app/widgets/sheet_presenter.h"
@@ -59,7 +60,7 @@ class QuranReaderSheets : public QObject {
     QML_UNCREATABLE("owned by the Quran reader")
     Q_PROPERTY(vorlan::SheetPresenter *presenter READ presenter CONSTANT)
     Q_PROPERTY(QString search READ search NOTIFY searchChanged)
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    Q_PROPERTY(vorlan::RowsModel *tiles READ tiles CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
     // Empty for the sheets without a search field.
@@ -69,7 +70,7 @@ public:
 
     SheetPresenter *presenter() { return &m_presenter; }
     const QString &search() const { return m_search; }
-    QVariantList tiles() const;
+    RowsModel *tiles() const { return m_tileRows; }
     const QList<SheetTile> &tileList() const { return m_tiles; }
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
@@ -87,7 +88,6 @@ public:
 
 Q_SIGNALS:
     void searchChanged();
-    void tilesChanged();
     void textsChanged();
 
 private:
@@ -102,6 +102,9 @@ private:
     QString m_subtitle;
     QString m_hint;
     QList<SheetTile> m_tiles;
+    // The tiles as QML shows them: a keystroke of the search takes out or brings back only the
+    // tiles it filters.
+    RowsModel *m_tileRows;
 
     QList<QuranEdition> m_editions;
     QHash<QString, bool> m_offline;

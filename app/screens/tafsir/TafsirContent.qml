@@ -135,10 +135,11 @@ Column {
         title: content.reader ? content.reader.texts.explanation : ""
         iconName: "numberedList"
         Repeater {
-            model: content.reader ? content.reader.steps : []
+            model: content.reader ? content.reader.steps : null
             delegate: Item {
                 id: stepItem
-                required property var modelData
+                required property int number
+                required property string text
                 width: parent ? parent.width : 0
                 height: Math.max(badge.height, stepText.implicitHeight)
                 readonly property bool rtl: content.reader !== null && content.reader.arabicSource
@@ -153,7 +154,7 @@ Column {
                     border.color: Theme.current.tokens.accentBorder
                     VText {
                         anchors.centerIn: parent
-                        text: stepItem.modelData.number
+                        text: stepItem.number
                         color: Theme.current.palette.gold
                         textStyle: TextStyle.Caption
                         font.weight: Font.Bold
@@ -164,7 +165,7 @@ Column {
                     anchors.left: badge.right
                     anchors.leftMargin: Theme.spacing.md
                     anchors.right: parent.right
-                    text: stepItem.modelData.text
+                    text: stepItem.text
                     wrapMode: Text.Wrap
                     horizontalAlignment: stepItem.rtl ? Text.AlignRight : Text.AlignLeft
                     color: Theme.current.palette.text2

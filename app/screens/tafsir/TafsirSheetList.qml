@@ -7,19 +7,20 @@ ListView {
     id: list
     Accessible.role: Accessible.List
 
-    property var rows: []
+    property var rows: null
     property SheetPresenter presenter: null
 
     clip: true
     spacing: Theme.spacing.sm
     model: list.rows
     delegate: SheetOptionTile {
-        required property var modelData
+        id: tile
+        required property var value
+        required title
+        required subtitle
+        required trailing
+        required selected
         width: list.width
-        title: modelData.title
-        subtitle: modelData.subtitle
-        trailing: modelData.trailing
-        selected: modelData.selected
-        onClicked: if (list.presenter) list.presenter.pick(modelData.value)
+        onClicked: if (list.presenter) list.presenter.pick(tile.value)
     }
 }
