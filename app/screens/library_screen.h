@@ -3,9 +3,9 @@
 #include "app/models/library_reciter.h"
 #include "app/models/library_track.h"
 #include "app/models/reciter.h"
+#include "app/screens/library/library_rows_model.h"
 #include "app/screens/library/library_rules.h"
 #include "app/screens/library/library_state.h"
-#include "app/screens/player_screen.h"
 
 #include <QObject>
 #include <QPointer>
@@ -79,7 +79,7 @@ class LibraryScreenState : public QObject, public QQmlParserStatus {
     // The body: loading, failed (with its sentence) or its rows.
     Q_PROPERTY(bool bodyLoading READ bodyLoading NOTIFY bodyChanged)
     Q_PROPERTY(QString bodyError READ bodyError NOTIFY bodyChanged)
-    Q_PROPERTY(vorlan::PlayerRowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(vorlan::LibraryRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     static inline const QString kRecitersFallback =
@@ -114,7 +114,7 @@ public:
     QStringList cardChips() const;
     bool bodyLoading() const;
     QString bodyError() const;
-    PlayerRowsModel *rows() const { return m_rows; }
+    LibraryRowsModel *rows() const { return m_rows; }
     bool refreshing() const { return m_refreshing; }
     // The groups behind the "surah" rows, in their order.
     const QList<LibrarySurahGroup> &groups() const { return m_groups; }
@@ -156,7 +156,7 @@ private:
     LibraryScreenServices m_services;
     bool m_setUp = false;
     std::shared_ptr<LibraryTracksController> m_tracks;
-    PlayerRowsModel *m_rows;
+    LibraryRowsModel *m_rows;
     // What the rows stand for.
     QList<LibraryReciter> m_rowReciters;
     QList<LibrarySurahGroup> m_groups;
