@@ -78,8 +78,9 @@ QString markTajweed(const QString &verse, int &nextId) {
                 i = lamEnd;
                 continue;
             }
-        } else if (c == QChar(0x0670) || ((c == QChar(0x064A) || c == QChar(0x0648)) && end == i + 1 &&
-                                           i > 0 && (verse[i - 1] == QChar(0x0650) || verse[i - 1] == QChar(0x064F)))) {
+        } else if (c == QChar(0x0670) ||
+                   ((c == QChar(0x064A) || c == QChar(0x0648)) && end == i + 1 && i > 0 &&
+                    (verse[i - 1] == QChar(0x0650) || verse[i - 1] == QChar(0x064F)))) {
             // A dagger alef, or a bare ya after kasrah or waw after dammah: a madd.
             const bool long_ = letter.contains(QChar(0x0653));
             piece(long_ ? u"m" : c == QChar(0x0670) ? u"n" : u"p", letter, false);
@@ -107,9 +108,11 @@ QMap<int, QString> markedSurah(int surah) {
 QByteArray tajweedAnswer(int surah, const QMap<int, QString> &verses) {
     QJsonArray ayahs;
     for (auto verse = verses.cbegin(); verse != verses.cend(); ++verse)
-        ayahs.append(QJsonObject{{"number", verse.key()}, {"numberInSurah", verse.key()}, {"text", verse.value()}});
+        ayahs.append(
+            QJsonObject{{"number", verse.key()}, {"numberInSurah", verse.key()}, {"text", verse.value()}});
     const QJsonObject data{{"number", surah}, {"ayahs", ayahs}};
-    return QJsonDocument(QJsonObject{{"code", 200}, {"status", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"code", 200}, {"status", "OK"}, {"data", data}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace vorlan::bench

@@ -89,10 +89,10 @@ QVariant LibraryRowsModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> LibraryRowsModel::roleNames() const {
-    return {{KindRole, "kind"},       {RefRole, "ref"},         {TitleRole, "title"},
-            {SubtitleRole, "subtitle"}, {BadgeRole, "badge"},   {AvatarRole, "avatar"},
-            {TrailRole, "trail"},     {DetailRole, "detail"},   {CanPreviousRole, "canPrevious"},
-            {CanNextRole, "canNext"}, {LoadingRole, "loading"}};
+    return {{KindRole, "kind"},         {RefRole, "ref"},        {TitleRole, "title"},
+            {SubtitleRole, "subtitle"}, {BadgeRole, "badge"},    {AvatarRole, "avatar"},
+            {TrailRole, "trail"},       {DetailRole, "detail"},  {CanPreviousRole, "canPrevious"},
+            {CanNextRole, "canNext"},   {LoadingRole, "loading"}};
 }
 
 } // namespace vorlan
