@@ -31,7 +31,8 @@ LibraryScreenServices LibraryScreenServices::app() {
 }
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
-    : QObject(parent), m_rows(new LibraryRowsModel(this)) {}
+    : QObject(parent), m_rows(new LibraryRowsModel(this)),
+      m_countryOptions(new LibraryCountryOptionsModel(this)) {}
 
 LibraryScreenState::~LibraryScreenState() = default;
 
@@ -49,6 +50,7 @@ void LibraryScreenState::setUp() {
     LibraryState *library = m_library;
     m_tracks = library->acquireTracks();
     const auto all = [this] {
+        rebuildCountryOptions();
         Q_EMIT modeChanged();
         Q_EMIT countriesChanged();
         Q_EMIT cardChanged();
@@ -67,7 +69,10 @@ void LibraryScreenState::setUp() {
         Q_EMIT bodyChanged();
         rebuild();
     });
-    connect(&library->countries(), &AsyncValueBase::changed, this, &LibraryScreenState::countriesChanged);
+    connect(&library->countries(), &AsyncValueBase::changed, this, [this] {
+        rebuildCountryOptions();
+        Q_EMIT countriesChanged();
+    });
     connect(&m_tracks->value(), &AsyncValueBase::changed, this, [this] {
         Q_EMIT bodyChanged();
         Q_EMIT cardChanged();
@@ -117,14 +122,12 @@ QString LibraryScreenState::countryShellText() const {
                                    countries ? *countries : QList<LibraryCountry>());
 }
 
-QVariantList LibraryScreenState::countryOptions() const {
-    QVariantList options{QVariantMap{{QStringLiteral("label"), QStringLiteral("All countries")},
-                                     {QStringLiteral("value"), QString()}}};
+void LibraryScreenState::rebuildCountryOptions() {
+    QList<LibraryCountryOption> options{{QStringLiteral("All countries"), QString()}};
     if (const QList<LibraryCountry> *countries = loadedCountries())
         for (const LibraryCountry &country : *countries)
-            options << QVariantMap{{QStringLiteral("label"), libraryCountryOptionLabel(country)},
-                                   {QStringLiteral("value"), country.name()}};
-    return options;
+            options.append({libraryCountryOptionLabel(country), country.name()});
+    m_countryOptions->setOptions(std::move(options));
 }
 
 int LibraryScreenState::countryIndex() const {
@@ -263,10 +266,8 @@ void LibraryScreenState::setSearchText(const QString &text) {
 void LibraryScreenState::chooseCountry(int option) {
     if (!m_library)
         return;
-    const QVariantList options = countryOptions();
-    const QString value = option >= 0 && option < options.size()
-                              ? options[option].toMap().value(QStringLiteral("value")).toString()
-                              : QString();
+    const QList<LibraryCountryOption> &options = m_countryOptions->options();
+    const QString value = option >= 0 && option < options.size() ? options[option].value : QString();
     m_library->chooseCountry(value, countryState() == QLatin1String("data"));
 }
 

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
-#include <QVariantList>
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 
@@ -69,8 +68,8 @@ class LibraryScreenState : public QObject, public QQmlParserStatus {
     // "loading", "error" or "data".
     Q_PROPERTY(QString countryState READ countryState NOTIFY countriesChanged)
     Q_PROPERTY(QString countryShellText READ countryShellText NOTIFY countriesChanged)
-    // {"label", "value"} for "All countries" and each listed country.
-    Q_PROPERTY(QVariantList countryOptions READ countryOptions NOTIFY countriesChanged)
+    // "All countries" and each listed country.
+    Q_PROPERTY(vorlan::LibraryCountryOptionsModel *countryOptions READ countryOptions CONSTANT)
     Q_PROPERTY(int countryIndex READ countryIndex NOTIFY countriesChanged)
     // The chosen reciter's card.
     Q_PROPERTY(QString cardName READ cardName NOTIFY cardChanged)
@@ -107,7 +106,7 @@ public:
     QString searchText() const;
     QString countryState() const;
     QString countryShellText() const;
-    QVariantList countryOptions() const;
+    LibraryCountryOptionsModel *countryOptions() const { return m_countryOptions; }
     int countryIndex() const;
     QString cardName() const;
     QString cardPhoto() const;
@@ -148,6 +147,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void rebuildCountryOptions();
     void setRefreshing(bool refreshing);
     const QList<LibraryCountry> *loadedCountries() const;
     int shownPage() const;
@@ -157,6 +157,7 @@ private:
     bool m_setUp = false;
     std::shared_ptr<LibraryTracksController> m_tracks;
     LibraryRowsModel *m_rows;
+    LibraryCountryOptionsModel *m_countryOptions;
     // What the rows stand for.
     QList<LibraryReciter> m_rowReciters;
     QList<LibrarySurahGroup> m_groups;

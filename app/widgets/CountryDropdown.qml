@@ -89,15 +89,15 @@ T.ComboBox {
     delegate: T.ItemDelegate {
         id: option
         required property int index
-        required property var modelData
+        required property string label
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: 44
         leftPadding: 16
         rightPadding: 16
         highlighted: control.highlightedIndex === index
-        Accessible.name: option.modelData.label
+        Accessible.name: option.label
         contentItem: Text {
-            text: option.modelData.label
+            text: option.label
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText

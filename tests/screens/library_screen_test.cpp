@@ -59,12 +59,16 @@ protected:
     FakeOutside outside;
     std::unique_ptr<LibraryScreenState> screen;
     std::unique_ptr<QAbstractItemModelTester> rowsTester;
+    std::unique_ptr<QAbstractItemModelTester> countriesTester;
 
     void open() {
         rowsTester.reset();
+        countriesTester.reset();
         screen = std::make_unique<LibraryScreenState>();
         rowsTester = std::make_unique<QAbstractItemModelTester>(
             screen->rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        countriesTester = std::make_unique<QAbstractItemModelTester>(
+            screen->countryOptions(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         screen->setLibrary(&state, outside.services());
         screen->setUp();
         // A page of 5000 recordings takes a while on a busy machine.
@@ -301,13 +305,40 @@ TEST_F(LibraryScreenTest, FailuresReadTheirFallbacks) {
     EXPECT_EQ(screen->bodyError(), LibraryScreenState::kSurahsFallback);
 }
 
+// A refresh that brings one more country adds its choice; the others stay as they were.
+TEST_F(LibraryScreenTest, TheCountryChoicesChangeOnlyWhereTheCountriesDo) {
+    const auto country = [](const char *name) { return QJsonObject{{"name", name}, {"trackCount", 2}}; };
+    serveCountries({country("Egypt"), country("Kuwait")});
+    serveReciters({});
+    open();
+    const auto values = [&] {
+        QStringList out;
+        for (const LibraryCountryOption &option : screen->countryOptions()->options())
+            out << option.value;
+        return out;
+    };
+    ASSERT_EQ(values(), QStringList({"", "Egypt", "Kuwait"}));
+    EXPECT_EQ(screen->countryOptions()->data(screen->countryOptions()->index(0),
+                                             LibraryCountryOptionsModel::LabelRole),
+              "All countries");
+    QSignalSpy resets(screen->countryOptions(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(screen->countryOptions(), &QAbstractItemModel::rowsInserted);
+    serveCountries({country("Egypt"), country("Kuwait"), country("Oman")});
+    test::runTask(screen->refresh());
+    EXPECT_EQ(values(), QStringList({"", "Egypt", "Kuwait", "Oman"}));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 1);
+    screen->chooseCountry(3);
+    EXPECT_EQ(state.country(), "Oman");
+}
+
 TEST_F(LibraryScreenTest, TheCountryControlOffersAllCountriesAloneWhenTheCountriesFailed) {
     server.on("GET", "/api/v1/countries", FakeResponse::json(500, "{}"));
     server.on("GET", "/api/v1/library/reciters", FakeResponse::json(500, "{}"));
     state.setCountry("Egypt");
     open();
     EXPECT_EQ(screen->countryState(), "error");
-    EXPECT_EQ(screen->countryOptions().size(), 1);
+    EXPECT_EQ(screen->countryOptions()->count(), 1);
     EXPECT_EQ(screen->countryIndex(), 0);
     screen->chooseCountry(0);
     EXPECT_EQ(state.country(), "");
