@@ -18,6 +18,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The reader screen made from a route's page in the window; null, with the error told, when it
+// cannot be made.
+std::unique_ptr<QObject> makeReader(benchmark::State &state, vorlan::bench::FrameCountingWindow &window,
+                                    QQmlComponent &component, const QString &location) {
+    const vorlan::RoutePage page = vorlan::AppRouter::match(location);
+    std::unique_ptr<QObject> made(component.beginCreate(window.view.engine()->rootContext()));
+    auto *screen = qobject_cast<QQuickItem *>(made.get());
+    if (!screen) {
+        state.SkipWithError(component.errorString().toStdString().c_str());
+        return nullptr;
+    }
+    screen->setProperty("page", QVariant::fromValue(page));
+    screen->setParentItem(window.view.rootObject());
+    component.completeCreate();
+    return made;
+}
+
+vorlan::QuranReaderScreenState *readerOf(const std::unique_ptr<QObject> &screen) {
+    return screen->property("readerState").value<vorlan::QuranReaderScreenState *>();
+}
+
 // Opens the reader from a route in a shown window, timed from the route's match to the first
 // frame drawn with the reading on it; `full` then shows the whole surah and times that to its
 // frame instead.
@@ -34,17 +55,10 @@ void openReader(benchmark::State &state, const char *location, bool full) {
     for (auto _ : state) {
         if (full)
             state.PauseTiming();
-        const vorlan::RoutePage page = vorlan::AppRouter::match(QString::fromLatin1(location));
-        std::unique_ptr<QObject> made(component.beginCreate(window.view.engine()->rootContext()));
-        auto *screen = qobject_cast<QQuickItem *>(made.get());
-        if (!screen) {
-            state.SkipWithError(component.errorString().toStdString().c_str());
+        std::unique_ptr<QObject> made = makeReader(state, window, component, QString::fromLatin1(location));
+        if (!made)
             return;
-        }
-        screen->setProperty("page", QVariant::fromValue(page));
-        screen->setParentItem(window.view.rootObject());
-        component.completeCreate();
-        auto *reader = screen->property("readerState").value<vorlan::QuranReaderScreenState *>();
+        vorlan::QuranReaderScreenState *reader = readerOf(made);
         bool drawn = vorlan::test::waitUntil([&] { return reader->hasReading(); }, 30s) && window.nextFrame();
         if (full && drawn) {
             state.ResumeTiming();
@@ -121,17 +135,11 @@ void changeReader(benchmark::State &state, int surah, const char *what) {
     vorlan::bench::FrameCountingWindow window;
     QQmlComponent component(window.view.engine());
     component.setData("import Vorlan\nQuranReaderScreen { anchors.fill: parent }", QUrl());
-    const vorlan::RoutePage page = vorlan::AppRouter::match(QStringLiteral("/quran/%1/1").arg(surah));
-    std::unique_ptr<QObject> made(component.beginCreate(window.view.engine()->rootContext()));
-    auto *screen = qobject_cast<QQuickItem *>(made.get());
-    if (!screen) {
-        state.SkipWithError(component.errorString().toStdString().c_str());
+    const std::unique_ptr<QObject> made =
+        makeReader(state, window, component, QStringLiteral("/quran/%1/1").arg(surah));
+    if (!made)
         return;
-    }
-    screen->setProperty("page", QVariant::fromValue(page));
-    screen->setParentItem(window.view.rootObject());
-    component.completeCreate();
-    auto *reader = screen->property("readerState").value<vorlan::QuranReaderScreenState *>();
+    vorlan::QuranReaderScreenState *reader = readerOf(made);
     const ReaderChange step = change(what);
     // The English pages start from Arabic.
     if (std::string(what) == "english" || std::string(what).ends_with("OnPage"))
