@@ -26,6 +26,9 @@ Loader {
                    : row.kind === "loadMore" ? loadMoreCard
                    : messageBox
 
+    // The parts read the row by its id, which the linter takes for unqualified in a file without
+    // bound components.
+    // qmllint disable unqualified
     Component {
         id: reciterTile
         LibraryReciterTile {
@@ -84,4 +87,5 @@ Loader {
             message: row.title
         }
     }
+    // qmllint enable unqualified
 }
