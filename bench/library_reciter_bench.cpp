@@ -12,13 +12,16 @@
 namespace {
 
 // The library screen in a shown window opens a reciter with `recordings` recordings: timed from
-// the choice, through the local answer, to the first frame drawn with its list settled.
+// the choice, through the local answer (made once, before), to the first frame drawn with its
+// list settled.
 
 void openLibraryReciter(benchmark::State &state, int recordings) {
     vorlan::test::LibraryRig rig;
     rig.serveReciters({vorlan::test::LibraryRig::reciterJson("r1", "Reciter")});
     rig.serveCountries({});
-    rig.serveTracks(recordings);
+    rig.server.on("GET", "/api/v1/library/tracks",
+                  vorlan::test::FakeResponse::json(
+                      200, vorlan::test::LibraryRig::tracksPage(0, recordings, recordings)));
     vorlan::bench::FrameCountingWindow window;
     QQmlComponent component(window.view.engine());
     component.setData("import Vorlan\nLibraryScreen { anchors.fill: parent }", QUrl());

@@ -1,57 +1,57 @@
 #include "app/services/tajweed_parser.h"
+#include "bench/tajweed_markup.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QStringList>
+#include <QMap>
 
 using vorlan::parseTajweed;
 
 namespace {
 
-// Verses marked up the way the tajweed edition writes them: a piece every few letters.
-const QStringList kVerses = {
-    QStringLiteral("بِسْمِ [h:1[ٱ]للَّهِ [h:2[ٱ][l[ل]رَّحْمَٰنِ [h:3[ٱ][l[ل]رَّحِيمِ"),
-    QStringLiteral("[h:4[ٱ]لْحَمْدُ لِلَّهِ رَبِّ [h:5[ٱ]لْعَٰلَمِينَ"),
-    QStringLiteral("ذَٰلِكَ [h:6[ٱ]لْكِتَٰبُ لَا رَيْبَ ۛ فِيهِ ۛ هُدًى[g:7[ ل]ِّلْمُتَّقِينَ"),
-    QStringLiteral("[h:8[ٱ]لَّذِينَ يُؤْمِنُونَ بِ[h:9[ٱ]لْغَيْبِ وَيُقِي[m:10[مُ]ونَ [h:11[ٱ][l[ل]صَّلَوٰةَ "
-                   "وَمِ[a:12[مّ]َا رَزَقْنَٰهُمْ يُ[n:13[ن]فِقُونَ"),
-    QStringLiteral("[q:14[قْ]ُلْ هُوَ [h:15[ٱ]للَّهُ أَحَ[q:16[دٌ] [h:17[ٱ]للَّهُ [h:18[ٱ][l[ل]صَّمَ[q:19[دُ]"),
-};
-
-// About the longest verse of the Quran: some three thousand units of markup.
-QString longVerse() {
-    QString verse;
-    while (verse.size() < 3000)
-        verse += kVerses.join(u' ');
-    return verse;
+// Al-Baqarah's own text, marked up as the tajweed service writes it.
+const QMap<int, QString> &alBaqarah() {
+    static const QMap<int, QString> verses = vorlan::bench::markedSurah(2);
+    return verses;
 }
 
-// As many verses as the longest surah has.
-QStringList wholeSurah() {
-    QStringList surah;
-    for (int i = 0; i < 286; ++i)
-        surah.append(kVerses[i % kVerses.size()]);
-    return surah;
+qsizetype characters(const QMap<int, QString> &verses) {
+    qsizetype n = 0;
+    for (const QString &verse : verses)
+        n += verse.size();
+    return n;
 }
 
 } // namespace
 
+// Its verse 282, the longest of the Quran.
 static void BM_TajweedParseLongVerse(benchmark::State &state) {
-    const QString verse = longVerse();
+    const QString verse = alBaqarah().value(282);
+    if (verse.isEmpty()) {
+        state.SkipWithError("no built-in text of Al-Baqarah");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(parseTajweed(verse).size());
+    state.counters["characters"] = double(verse.size());
     state.SetBytesProcessed(state.iterations() * verse.size() * qsizetype(sizeof(QChar)));
 }
 BENCHMARK(BM_TajweedParseLongVerse)->Unit(benchmark::kMicrosecond);
 
-// What the reader parses when it shows a long surah in the tajweed script.
+// What the reader parses when it shows all of Al-Baqarah in the tajweed script.
 static void BM_TajweedParseWholeSurah(benchmark::State &state) {
-    const QStringList surah = wholeSurah();
+    const QMap<int, QString> &surah = alBaqarah();
+    if (surah.size() != 286) {
+        state.SkipWithError("no built-in text of Al-Baqarah");
+        return;
+    }
     for (auto _ : state) {
         qsizetype runs = 0;
         for (const QString &verse : surah)
             runs += parseTajweed(verse).size();
         benchmark::DoNotOptimize(runs);
     }
+    state.counters["characters"] = double(characters(surah));
+    state.SetBytesProcessed(state.iterations() * characters(surah) * qsizetype(sizeof(QChar)));
 }
 BENCHMARK(BM_TajweedParseWholeSurah)->Unit(benchmark::kMicrosecond);

@@ -206,73 +206,10 @@ Item {
             id: bar
         }
 
-        // One row of each kind is declared; only the row's own kind shows and takes part in
-        // the layout and the Tab order.
-        delegate: Column {
-            id: row
-            required property int index
-            required property string kind
-            required property int ref
-            required property string title
-            required property string subtitle
-            required property string badge
-            required property string avatar
-            required property string trail
-            required property string detail
-            required property bool canPrevious
-            required property bool canNext
-            required property bool loading
+        delegate: LibraryRow {
+            library: ls
             x: (list.width - screen.columnWidth) / 2
             width: screen.columnWidth
-
-            LibraryReciterTile {
-                objectName: row.kind === "reciter" ? "reciterTile" + row.index : ""
-                visible: row.kind === "reciter"
-                width: row.width
-                name: row.title
-                meta: row.subtitle
-                photo: row.avatar
-                trail: row.trail
-                onClicked: ls.tapReciter(row.ref)
-            }
-            LibraryPaginationCard {
-                objectName: row.kind === "pagination" ? "paginationCard" : ""
-                visible: row.kind === "pagination"
-                width: row.width
-                showingLine: row.title
-                pageLine: row.subtitle
-                previousText: ls.texts.previous
-                nextText: ls.texts.next
-                canPrevious: row.canPrevious
-                canNext: row.canNext
-                onPrevious: ls.previousPage()
-                onNext: ls.nextPage()
-            }
-            LibrarySurahTile {
-                objectName: row.kind === "surah" ? "surahTile" + row.index : ""
-                visible: row.kind === "surah"
-                width: row.width
-                badge: row.badge
-                title: row.title
-                subtitle: row.subtitle
-                playLabel: row.detail
-                onPlay: ls.playGroup(row.ref)
-            }
-            LibraryLoadMoreCard {
-                objectName: row.kind === "loadMore" ? "loadMoreCard" : ""
-                visible: row.kind === "loadMore"
-                width: row.width
-                loading: row.loading
-                idleText: row.title
-                loadingText: ls.texts.loadingMore
-                onClicked: ls.loadMore()
-            }
-            LibraryMessageBox {
-                objectName: row.kind === "message" ? "libraryMessage" : ""
-                visible: row.kind === "message"
-                width: row.width
-                message: row.title
-            }
         }
     }
 

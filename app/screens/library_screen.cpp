@@ -8,18 +8,6 @@
 namespace vorlan {
 namespace {
 
-const QList<QByteArray> kRowRoles = {"kind",  "ref",    "title",       "subtitle", "badge",  "avatar",
-                                     "trail", "detail", "canPrevious", "canNext",  "loading"};
-
-QVariantMap row(const QString &kind, int ref = -1) {
-    return {{QStringLiteral("kind"), kind},         {QStringLiteral("ref"), ref},
-            {QStringLiteral("title"), QString()},   {QStringLiteral("subtitle"), QString()},
-            {QStringLiteral("badge"), QString()},   {QStringLiteral("avatar"), QString()},
-            {QStringLiteral("trail"), QString()},   {QStringLiteral("detail"), QString()},
-            {QStringLiteral("canPrevious"), false}, {QStringLiteral("canNext"), false},
-            {QStringLiteral("loading"), false}};
-}
-
 QString logArea(const char *what) {
     return QStringLiteral("[library] ") + QLatin1String(what);
 }
@@ -43,7 +31,8 @@ LibraryScreenServices LibraryScreenServices::app() {
 }
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
-    : QObject(parent), m_rows(new RowsModel(kRowRoles, this)) {}
+    : QObject(parent), m_rows(new LibraryRowsModel(this)),
+      m_countryOptions(new LibraryCountryOptionsModel(this)) {}
 
 LibraryScreenState::~LibraryScreenState() = default;
 
@@ -61,6 +50,7 @@ void LibraryScreenState::setUp() {
     LibraryState *library = m_library;
     m_tracks = library->acquireTracks();
     const auto all = [this] {
+        rebuildCountryOptions();
         Q_EMIT modeChanged();
         Q_EMIT countriesChanged();
         Q_EMIT cardChanged();
@@ -79,7 +69,10 @@ void LibraryScreenState::setUp() {
         Q_EMIT bodyChanged();
         rebuild();
     });
-    connect(&library->countries(), &AsyncValueBase::changed, this, &LibraryScreenState::countriesChanged);
+    connect(&library->countries(), &AsyncValueBase::changed, this, [this] {
+        rebuildCountryOptions();
+        Q_EMIT countriesChanged();
+    });
     connect(&m_tracks->value(), &AsyncValueBase::changed, this, [this] {
         Q_EMIT bodyChanged();
         Q_EMIT cardChanged();
@@ -129,14 +122,12 @@ QString LibraryScreenState::countryShellText() const {
                                    countries ? *countries : QList<LibraryCountry>());
 }
 
-QVariantList LibraryScreenState::countryOptions() const {
-    QVariantList options{QVariantMap{{QStringLiteral("label"), QStringLiteral("All countries")},
-                                     {QStringLiteral("value"), QString()}}};
+void LibraryScreenState::rebuildCountryOptions() {
+    QList<LibraryCountryOption> options{{QStringLiteral("All countries"), QString()}};
     if (const QList<LibraryCountry> *countries = loadedCountries())
         for (const LibraryCountry &country : *countries)
-            options << QVariantMap{{QStringLiteral("label"), libraryCountryOptionLabel(country)},
-                                   {QStringLiteral("value"), country.name()}};
-    return options;
+            options.append({libraryCountryOptionLabel(country), country.name()});
+    m_countryOptions->setOptions(std::move(options));
 }
 
 int LibraryScreenState::countryIndex() const {
@@ -198,9 +189,12 @@ int LibraryScreenState::shownPage() const {
 }
 
 void LibraryScreenState::rebuild() {
-    QList<QVariantMap> out;
+    QList<LibraryRow> out;
     m_rowReciters.clear();
     m_groups.clear();
+    const auto message = [&out](QString text) {
+        out << LibraryRow{.kind = QStringLiteral("message"), .key = QStringLiteral("message"), .title = text};
+    };
     if (m_library && !bodyLoading() && bodyError().isEmpty()) {
         const QString search = m_library->search();
         if (showsReciter()) {
@@ -208,58 +202,56 @@ void LibraryScreenState::rebuild() {
             const QList<LibraryTrack> shown =
                 value ? filterLibraryTracks(value->tracks, search) : QList<LibraryTrack>();
             if (shown.isEmpty()) {
-                QVariantMap message = row(QStringLiteral("message"));
-                message[QStringLiteral("title")] = noLibrarySurahsMessage(search);
-                out << message;
+                message(noLibrarySurahsMessage(search));
             } else {
                 m_groups = groupLibraryTracksBySurah(shown);
                 for (qsizetype i = 0; i < m_groups.size(); ++i) {
-                    QVariantMap tile = row(QStringLiteral("surah"), int(i));
-                    tile[QStringLiteral("title")] = m_groups[i].displayTitle();
-                    tile[QStringLiteral("subtitle")] = m_groups[i].subtitle();
-                    tile[QStringLiteral("badge")] = m_groups[i].badge();
-                    tile[QStringLiteral("detail")] = QStringLiteral("Play ") + m_groups[i].displayTitle();
-                    out << tile;
+                    const QString title = m_groups[i].displayTitle();
+                    out << LibraryRow{.kind = QStringLiteral("surah"),
+                                      .key = QStringLiteral("surah:") + title,
+                                      .ref = int(i),
+                                      .title = title,
+                                      .subtitle = m_groups[i].subtitle(),
+                                      .badge = m_groups[i].badge(),
+                                      .detail = QStringLiteral("Play ") + title};
                 }
-                if (value->hasMore()) {
-                    QVariantMap more = row(QStringLiteral("loadMore"));
-                    more[QStringLiteral("title")] = libraryLoadMoreLabel(shown.size(), value->total);
-                    more[QStringLiteral("loading")] = value->isLoadingMore;
-                    out << more;
-                }
+                if (value->hasMore())
+                    out << LibraryRow{.kind = QStringLiteral("loadMore"),
+                                      .key = QStringLiteral("loadMore"),
+                                      .title = libraryLoadMoreLabel(shown.size(), value->total),
+                                      .loading = value->isLoadingMore};
             }
         } else if (const QList<LibraryReciter> *all = m_library->reciters().value()) {
             const QList<LibraryReciter> kept = filterLibraryReciters(*all, search, m_library->country());
             if (kept.isEmpty()) {
-                QVariantMap message = row(QStringLiteral("message"));
-                message[QStringLiteral("title")] = noLibraryRecitersMessage(search);
-                out << message;
+                message(noLibraryRecitersMessage(search));
             } else {
                 const LibraryReciterPage page = libraryReciterPage(kept.size(), m_library->reciterPage());
                 const std::optional<QString> &opening = m_library->openingReciterId();
                 for (qsizetype i = page.start; i < page.end; ++i) {
                     const LibraryReciter &reciter = kept[i];
-                    QVariantMap tile = row(QStringLiteral("reciter"), int(m_rowReciters.size()));
-                    tile[QStringLiteral("title")] = reciter.name();
-                    tile[QStringLiteral("subtitle")] = libraryReciterTileMeta(reciter);
-                    tile[QStringLiteral("avatar")] = libraryReciterAvatarUrl(reciter);
                     const bool busy = opening && *opening == reciter.id();
-                    tile[QStringLiteral("loading")] = busy;
-                    tile[QStringLiteral("trail")] = busy ? QStringLiteral("spinner")
-                                                    : reciter.kind() == QLatin1String("reciter")
-                                                        ? QStringLiteral("openInNew")
-                                                        : QStringLiteral("chevronRight");
+                    out << LibraryRow{.kind = QStringLiteral("reciter"),
+                                      .key =
+                                          QStringLiteral("reciter:") + reciter.id() + u':' + reciter.name(),
+                                      .ref = int(m_rowReciters.size()),
+                                      .title = reciter.name(),
+                                      .subtitle = libraryReciterTileMeta(reciter),
+                                      .avatar = libraryReciterAvatarUrl(reciter),
+                                      .trail = busy ? QStringLiteral("spinner")
+                                               : reciter.kind() == QLatin1String("reciter")
+                                                   ? QStringLiteral("openInNew")
+                                                   : QStringLiteral("chevronRight"),
+                                      .loading = busy};
                     m_rowReciters << reciter;
-                    out << tile;
                 }
-                if (page.showsCard()) {
-                    QVariantMap card = row(QStringLiteral("pagination"));
-                    card[QStringLiteral("title")] = page.showingLine();
-                    card[QStringLiteral("subtitle")] = page.pageLine();
-                    card[QStringLiteral("canPrevious")] = page.canGoPrevious();
-                    card[QStringLiteral("canNext")] = page.canGoNext();
-                    out << card;
-                }
+                if (page.showsCard())
+                    out << LibraryRow{.kind = QStringLiteral("pagination"),
+                                      .key = QStringLiteral("pagination"),
+                                      .title = page.showingLine(),
+                                      .subtitle = page.pageLine(),
+                                      .canPrevious = page.canGoPrevious(),
+                                      .canNext = page.canGoNext()};
             }
         }
     }
@@ -274,10 +266,8 @@ void LibraryScreenState::setSearchText(const QString &text) {
 void LibraryScreenState::chooseCountry(int option) {
     if (!m_library)
         return;
-    const QVariantList options = countryOptions();
-    const QString value = option >= 0 && option < options.size()
-                              ? options[option].toMap().value(QStringLiteral("value")).toString()
-                              : QString();
+    const QList<LibraryCountryOption> &options = m_countryOptions->options();
+    const QString value = option >= 0 && option < options.size() ? options[option].value : QString();
     m_library->chooseCountry(value, countryState() == QLatin1String("data"));
 }
 

@@ -3,7 +3,7 @@
 #include "app/models/library_reciter.h"
 #include "app/models/library_track.h"
 #include "app/models/reciter.h"
-#include "app/models/rows_model.h"
+#include "app/screens/library/library_rows_model.h"
 #include "app/screens/library/library_rules.h"
 #include "app/screens/library/library_state.h"
 
@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
-#include <QVariantList>
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 
@@ -69,8 +68,8 @@ class LibraryScreenState : public QObject, public QQmlParserStatus {
     // "loading", "error" or "data".
     Q_PROPERTY(QString countryState READ countryState NOTIFY countriesChanged)
     Q_PROPERTY(QString countryShellText READ countryShellText NOTIFY countriesChanged)
-    // {"label", "value"} for "All countries" and each listed country.
-    Q_PROPERTY(QVariantList countryOptions READ countryOptions NOTIFY countriesChanged)
+    // "All countries" and each listed country.
+    Q_PROPERTY(vorlan::LibraryCountryOptionsModel *countryOptions READ countryOptions CONSTANT)
     Q_PROPERTY(int countryIndex READ countryIndex NOTIFY countriesChanged)
     // The chosen reciter's card.
     Q_PROPERTY(QString cardName READ cardName NOTIFY cardChanged)
@@ -79,7 +78,7 @@ class LibraryScreenState : public QObject, public QQmlParserStatus {
     // The body: loading, failed (with its sentence) or its rows.
     Q_PROPERTY(bool bodyLoading READ bodyLoading NOTIFY bodyChanged)
     Q_PROPERTY(QString bodyError READ bodyError NOTIFY bodyChanged)
-    Q_PROPERTY(vorlan::RowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(vorlan::LibraryRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     static inline const QString kRecitersFallback =
@@ -107,14 +106,14 @@ public:
     QString searchText() const;
     QString countryState() const;
     QString countryShellText() const;
-    QVariantList countryOptions() const;
+    LibraryCountryOptionsModel *countryOptions() const { return m_countryOptions; }
     int countryIndex() const;
     QString cardName() const;
     QString cardPhoto() const;
     QStringList cardChips() const;
     bool bodyLoading() const;
     QString bodyError() const;
-    RowsModel *rows() const { return m_rows; }
+    LibraryRowsModel *rows() const { return m_rows; }
     bool refreshing() const { return m_refreshing; }
     // The groups behind the "surah" rows, in their order.
     const QList<LibrarySurahGroup> &groups() const { return m_groups; }
@@ -148,6 +147,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void rebuildCountryOptions();
     void setRefreshing(bool refreshing);
     const QList<LibraryCountry> *loadedCountries() const;
     int shownPage() const;
@@ -156,7 +156,8 @@ private:
     LibraryScreenServices m_services;
     bool m_setUp = false;
     std::shared_ptr<LibraryTracksController> m_tracks;
-    RowsModel *m_rows;
+    LibraryRowsModel *m_rows;
+    LibraryCountryOptionsModel *m_countryOptions;
     // What the rows stand for.
     QList<LibraryReciter> m_rowReciters;
     QList<LibrarySurahGroup> m_groups;

@@ -87,15 +87,15 @@ T.ComboBox {
     delegate: T.ItemDelegate {
         id: option
         required property int index
-        required property var modelData
+        required property string label
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: 44
         leftPadding: Theme.spacing.lg
         rightPadding: Theme.spacing.lg
         highlighted: control.highlightedIndex === index
-        Accessible.name: option.modelData.label
+        Accessible.name: option.label
         contentItem: VText {
-            text: option.modelData.label
+            text: option.label
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText

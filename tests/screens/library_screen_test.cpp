@@ -4,6 +4,8 @@
 #include "library_rig.h"
 #include "test_gate.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,9 +58,17 @@ class LibraryScreenTest : public ::testing::Test, protected LibraryRig {
 protected:
     FakeOutside outside;
     std::unique_ptr<LibraryScreenState> screen;
+    std::unique_ptr<QAbstractItemModelTester> rowsTester;
+    std::unique_ptr<QAbstractItemModelTester> countriesTester;
 
     void open() {
+        rowsTester.reset();
+        countriesTester.reset();
         screen = std::make_unique<LibraryScreenState>();
+        rowsTester = std::make_unique<QAbstractItemModelTester>(
+            screen->rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        countriesTester = std::make_unique<QAbstractItemModelTester>(
+            screen->countryOptions(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         screen->setLibrary(&state, outside.services());
         screen->setUp();
         // A page of 5000 recordings takes a while on a busy machine.
@@ -69,7 +79,19 @@ protected:
             },
             std::chrono::seconds(30)));
     }
-    QList<QVariantMap> rows() const { return screen->rows()->rows(); }
+    // The rows as QML reads them, by role name.
+    QList<QVariantMap> rows() const {
+        const LibraryRowsModel &model = *screen->rows();
+        const QHash<int, QByteArray> roles = model.roleNames();
+        QList<QVariantMap> out;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            QVariantMap row;
+            for (auto role = roles.cbegin(); role != roles.cend(); ++role)
+                row.insert(QString::fromLatin1(role.value()), model.data(model.index(i), role.key()));
+            out << row;
+        }
+        return out;
+    }
     QStringList kinds() const {
         QStringList out;
         for (const QVariantMap &row : rows())
@@ -216,6 +238,37 @@ TEST_F(LibraryScreenTest, GroupsWithLoadMoreCountTheSearchedRecordings) {
     EXPECT_EQ(screen->cardChips(), QStringList({"3 audio files"}));
 }
 
+// A further page changes the groups it adds to in place and inserts the surahs it brings; the
+// rows already shown are neither reset nor made again.
+TEST_F(LibraryScreenTest, LoadMoreChangesOnlyTheRowsItTouches) {
+    serveCountries({});
+    serveReciters({reciterJson("a", "Abdul")});
+    // 100 recordings of surahs 1..100, then 50 of surahs 101..114 and 1..36.
+    serveTracks(150, 100);
+    state.chooseLibraryReciter(libraryReciter("a", "Abdul"));
+    open();
+    ASSERT_EQ(kinds().count("surah"), 100);
+    const QPersistentModelIndex first = screen->rows()->index(0);
+    const QPersistentModelIndex fiftieth = screen->rows()->index(49);
+    const QPersistentModelIndex loadMore = screen->rows()->index(100);
+    QSignalSpy resets(screen->rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(screen->rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(screen->rows(), &QAbstractItemModel::dataChanged);
+
+    screen->loadMore();
+    EXPECT_TRUE(loadMore.data(LibraryRowsModel::LoadingRole).toBool());
+    EXPECT_EQ(changed.size(), 1) << "only the load-more row shows its spinner";
+    ASSERT_TRUE(waitUntil([&] { return !kinds().contains("loadMore"); }));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 14) << "one for each surah the page brought";
+    EXPECT_EQ(kinds().count("surah"), 114);
+    ASSERT_TRUE(first.isValid() && fiftieth.isValid());
+    EXPECT_EQ(first.row(), 0);
+    EXPECT_EQ(first.data(LibraryRowsModel::SubtitleRole).toString().left(14), "2 recitations ");
+    EXPECT_EQ(fiftieth.data(LibraryRowsModel::SubtitleRole).toString().left(13), "1 recitation ");
+    EXPECT_FALSE(loadMore.isValid()) << "the load-more row goes once all are loaded";
+}
+
 TEST_F(LibraryScreenTest, PlayingAGroupWaitsForThePlayerThenPushesThePlayerOnlyIfStillShown) {
     serveCountries({});
     serveReciters({reciterJson("a", "Abdul")});
@@ -252,13 +305,40 @@ TEST_F(LibraryScreenTest, FailuresReadTheirFallbacks) {
     EXPECT_EQ(screen->bodyError(), LibraryScreenState::kSurahsFallback);
 }
 
+// A refresh that brings one more country adds its choice; the others stay as they were.
+TEST_F(LibraryScreenTest, TheCountryChoicesChangeOnlyWhereTheCountriesDo) {
+    const auto country = [](const char *name) { return QJsonObject{{"name", name}, {"trackCount", 2}}; };
+    serveCountries({country("Egypt"), country("Kuwait")});
+    serveReciters({});
+    open();
+    const auto values = [&] {
+        QStringList out;
+        for (const LibraryCountryOption &option : screen->countryOptions()->options())
+            out << option.value;
+        return out;
+    };
+    ASSERT_EQ(values(), QStringList({"", "Egypt", "Kuwait"}));
+    EXPECT_EQ(screen->countryOptions()->data(screen->countryOptions()->index(0),
+                                             LibraryCountryOptionsModel::LabelRole),
+              "All countries");
+    QSignalSpy resets(screen->countryOptions(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(screen->countryOptions(), &QAbstractItemModel::rowsInserted);
+    serveCountries({country("Egypt"), country("Kuwait"), country("Oman")});
+    test::runTask(screen->refresh());
+    EXPECT_EQ(values(), QStringList({"", "Egypt", "Kuwait", "Oman"}));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 1);
+    screen->chooseCountry(3);
+    EXPECT_EQ(state.country(), "Oman");
+}
+
 TEST_F(LibraryScreenTest, TheCountryControlOffersAllCountriesAloneWhenTheCountriesFailed) {
     server.on("GET", "/api/v1/countries", FakeResponse::json(500, "{}"));
     server.on("GET", "/api/v1/library/reciters", FakeResponse::json(500, "{}"));
     state.setCountry("Egypt");
     open();
     EXPECT_EQ(screen->countryState(), "error");
-    EXPECT_EQ(screen->countryOptions().size(), 1);
+    EXPECT_EQ(screen->countryOptions()->count(), 1);
     EXPECT_EQ(screen->countryIndex(), 0);
     screen->chooseCountry(0);
     EXPECT_EQ(state.country(), "");

@@ -1,14 +1,19 @@
 #include "app/screens/quran_reader_screen.h"
+#include "app/services/offline_reading_store.h"
 #include "qml_harness.h"
 #include "reader_rig.h"
 #include "task_runner.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace vorlan {
 namespace {
@@ -208,6 +213,75 @@ TEST_F(ReaderScreenTest, ALongSurahMakesItsCardsAsTheyComeIntoView) {
     test::spinFor(30ms);
     EXPECT_EQ(harness->find("verse100"), card) << "the card on screen was made again";
     EXPECT_EQ(scroller->property("contentY").toReal(), at);
+}
+
+// Each change of the reader's top on Al-Baqarah makes at most the rows around the view again: a
+// script or tajweed reaches the rows there in place, a new edition or language makes those in
+// view, never the hundreds below.
+TEST_F(ReaderScreenTest, AChangeOnALongSurahMakesNoRowOutOfView) {
+    // A second edition of the surah, saved for offline reading.
+    auto reading = test::runTask(OfflineReadingStore::instance().getReadingJson(QString(), 2));
+    ASSERT_TRUE(reading);
+    (*reading)["edition"]["slug"] = "eng-saheeh";
+    test::runTask(OfflineReadingStore::instance().saveReadingJson(*reading, "eng-saheeh", 2));
+    open(2);
+    ASSERT_TRUE(test::waitUntil([&] { return state->reading()->verses().size() == 286; }, 5s));
+    QQuickItem *rows = scroller->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(rows, nullptr);
+    // By class name: the signal also comes while a row is taken down, when its properties are gone.
+    const auto isRow = [](QQuickItem *item) {
+        return QByteArray(item->metaObject()->className()).startsWith("ReaderRow");
+    };
+    QSet<QQuickItem *> seen;
+    int made = 0;
+    const auto look = [&] {
+        for (QQuickItem *child : rows->childItems())
+            if (isRow(child) && !seen.contains(child)) {
+                seen.insert(child);
+                ++made;
+            }
+    };
+    // Gone with this test's locals, before the window is taken down.
+    QObject watch;
+    QObject::connect(rows, &QQuickItem::childrenChanged, &watch, look);
+    look();
+    const auto rowsNow = [&] {
+        const QList<QQuickItem *> children = rows->childItems();
+        return std::count_if(children.cbegin(), children.cend(), isRow);
+    };
+    const qsizetype around = rowsNow();
+    ASSERT_LT(around, 100) << "the rows around the view, not the surah";
+
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        std::function<bool()> shown;
+        bool inPlace;
+    } changes[] = {
+        {"script", [&] { state->chooseQuranFont("amiriQuran"); },
+         [&] { return state->quranFont() == QuranFont::amiriQuran; }, true},
+        {"tajweed", [&] { state->chooseQuranFont("tajweed"); }, [&] { return state->tajweedSurah() == 2; },
+         true},
+        {"edition", [&] { state->setEditionSlug("eng-saheeh"); },
+         [&] { return state->hasReading() && state->reading()->edition().slug() == "eng-saheeh"; }, false},
+        {"Arabic", [&] { state->chooseLanguage(1); }, [&] { return harness->find("arabicPage") != nullptr; },
+         false},
+        {"English", [&] { state->chooseLanguage(0); }, [&] { return harness->find("verse3") != nullptr; },
+         false},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        made = 0;
+        QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
+        change.make();
+        ASSERT_TRUE(test::waitUntil(change.shown, 5s));
+        ASSERT_TRUE(drawn.wait(2000) || drawn.size() > 0);
+        look();
+        if (change.inPlace)
+            EXPECT_EQ(made, 0);
+        else
+            EXPECT_LE(made, around + 2);
+    }
 }
 
 // Tab walks the header, then the verses from the first, also after scrolling away and back.

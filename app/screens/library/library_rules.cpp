@@ -1,6 +1,7 @@
 #include "app/screens/library/library_rules.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -205,14 +206,22 @@ QString LibrarySurahGroup::badge() const {
 }
 
 QString LibrarySurahGroup::recitationSummary() const {
-    QStringList titles;
+    // Each distinct title with its sort key, worked out once: a group can hold thousands.
+    QList<std::pair<QString, QString>> keyed;
+    QSet<QString> seen;
     for (const LibraryTrack &track : tracks) {
-        const QString title = track.title().trimmed();
-        if (!title.isEmpty() && !titles.contains(title))
-            titles << title;
+        QString title = track.title().trimmed();
+        if (title.isEmpty() || seen.contains(title))
+            continue;
+        seen.insert(title);
+        keyed.append({title.toLower(), std::move(title)});
     }
-    std::stable_sort(titles.begin(), titles.end(),
-                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList titles;
+    titles.reserve(keyed.size());
+    for (auto &[key, title] : keyed)
+        titles << std::move(title);
     if (titles.isEmpty())
         return QStringLiteral("Library audio");
     if (titles.size() <= 2)
@@ -258,13 +267,21 @@ QList<LibrarySurahGroup> groupLibraryTracksBySurah(const QList<LibraryTrack> &tr
     }
     QList<LibrarySurahGroup> groups;
     for (QList<LibraryTrack> &list : lists) {
-        std::stable_sort(list.begin(), list.end(), [](const LibraryTrack &a, const LibraryTrack &b) {
-            const QString ta = a.title().trimmed().toLower();
-            const QString tb = b.title().trimmed().toLower();
-            if (ta != tb)
-                return ta < tb;
-            return a.id() < b.id();
+        // Sort keys worked out once per recording, not at each comparison.
+        QList<std::pair<QString, qsizetype>> order;
+        order.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            order.append({list[i].title().trimmed().toLower(), i});
+        std::stable_sort(order.begin(), order.end(), [&list](const auto &a, const auto &b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return list[a.second].id() < list[b.second].id();
         });
+        QList<LibraryTrack> sorted;
+        sorted.reserve(list.size());
+        for (const auto &[key, i] : order)
+            sorted.append(std::move(list[i]));
+        list = std::move(sorted);
         const LibraryTrack &first = list.first();
         groups.append({first.surahId(), libraryDisplaySurahName(first), list});
     }

@@ -369,6 +369,10 @@ QFont QuranArabicText::baseFont() const {
 }
 
 void QuranArabicText::relayout() {
+    // Shaping a long surah is the cost: while the item is made, its values come one by one, and
+    // only the last set is laid out, when it completes.
+    if (!isComponentComplete())
+        return;
     m_layout.setContent(m_content);
     m_layout.setFont(baseFont());
     m_layout.setLineHeight(m_lineHeight);
