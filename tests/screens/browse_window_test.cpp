@@ -323,16 +323,7 @@ TEST_F(BrowseChild, TheContactTilesShowTheirValuesOnEveryVisit) {
         QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
     };
     // The menu's entries hang off the window's overlay, outside the app's item.
-    const std::function<QQuickItem *(QQuickItem *, const QString &)> walk =
-        [&](QQuickItem *item, const QString &name) -> QQuickItem * {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = walk(child, name))
-                return found;
-        return nullptr;
-    };
-    const auto inWindow = [&](const QString &name) { return walk(window().contentItem(), name); };
+    const auto inWindow = [&](const QString &name) { return harness->findInWindow(name, true); };
     const auto openContact = [&] {
         ASSERT_TRUE(test::waitUntil([&] { return find("quickActionsButton") != nullptr; }));
         test::spinFor(300ms);

@@ -100,18 +100,6 @@ protected:
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(kShotsDir, file)));
     }
-    // Rows made by a view inside a sheet hang only off the window's overlay.
-    QQuickItem *inOverlay(const QString &name) {
-        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = walk(child))
-                    return found;
-            return nullptr;
-        };
-        return walk(harness->view().contentItem());
-    }
     QString focused() {
         QQuickItem *item = harness->view().activeFocusItem();
         return item ? item->objectName() : QString();
@@ -241,10 +229,10 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             save("home-loaded" + suffix);
 
             state()->openReciterPicker();
-            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("pickerRow_basit") != nullptr; }));
+            ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("pickerRow_basit") != nullptr; }));
             test::spinFor(400ms);
             // The panel is the search field's ancestor right below the overlay.
-            QQuickItem *panel = inOverlay("reciterSearch");
+            QQuickItem *panel = harness->findInWindow("reciterSearch");
             ASSERT_NE(panel, nullptr);
             while (panel->parentItem() && panel->parentItem()->parentItem() != harness->view().contentItem())
                 panel = panel->parentItem();
@@ -254,10 +242,10 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             test::spinFor(300ms);
 
             state()->openLanguageSheet();
-            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("languageRow_AR") != nullptr; }));
+            ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("languageRow_AR") != nullptr; }));
             test::spinFor(400ms);
             for (const char *row : {"languageRow_SYS", "languageRow_AR"}) {
-                QQuickItem *item = inOverlay(QString::fromLatin1(row));
+                QQuickItem *item = harness->findInWindow(QString::fromLatin1(row));
                 ASSERT_NE(item, nullptr) << row;
                 const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
                 EXPECT_TRUE(QRectF(0, 0, width.pixels, 900).contains(box)) << row;

@@ -13,6 +13,7 @@
 #include "qml_harness.h"
 #include "surah_screens_rig.h"
 #include "task_runner.h"
+#include "tests/services/api_test_settings.h"
 #include "tests/services/ummah_rig.h"
 
 #include <QDir>
@@ -83,12 +84,7 @@ protected:
         server.setFallback(
             [](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(server, rig->dir.path());
-        settings.makeApiService = [] {
-            ApiTransportSettings none;
-            none.configuredBaseUrl.clear();
-            none.developmentBaseUrls.clear();
-            return std::make_unique<ApiService>(std::nullopt, nullptr, none);
-        };
+        settings.makeApiService = test::noBackendApi;
         AppScope::instance().setUmmahApiServiceForTests(std::make_unique<UmmahApiService>(nullptr, settings));
         rig->prefs->values.insert(tafsir::kSurahKey, qint64(1));
         rig->prefs->values.insert(tafsir::kAyahKey, qint64(2));

@@ -77,6 +77,18 @@ QQuickItem *QmlHarness::find(const QString &objectName) const {
     return top->findChild<QQuickItem *>(objectName);
 }
 
+QQuickItem *QmlHarness::findInWindow(const QString &objectName, bool shownOnly) const {
+    const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == objectName && (!shownOnly || item->isVisible()))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = walk(child))
+                return found;
+        return nullptr;
+    };
+    return walk(m_view->contentItem());
+}
+
 bool QmlHarness::showAndWaitForFrame(std::chrono::milliseconds bound) {
     bool drawn = false;
     auto connection = QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
