@@ -11,6 +11,7 @@
 #include "app/theme_mode.h"
 #include "artifacts.h"
 #include "child_suite.h"
+#include "fake_audio_player.h"
 #include "fake_web_view.h"
 #include "home_rig.h"
 #include "prayer_rig.h"
@@ -19,7 +20,9 @@
 #include "reader_rig.h"
 #include "surah_screens_rig.h"
 #include "temp_dir.h"
+#include "tests/services/api_test_settings.h"
 #include "tests/services/ummah_rig.h"
+#include "tests/support/fake_player_backend.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -64,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheContinueCardsArrowsPointOutward",
                       "TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIsWhole",
                       "AWheelPastTheTopNeverRefreshesAndADragDoes", "KeysAloneWalkHome",
-                      "KeysAloneWalkTheReader", "KeysAloneWalkThePrayerTimesAndBothSheets",
-                      "KeysAloneSendAReciterRequest", "KeysAloneCopyAContactValue"),
+                      "KeysAlonePlayFromTheSurahListThenPauseAndSeek", "KeysAloneWalkTheReader",
+                      "KeysAloneWalkThePrayerTimesAndBothSheets", "KeysAloneSendAReciterRequest",
+                      "KeysAloneCopyAContactValue"),
     [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 class WindowInputChild : public ::testing::Test {
@@ -123,12 +127,7 @@ protected:
         outside->setFallback(
             [](const test::FakeRequest &) { return test::FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(*outside, scratch.path());
-        settings.makeApiService = [] {
-            ApiTransportSettings none;
-            none.configuredBaseUrl.clear();
-            none.developmentBaseUrls.clear();
-            return std::make_unique<ApiService>(std::nullopt, nullptr, none);
-        };
+        settings.makeApiService = test::noBackendApi;
         AppScope::instance().setUmmahApiServiceForTests(std::make_unique<UmmahApiService>(nullptr, settings));
         AppScope::instance().setApiServiceForTests(
             std::make_unique<ApiService>(outside->baseUrl().toString()));
@@ -141,17 +140,7 @@ protected:
     static QString location() { return AppRouter::instance().location(); }
 
     // Items of the pages and of the sheets, which hang off the window's overlay.
-    QQuickItem *find(const QString &name) {
-        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = walk(child))
-                    return found;
-            return nullptr;
-        };
-        return walk(harness->view().contentItem());
-    }
+    QQuickItem *find(const QString &name) { return harness->findInWindow(name, true); }
     static QRectF inScene(const QQuickItem *item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
@@ -174,14 +163,17 @@ protected:
         return ring && ring->isVisible();
     }
 
-    // The focus shows: a control draws its ring (its own, or that of the field it sits in), a text
-    // field its cursor.
+    // The focus shows: a control draws its ring (its own, one its parts draw such as a slider's
+    // handle, or that of the field it sits in), a text field its cursor.
     bool focusVisible() {
         QQuickItem *item = harness->view().activeFocusItem();
         if (!item)
             return false;
         if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
             return item->property("cursorVisible").toBool();
+        for (QQuickItem *ring : item->findChildren<QQuickItem *>(QStringLiteral("focusRing")))
+            if (ring->isVisible())
+                return true;
         for (int up = 0; item && up < 3; ++up, item = item->parentItem()) {
             for (QQuickItem *child : item->childItems())
                 if (child->objectName() == QLatin1String("focusRing") && child->isVisible())
@@ -336,6 +328,9 @@ protected:
     }
 
     test::TempDir scratch;
+    // The app's own player, on a scripted backend and audio player, for the cases that play.
+    test::FakePlayerBackend playerBackend;
+    test::FakeAudioPlayer audio;
     std::unique_ptr<test::FakeHttpServer> outside;
     std::unique_ptr<test::HomeRig> home;
     std::unique_ptr<test::SurahScreensRig> surahs;
@@ -516,6 +511,18 @@ QString arrowOf(QQuickItem *button) {
             return name;
     }
     return {};
+}
+
+// The texts drawn in an item and the items inside it, in the order of its tree.
+QStringList shownTexts(QQuickItem *item) {
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+        texts << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        texts << shownTexts(child);
+    return texts;
 }
 
 // The surah's header keeps its back button and its "Surah 2" pill apart at their own edges, and
@@ -709,6 +716,54 @@ TEST_F(WindowInputChild, KeysAloneWalkHome) {
     EXPECT_EQ(homeState()->languageCode(), "EN");
 }
 
+// Keys alone on the surah list: a surah played from its row on the app's own player, then
+// paused and moved on from the player's controls.
+TEST_F(WindowInputChild, KeysAlonePlayFromTheSurahListThenPauseAndSeek) {
+    surahs = std::make_unique<test::SurahScreensRig>();
+    useLocale("en");
+    surahs->server.setFallback(
+        [](const test::FakeRequest &) { return test::FakeResponse::json(404, R"({"message":"none"})"); });
+    // Ten minutes: a step of the slider is then a move the clock shows.
+    audio.durationOnLoad = 10min;
+    AppScope::instance().setPlayerForTests(
+        std::make_unique<PlayerNotifier>(playerBackend.services(), &audio, nullptr));
+    AppScope::instance().setSelectedReciter(test::PlayerRig::reciter());
+    AppRouter::instance().go(QStringLiteral("/surahs"));
+    openApp();
+    PlayerNotifier *player = AppScope::instance().playerProvider();
+    ASSERT_TRUE(test::waitUntil([&] { return find("surahPlay2") != nullptr; }, 8s));
+
+    ASSERT_TRUE(walkTo("surahPlay2"));
+    key("Return");
+    ASSERT_TRUE(test::waitUntil([] { return location() == "/player"; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return settled() && player->state().isPlaying() && find("playPauseButton") != nullptr; }));
+    EXPECT_EQ(player->state().nowPlaying()->surah().id(), 2);
+    auto shown = [&](const char *name, const char *property) {
+        QQuickItem *item = find(QString::fromLatin1(name));
+        return item ? item->property(property).toString() : QString();
+    };
+    EXPECT_EQ(shown("playPauseButton", "label"), "Pause");
+
+    ASSERT_TRUE(walkTo("playPauseButton"));
+    key("space");
+    ASSERT_TRUE(test::waitUntil([&] { return !player->state().isPlaying(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown("playPauseButton", "label") == "Play"; }));
+    EXPECT_TRUE(focusVisible());
+    const QString before = shown("elapsedTime", "text");
+
+    ASSERT_TRUE(walkTo("positionSlider", 20, true));
+    audio.calls.clear();
+    key("Right");
+    EXPECT_TRUE(test::waitUntil([&] { return shown("elapsedTime", "text") != before; }))
+        << "the clock still shows " << before.toStdString();
+    // One step of the slider's fifty.
+    EXPECT_EQ(player->state().position(), 12s) << audio.calls.join(", ").toStdString();
+    EXPECT_FALSE(player->state().isPlaying()) << "the seek started the paused surah";
+    EXPECT_EQ(shown("playPauseButton", "label"), "Play");
+    EXPECT_TRUE(focusVisible());
+}
+
 // Keys alone in the reader: a surah, a verse, the edition and the script from their sheets, and
 // a verse's share sheet.
 TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
@@ -750,6 +805,13 @@ TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
     ASSERT_TRUE(test::waitUntil([&] { return rs->selectedVerse() == 2; }))
         << "at verse " << rs->selectedVerse().value_or(0);
 
+    // Another edition's text takes the place of the shown translation.
+    const char kOtherText[] = "Joseph, as the other edition tells it";
+    reader->server.on("GET", "/api/v1/quran/read/12",
+                      test::FakeResponse::json(200, test::readingAnswer(12, "other", kOtherText)));
+    const QString edition = rs->editionSlug();
+    const QStringList before = shownTexts(find("readerScroller"));
+    ASSERT_FALSE(before.contains(kOtherText));
     ASSERT_TRUE(walkTo("translationCard", 80, true));
     key("Return");
     ASSERT_TRUE(
@@ -759,6 +821,14 @@ TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
     EXPECT_TRUE(focusVisible()) << focused().toStdString();
     key("space");
     ASSERT_TRUE(test::waitUntil([&] { return !rs->sheets()->presenter()->isOpen(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !rs->busy() && shownTexts(find("readerScroller")).contains(kOtherText); }, 10s))
+        << "the reader shows " << shownTexts(find("readerScroller")).join(" | ").toStdString();
+    EXPECT_NE(rs->editionSlug(), edition);
+    QStringList gone = before;
+    for (const QString &text : shownTexts(find("readerScroller")))
+        gone.removeAll(text);
+    EXPECT_FALSE(gone.isEmpty()) << "the first edition's translation is still shown";
 
     ASSERT_TRUE(walkTo("scriptButton", 80, true));
     key("Return");
