@@ -195,7 +195,7 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             useTheme(theme.mode);
             test::TestGate held;
             holdEverything(held);
-            openApp(width.pixels);
+            ASSERT_NO_FATAL_FAILURE(openApp(width.pixels));
             EXPECT_EQ(state()->header().compact, width.compact);
             EXPECT_EQ(state()->prayerState(), home::CardState::Loading);
             for (const char *name :
@@ -224,8 +224,8 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
                                      "surahTile_1", "playSurah_1"})
                 expectShown(QString::fromLatin1(name));
             // The next prayer's chip is the wide one.
-            EXPECT_GT(harness->find("timelineChip_Asr")->width(),
-                      harness->find("timelineChip_Fajr")->width());
+            EXPECT_GT(harness->require("timelineChip_Asr")->width(),
+                      harness->require("timelineChip_Fajr")->width());
             save("home-loaded" + suffix);
 
             state()->openReciterPicker();
@@ -283,9 +283,9 @@ TEST_F(HomeWindowChild, EachCardKeepsItsTextsInsideInBothReadingDirections) {
         useTheme(ThemeMode::Dark);
         test::TestGate held;
         holdEverything(held);
-        openApp(1000);
+        ASSERT_NO_FATAL_FAILURE(openApp(1000));
         // The header mirrors already; it shows the direction took hold.
-        const auto x = [&](const char *name) { return harness->find(name)->mapToScene({0, 0}).x(); };
+        const auto x = [&](const char *name) { return harness->require(name)->mapToScene({0, 0}).x(); };
         ASSERT_EQ(x("headerButtons") < x("homeWordmark"), direction.mirrored);
         for (const Card &card : whileLoading)
             expectLaidOutInside(card.name, card.badge, card.badgeLeads, direction.mirrored);
@@ -309,7 +309,7 @@ TEST_F(HomeWindowChild, EachCardKeepsItsTextsInsideInBothReadingDirections) {
 
 TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     useTheme(ThemeMode::Light);
-    openApp(1000);
+    ASSERT_NO_FATAL_FAILURE(openApp(1000));
     ASSERT_TRUE(test::waitUntil([&] { return state()->showBanner() && state()->surahRows()->count() == 3; }));
     test::spinFor(200ms);
     harness->view().requestActivate();
@@ -376,7 +376,7 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     press(Qt::Key_Return);
     EXPECT_EQ(AppRouter::instance().location(), "/");
     // One that has it plays and opens the player.
-    harness->find("playSurah_1")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("playSurah_1")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     EXPECT_EQ(rig->plays, QStringList{"1 by basit"});
     EXPECT_TRUE(test::waitUntil([] { return AppRouter::instance().location() == "/player"; }));

@@ -206,7 +206,7 @@ protected:
 
 TEST_F(QuickActionsNoEngineChild, TheChallengeStaysNotReadyAndSendAsksForIt) {
     useTheme(ThemeMode::Dark);
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
     openRequest(R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})");
@@ -243,7 +243,7 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
                                       std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
         SCOPED_TRACE(theme.toStdString());
         useTheme(mode);
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_NE(state(), nullptr);
 
         state()->openMenu();
@@ -310,7 +310,7 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
 // can be seen while the sheet stays open, and nothing is sent.
 TEST_F(QuickActionsWindowChild, EverySendWhileTheCaptchaLoadsSaysWhatIsMissing) {
     useTheme(ThemeMode::Light);
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
     openRequest(R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})");
@@ -354,7 +354,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     quick->server.on("GET", "/api/v1/app/donation", FakeResponse::json(200, R"({"donation": {
         "enabled": true, "details": "Bank: X", "donateUrl": "https://give.test",
         "items": [{"provider": "bkash", "title": "bKash", "details": "017"}]}})"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
 
@@ -406,7 +406,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     EXPECT_TRUE(test::waitUntil([&] { return toastAboveSheets() == "Request queued."; }));
 
     // The donation sheet: the card's value, then the two buttons.
-    harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }));
     press(Qt::Key_Return);
@@ -428,7 +428,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     EXPECT_TRUE(test::waitUntil([&] { return !state()->donation(); }));
 
     // Contact from the menu, and back is home.
-    harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }));
     tabTo("quickAction_contact");

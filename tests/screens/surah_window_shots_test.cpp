@@ -148,7 +148,7 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
         useTheme(theme.mode);
 
         AppScope::instance().surahJuzProvider().setJuz(std::nullopt);
-        openApp("/surahs?juz=30");
+        ASSERT_NO_FATAL_FAILURE(openApp("/surahs?juz=30"));
         auto *list = stateOf<SurahListScreenState>("surahListScreen", "listState");
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return list->hasSurahs(); }, 8s));
@@ -157,7 +157,7 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
             expectInside(name);
         save("surah-list", theme.name);
 
-        openApp("/surah/2");
+        ASSERT_NO_FATAL_FAILURE(openApp("/surah/2"));
         auto *detail = stateOf<SurahDetailScreenState>("surahDetailScreen", "detailState");
         ASSERT_NE(detail, nullptr);
         ASSERT_TRUE(
@@ -166,7 +166,7 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
             expectInside(name);
         save("surah-detail", theme.name);
 
-        openApp("/tafsir");
+        ASSERT_NO_FATAL_FAILURE(openApp("/tafsir"));
         auto *reader = stateOf<TafsirScreenState>("tafsirScreen", "tafsirState");
         ASSERT_NE(reader, nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return reader->detailView() == "content"; }, 8s));

@@ -116,7 +116,7 @@ protected:
                                          QStringLiteral("Meaning"), 10, 1, QStringLiteral("meccan"));
         keepOutsideLocal();
         test::runTask(AppScope::instance().themeModeProvider()->setThemeMode(ThemeMode::Light));
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_TRUE(test::waitUntil(
             [&] { return homeState() && homeState()->showBanner() && find("surahTile_1") != nullptr; }, 8s));
         ASSERT_TRUE(drawnAsScene()) << "the first frame already differs";
@@ -344,7 +344,7 @@ protected:
 // The theme shortcut twice, each home sheet and the player opened and closed by the pointer: the
 // page stays where it is drawn, and a drawn row and a drawn header button open what they show.
 TEST_F(WindowInputChild, WhatIsDrawnIsWhatIsClicked) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     const QPointF theme = centreOf("themeShortcut");
     clickAt(theme);
     ASSERT_TRUE(test::waitUntil([] { return themeMode() == ThemeMode::Dark; }));
@@ -398,7 +398,7 @@ TEST_F(WindowInputChild, WhatIsDrawnIsWhatIsClicked) {
 // Escape, Alt+Left and the mouse's back button leave each pushed screen, whose back control is
 // drawn in the window and reached by Tab with its ring; over a sheet they close the sheet first.
 TEST_F(WindowInputChild, EscapeAltLeftAndTheMouseBackButtonGoBack) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     const struct {
         const char *place;
         const char *control;
@@ -462,7 +462,7 @@ TEST_F(WindowInputChild, HomeSheetsAndTheJuzRowReadFromTheRightInArabicAndUrdu) 
         harness.reset();
         home = std::make_unique<test::HomeRig>();
         useLocale(language);
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_TRUE(test::waitUntil([&] { return homeState() && find("juzChip_1") != nullptr; }, 8s));
         QQuickItem *row = find("juzRow");
         const QRectF shown = inScene(row);
@@ -470,7 +470,7 @@ TEST_F(WindowInputChild, HomeSheetsAndTheJuzRowReadFromTheRightInArabicAndUrdu) 
         EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(first))
             << "juz 1 at " << first.x() << " outside the row's " << shown.x() << ".." << shown.right();
         EXPECT_GT(first.center().x(), shown.center().x()) << "juz 1 does not lead at the right";
-        QQuickItem *number = find("juzChip_1")->findChild<QQuickItem *>("juzNumber");
+        QQuickItem *number = harness->require("juzChip_1")->findChild<QQuickItem *>("juzNumber");
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->property("text").toString(), "1");
 
@@ -547,7 +547,7 @@ TEST_F(WindowInputChild, TheSurahHeaderKeepsBackAndPillApartAndItsButtonsLineUp)
         harness.reset();
         useLocale(language);
         AppRouter::instance().go(QStringLiteral("/surah/2"));
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_TRUE(test::waitUntil([&] { return find("playSurahButton") && find("verseModeButton"); }, 8s));
         const bool mirrored = QByteArray(language) != "en";
         const QRectF back = inScene(find("surahBack")), pill = inScene(find("surahPill"));
@@ -576,7 +576,7 @@ TEST_F(WindowInputChild, TheSurahHeaderKeepsBackAndPillApartAndItsButtonsLineUp)
 TEST_F(WindowInputChild, TheContinueCardsArrowsPointOutward) {
     reader = std::make_unique<test::ReaderRig>();
     AppRouter::instance().go(QStringLiteral("/quran"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     for (const char *reading : {"languageEnglish", "languageArabic"}) {
         SCOPED_TRACE(reading);
         // Clicked where it is drawn, once it is in the window.
@@ -624,7 +624,7 @@ TEST_F(WindowInputChild, TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIs
     quick = std::make_unique<test::QuickRig>();
     web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
     quick->server.on("GET", "/api/v1/captcha/config", test::FakeResponse::json(200, R"({"enabled": false})"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     const QRectF window(0, 0, harness->view().width(), harness->view().height());
     auto onScreen = [&](const char *name) {
         QQuickItem *item = find(QString::fromLatin1(name));
@@ -664,7 +664,7 @@ TEST_F(WindowInputChild, TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIs
 // The wheel turned up at the top of the page scrolls no further and pulls nothing; a press and drag
 // down pulls and refreshes.
 TEST_F(WindowInputChild, AWheelPastTheTopNeverRefreshesAndADragDoes) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     // Unseen until a pull shows it.
     QQuickItem *indicator = harness->find("pullToRefresh");
     ASSERT_NE(indicator, nullptr);
@@ -699,7 +699,7 @@ TEST_F(WindowInputChild, AWheelPastTheTopNeverRefreshesAndADragDoes) {
 // Keys alone, the focus shown at each step: a surah played from home, the player collapsed with
 // Escape, the language chosen in its sheet.
 TEST_F(WindowInputChild, KeysAloneWalkHome) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     ASSERT_TRUE(walkTo("playSurah_1"));
     key("Return");
     ASSERT_TRUE(test::waitUntil([] { return location() == "/player"; }));
@@ -729,7 +729,7 @@ TEST_F(WindowInputChild, KeysAlonePlayFromTheSurahListThenPauseAndSeek) {
         std::make_unique<PlayerNotifier>(playerBackend.services(), &audio, nullptr));
     AppScope::instance().setSelectedReciter(test::PlayerRig::reciter());
     AppRouter::instance().go(QStringLiteral("/surahs"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     PlayerNotifier *player = AppScope::instance().playerProvider();
     ASSERT_TRUE(test::waitUntil([&] { return find("surahPlay2") != nullptr; }, 8s));
 
@@ -769,7 +769,7 @@ TEST_F(WindowInputChild, KeysAlonePlayFromTheSurahListThenPauseAndSeek) {
 TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
     reader = std::make_unique<test::ReaderRig>();
     AppRouter::instance().go(QStringLiteral("/quran"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     auto readerState = [&] {
         QQuickItem *screen = find("quranReaderScreen");
         return screen ? screen->property("readerState").value<QuranReaderScreenState *>() : nullptr;
@@ -858,7 +858,7 @@ TEST_F(WindowInputChild, KeysAloneWalkThePrayerTimesAndBothSheets) {
     AppScope::instance().setApiServiceForTests(std::make_unique<ApiService>(server.baseUrl().toString()));
     PrayerScreenServices::setForTests(rig.services());
     AppRouter::instance().go(QStringLiteral("/prayer-times"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     auto prayerState = [&] {
         QQuickItem *screen = find("prayerTimesScreen");
         return screen ? screen->property("prayerState").value<PrayerTimesScreenState *>() : nullptr;
@@ -898,7 +898,7 @@ TEST_F(WindowInputChild, KeysAloneSendAReciterRequest) {
         test::FakeResponse::json(200, R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})"));
     quick->server.on("POST", "/api/v1/reciter-requests",
                      test::FakeResponse::json(201, R"({"message": "Request queued."})"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
 
     ASSERT_TRUE(walkTo("quickActionsButton"));
     keysTo("Return", "quickAction_donate");
@@ -940,7 +940,7 @@ TEST_F(WindowInputChild, KeysAloneSendAReciterRequest) {
 // Keys alone from home to the contact screen, where a tile's copy action puts its value on the
 // system clipboard.
 TEST_F(WindowInputChild, KeysAloneCopyAContactValue) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     outside->on(
         "GET", "/api/v1/app/contact",
         test::FakeResponse::json(200, R"({"contact": {"email": "hello@vorlan.test", "phone": "+20 100"}})"));
