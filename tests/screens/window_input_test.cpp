@@ -738,6 +738,7 @@ TEST_F(WindowInputChild, KeysAlonePlayFromTheSurahListThenPauseAndSeek) {
     ASSERT_TRUE(test::waitUntil([] { return location() == "/player"; }));
     ASSERT_TRUE(test::waitUntil(
         [&] { return settled() && player->state().isPlaying() && find("playPauseButton") != nullptr; }));
+    ASSERT_TRUE(player->state().nowPlaying());
     EXPECT_EQ(player->state().nowPlaying()->surah().id(), 2);
     auto shown = [&](const char *name, const char *property) {
         QQuickItem *item = find(QString::fromLatin1(name));
