@@ -215,12 +215,15 @@ TEST_F(BrowseChild, EachScreenDrawsInBothThemes) {
         SCOPED_TRACE(theme.name);
         AppScope::instance().libraryProvider().backToReciters();
         useTheme(theme.mode);
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         show("/library", "libraryScreen");
         ASSERT_TRUE(test::waitUntil([&] { return find("reciterTile0") != nullptr; }));
         scrollToEnd("libraryList");
         ASSERT_TRUE(test::waitUntil([&] { return find("paginationCard") != nullptr; }));
-        EXPECT_EQ(find("paginationCard")->findChild<QQuickItem *>("showingLine")->property("text").toString(),
+        EXPECT_EQ(harness->require("paginationCard")
+                      ->findChild<QQuickItem *>("showingLine")
+                      ->property("text")
+                      .toString(),
                   "Showing 1-50 of 51 reciters");
         save("library-reciters", theme.name);
 
@@ -244,7 +247,7 @@ TEST_F(BrowseChild, EachScreenDrawsInBothThemes) {
 
 TEST_F(BrowseChild, TabReachesAndWorksTheLibraryControls) {
     AppScope::instance().libraryProvider().backToReciters();
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     show("/library", "libraryScreen");
     ASSERT_TRUE(test::waitUntil([&] { return find("reciterTile0") != nullptr; }));
     ASSERT_TRUE(tabTo("librarySearch"));
@@ -285,7 +288,7 @@ TEST_F(BrowseChild, TabReachesAndWorksTheLibraryControls) {
 }
 
 TEST_F(BrowseChild, TabReachesAndWorksTheRecitersAndContactControls) {
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     show("/reciters", "recitersScreen");
     ASSERT_TRUE(test::waitUntil([&] { return find("reciterCard2") != nullptr; }));
     ASSERT_TRUE(tabTo("recitersSearch"));
@@ -316,23 +319,14 @@ TEST_F(BrowseChild, TabReachesAndWorksTheRecitersAndContactControls) {
 // What the pointer reaches from home: the quick actions' contact entry, twice. Each tile shows
 // its value under its label, and the second visit finds the held settings at once.
 TEST_F(BrowseChild, TheContactTilesShowTheirValuesOnEveryVisit) {
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     const auto click = [&](QQuickItem *item) {
         ASSERT_NE(item, nullptr);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
     };
     // The menu's entries hang off the window's overlay, outside the app's item.
-    const std::function<QQuickItem *(QQuickItem *, const QString &)> walk =
-        [&](QQuickItem *item, const QString &name) -> QQuickItem * {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = walk(child, name))
-                return found;
-        return nullptr;
-    };
-    const auto inWindow = [&](const QString &name) { return walk(window().contentItem(), name); };
+    const auto inWindow = [&](const QString &name) { return harness->findInWindow(name, true); };
     const auto openContact = [&] {
         ASSERT_TRUE(test::waitUntil([&] { return find("quickActionsButton") != nullptr; }));
         test::spinFor(300ms);
@@ -350,7 +344,7 @@ TEST_F(BrowseChild, TheContactTilesShowTheirValuesOnEveryVisit) {
         SCOPED_TRACE(visit);
         openContact();
         ASSERT_TRUE(test::waitUntil([&] { return find("channel5") != nullptr; }));
-        EXPECT_FALSE(find("contactLoading")->isVisible());
+        EXPECT_FALSE(harness->require("contactLoading")->isVisible());
         QQuickItem *header = find("contactHeader");
         EXPECT_TRUE(header->isVisible() && header->height() > 0);
         EXPECT_TRUE(test::textsLeftToRight(header).contains("Contact VORLAN"))

@@ -100,18 +100,6 @@ protected:
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(kShotsDir, file)));
     }
-    // Rows made by a view inside a sheet hang only off the window's overlay.
-    QQuickItem *inOverlay(const QString &name) {
-        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = walk(child))
-                    return found;
-            return nullptr;
-        };
-        return walk(harness->view().contentItem());
-    }
     QString focused() {
         QQuickItem *item = harness->view().activeFocusItem();
         return item ? item->objectName() : QString();
@@ -207,7 +195,7 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             useTheme(theme.mode);
             test::TestGate held;
             holdEverything(held);
-            openApp(width.pixels);
+            ASSERT_NO_FATAL_FAILURE(openApp(width.pixels));
             EXPECT_EQ(state()->header().compact, width.compact);
             EXPECT_EQ(state()->prayerState(), home::CardState::Loading);
             for (const char *name :
@@ -236,15 +224,15 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
                                      "surahTile_1", "playSurah_1"})
                 expectShown(QString::fromLatin1(name));
             // The next prayer's chip is the wide one.
-            EXPECT_GT(harness->find("timelineChip_Asr")->width(),
-                      harness->find("timelineChip_Fajr")->width());
+            EXPECT_GT(harness->require("timelineChip_Asr")->width(),
+                      harness->require("timelineChip_Fajr")->width());
             save("home-loaded" + suffix);
 
             state()->openReciterPicker();
-            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("pickerRow_basit") != nullptr; }));
+            ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("pickerRow_basit") != nullptr; }));
             test::spinFor(400ms);
             // The panel is the search field's ancestor right below the overlay.
-            QQuickItem *panel = inOverlay("reciterSearch");
+            QQuickItem *panel = harness->findInWindow("reciterSearch");
             ASSERT_NE(panel, nullptr);
             while (panel->parentItem() && panel->parentItem()->parentItem() != harness->view().contentItem())
                 panel = panel->parentItem();
@@ -254,10 +242,10 @@ TEST_F(HomeWindowChild, TheCardsSheetsAndStatesInBothThemesAndWidths) {
             test::spinFor(300ms);
 
             state()->openLanguageSheet();
-            ASSERT_TRUE(test::waitUntil([&] { return inOverlay("languageRow_AR") != nullptr; }));
+            ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("languageRow_AR") != nullptr; }));
             test::spinFor(400ms);
             for (const char *row : {"languageRow_SYS", "languageRow_AR"}) {
-                QQuickItem *item = inOverlay(QString::fromLatin1(row));
+                QQuickItem *item = harness->findInWindow(QString::fromLatin1(row));
                 ASSERT_NE(item, nullptr) << row;
                 const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
                 EXPECT_TRUE(QRectF(0, 0, width.pixels, 900).contains(box)) << row;
@@ -295,9 +283,9 @@ TEST_F(HomeWindowChild, EachCardKeepsItsTextsInsideInBothReadingDirections) {
         useTheme(ThemeMode::Dark);
         test::TestGate held;
         holdEverything(held);
-        openApp(1000);
+        ASSERT_NO_FATAL_FAILURE(openApp(1000));
         // The header mirrors already; it shows the direction took hold.
-        const auto x = [&](const char *name) { return harness->find(name)->mapToScene({0, 0}).x(); };
+        const auto x = [&](const char *name) { return harness->require(name)->mapToScene({0, 0}).x(); };
         ASSERT_EQ(x("headerButtons") < x("homeWordmark"), direction.mirrored);
         for (const Card &card : whileLoading)
             expectLaidOutInside(card.name, card.badge, card.badgeLeads, direction.mirrored);
@@ -321,7 +309,7 @@ TEST_F(HomeWindowChild, EachCardKeepsItsTextsInsideInBothReadingDirections) {
 
 TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     useTheme(ThemeMode::Light);
-    openApp(1000);
+    ASSERT_NO_FATAL_FAILURE(openApp(1000));
     ASSERT_TRUE(test::waitUntil([&] { return state()->showBanner() && state()->surahRows()->count() == 3; }));
     test::spinFor(200ms);
     harness->view().requestActivate();
@@ -388,7 +376,7 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     press(Qt::Key_Return);
     EXPECT_EQ(AppRouter::instance().location(), "/");
     // One that has it plays and opens the player.
-    harness->find("playSurah_1")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("playSurah_1")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     EXPECT_EQ(rig->plays, QStringList{"1 by basit"});
     EXPECT_TRUE(test::waitUntil([] { return AppRouter::instance().location() == "/player"; }));

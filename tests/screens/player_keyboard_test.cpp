@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return rootStack->property("depth").toInt() == 2; }));
         ASSERT_TRUE(test::waitUntil([&] { return !rootStack->property("busy").toBool(); }));
         // The save button becomes a tab stop once its check has answered.
-        ASSERT_TRUE(test::waitUntil([&] { return find("offlineSaveControl")->isEnabled(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return harness->require("offlineSaveControl")->isEnabled(); }));
         test::spinFor(100ms);
     }
 
@@ -149,8 +149,8 @@ protected:
 
 TEST_F(PlayerKeysChild, TabWalksThePlayerScreenInReadingOrder) {
     playFatihah(3);
-    openApp();
-    openPlayer();
+    ASSERT_NO_FATAL_FAILURE(openApp());
+    ASSERT_NO_FATAL_FAILURE(openPlayer());
 
     QStringList expected{"collapsePlayer", "playerOptions",     "modeSwitchChip", "offlineSaveControl",
                          "positionSlider", "repeatVerseToggle", "previousTrack",  "playPauseButton",
@@ -184,8 +184,8 @@ TEST_F(PlayerKeysChild, TabWalksThePlayerScreenInReadingOrder) {
 
 TEST_F(PlayerKeysChild, SpaceAndEnterWorkTheControls) {
     playFatihah(3);
-    openApp();
-    openPlayer();
+    ASSERT_NO_FATAL_FAILURE(openApp());
+    ASSERT_NO_FATAL_FAILURE(openPlayer());
 
     ASSERT_TRUE(tabTo("playPauseButton"));
     harness->grab().save(test::artifactsDir() + QStringLiteral("/player-keyboard-focus.png"));
@@ -234,8 +234,8 @@ TEST_F(PlayerKeysChild, SpaceAndEnterWorkTheControls) {
 TEST_F(PlayerKeysChild, TheShellWalksBarAndDockAndMirrorsForRightToLeft) {
     playFatihah(3);
     AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("ar")));
-    openApp();
-    ASSERT_TRUE(test::waitUntil([&] { return find("nowPlayingBar")->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(openApp());
+    ASSERT_TRUE(test::waitUntil([&] { return harness->require("nowPlayingBar")->isVisible(); }));
     test::spinFor(300ms);
 
     ASSERT_TRUE(tabTo("nowPlayingOpen"));
@@ -248,7 +248,7 @@ TEST_F(PlayerKeysChild, TheShellWalksBarAndDockAndMirrorsForRightToLeft) {
     EXPECT_EQ(walked, (QStringList{"nowPlayingOpen", "barPrevious", "barPlayPause", "barNext", "barClose",
                                    "dockItem0", "dockItem1", "dockItem2", "dockItem3", "dockItem4"}));
     // Reading order runs from the right edge when the layout is mirrored.
-    const auto x = [&](const char *name) { return find(name)->mapToScene({0, 0}).x(); };
+    const auto x = [&](const char *name) { return harness->require(name)->mapToScene({0, 0}).x(); };
     EXPECT_GT(x("dockItem0"), x("dockItem1"));
     EXPECT_GT(x("barPrevious"), x("barNext"));
 

@@ -214,28 +214,28 @@ TEST_F(PlayerShotsChild, TheBarSitsAboveTheDockAndOpensThePlayer) {
         SCOPED_TRACE(theme.name);
         AppRouter::instance().go("/");
         useTheme(theme.mode);
-        openApp();
-        EXPECT_FALSE(find("nowPlayingBar")->isVisible()) << "nothing loaded";
-        EXPECT_EQ(find("nowPlayingSlot")->height(), 0);
+        ASSERT_NO_FATAL_FAILURE(openApp());
+        EXPECT_FALSE(harness->require("nowPlayingBar")->isVisible()) << "nothing loaded";
+        EXPECT_EQ(harness->require("nowPlayingSlot")->height(), 0);
 
         playFatihah();
-        ASSERT_TRUE(test::waitUntil([&] { return find("nowPlayingBar")->isVisible(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return harness->require("nowPlayingBar")->isVisible(); }));
         test::spinFor(300ms);
         for (const char *control : {"nowPlayingBar", "nowPlayingTitle", "barPrevious", "barPlayPause",
                                     "barNext", "barClose", "surahIdBadge", "dock"})
             expectShownInside(control);
-        const QRectF bar =
-            find("nowPlayingBar")->mapRectToScene(QRectF(0, 0, find("nowPlayingBar")->width(), 1));
-        const QRectF dock = find("dock")->mapRectToScene(QRectF(0, 0, 1, 1));
+        const QRectF bar = harness->require("nowPlayingBar")
+                               ->mapRectToScene(QRectF(0, 0, harness->require("nowPlayingBar")->width(), 1));
+        const QRectF dock = harness->require("dock")->mapRectToScene(QRectF(0, 0, 1, 1));
         EXPECT_LT(bar.y(), dock.y()) << "the bar stands above the dock";
-        EXPECT_LE(find("nowPlayingBar")->width(), 860);
+        EXPECT_LE(harness->require("nowPlayingBar")->width(), 860);
         save("now-playing-bar", theme.name);
 
         // A tap on the bar (not on a control) opens the player screen.
         QQuickItem *title = find("nowPlayingTitle");
         const QPointF spot = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
         QTest::mouseClick(&harness->view(), Qt::LeftButton, Qt::NoModifier, spot.toPoint());
-        waitForPlayerPage();
+        ASSERT_NO_FATAL_FAILURE(waitForPlayerPage());
         EXPECT_EQ(AppRouter::instance().location(), "/player");
         harness.reset();
         test::runTask(player()->closePlayer());
@@ -247,18 +247,19 @@ TEST_F(PlayerShotsChild, ThePlayerScreenShowsItsControlsInsideTheWindow) {
         SCOPED_TRACE(theme.name);
         AppRouter::instance().go("/");
         useTheme(theme.mode);
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
 
         AppRouter::instance().push("/player");
-        waitForPlayerPage();
+        ASSERT_NO_FATAL_FAILURE(waitForPlayerPage());
         expectShownInside("goBackButton");
         save("player-empty", theme.name);
         AppRouter::instance().pop();
-        ASSERT_TRUE(test::waitUntil([&] { return find("rootStack")->property("depth").toInt() == 1; }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return harness->require("rootStack")->property("depth").toInt() == 1; }));
 
         playFatihah();
         AppRouter::instance().push("/player");
-        waitForPlayerPage();
+        ASSERT_NO_FATAL_FAILURE(waitForPlayerPage());
         ASSERT_TRUE(
             test::waitUntil([&] { return find("spotlightWords") && find("spotlightWords")->isVisible(); }));
         test::spinFor(400ms);
@@ -300,7 +301,7 @@ TEST_F(PlayerShotsChild, ThePlayerScreenShowsItsControlsInsideTheWindow) {
         ASSERT_TRUE(
             test::waitUntil([&] { return find("spotlightWords") && find("spotlightWords")->isVisible(); }));
         test::spinFor(400ms);
-        EXPECT_FALSE(find("jumpCard")->isVisible());
+        EXPECT_FALSE(harness->require("jumpCard")->isVisible());
         save("player-screen-full", theme.name);
 
         harness.reset();
@@ -316,10 +317,10 @@ TEST_F(PlayerShotsChild, AFailedLoadIsBroughtIntoView) {
             SCOPED_TRACE(std::string(theme.name) + (byItself ? ", moving on by itself" : ", next tapped"));
             AppRouter::instance().go("/");
             useTheme(theme.mode);
-            openApp(host::kMinimumWindowSize);
+            ASSERT_NO_FATAL_FAILURE(openApp(host::kMinimumWindowSize));
             playFatihah(); // its last verse: next is Al-Baqarah
             AppRouter::instance().push("/player");
-            waitForPlayerPage();
+            ASSERT_NO_FATAL_FAILURE(waitForPlayerPage());
             ASSERT_FALSE(inView("playerErrorBox"));
 
             audio.loadFailures = {QStringLiteral("resource")};
@@ -330,15 +331,16 @@ TEST_F(PlayerShotsChild, AFailedLoadIsBroughtIntoView) {
             ASSERT_TRUE(test::waitUntil([&] { return inView("playerErrorBox"); }))
                 << "the error box is out of sight";
             // The page above settles once the new surah's verse card has loaded; the box stays.
-            QObject *spot = find("playerSpotlight")->property("spotlight").value<QObject *>();
+            QObject *spot = harness->require("playerSpotlight")->property("spotlight").value<QObject *>();
             ASSERT_TRUE(test::waitUntil([&] {
                 return spot->property("verseNumber").toInt() == 1 && find("spotlightWords") &&
-                       (find("spotlightWords")->isVisible() || find("spotlightWholeText")->isVisible());
+                       (find("spotlightWords")->isVisible() ||
+                        harness->require("spotlightWholeText")->isVisible());
             }));
             ASSERT_TRUE(test::waitUntil([&] { return inView("playerErrorBox"); }))
                 << "the error box went out of sight";
             EXPECT_EQ(player()->state().nowPlaying()->surah().id(), 2);
-            const QString shown = find("playerErrorText")->property("text").toString();
+            const QString shown = harness->require("playerErrorText")->property("text").toString();
             EXPECT_FALSE(shown.isEmpty());
             EXPECT_EQ(shown, player()->state().error().value_or(QString()));
             if (byItself)
@@ -382,18 +384,18 @@ TEST_F(PlayerShotsChild, TheSpotlightsEnlargedWordKeepsClearOfItsNeighbours) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         AppRouter::instance().go("/");
         useTheme(ThemeMode::Dark);
-        openApp(size);
+        ASSERT_NO_FATAL_FAILURE(openApp(size));
         audio.durationOnLoad = 60s;
         test::runTask(player()->playSurah(anam, reciter));
         AppRouter::instance().push("/player");
-        waitForPlayerPage();
+        ASSERT_NO_FATAL_FAILURE(waitForPlayerPage());
         // The timings give each of the first two verses 20 s.
         for (const int verse : {1, 2}) {
             SCOPED_TRACE(verse);
             const qint64 verseStart = 20000 * (verse - 1);
             audio.reportPosition(std::chrono::milliseconds(verseStart + 10));
             QQuickItem *row = nullptr;
-            QObject *spot = find("playerSpotlight")->property("spotlight").value<QObject *>();
+            QObject *spot = harness->require("playerSpotlight")->property("spotlight").value<QObject *>();
             ASSERT_TRUE(test::waitUntil([&] {
                 row = find("spotlightWords");
                 return row && row->isVisible() && spot->property("verseNumber").toInt() == verse;
@@ -455,19 +457,19 @@ TEST_F(PlayerShotsChild, ThePlayerScreenMirrorsForRightToLeft) {
     AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("ar")));
     AppRouter::instance().go("/");
     useTheme(ThemeMode::Dark);
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     playFatihah();
     AppRouter::instance().push("/player");
-    waitForPlayerPage();
+    ASSERT_NO_FATAL_FAILURE(waitForPlayerPage());
     test::spinFor(400ms);
     for (const char *control : {"collapsePlayer", "playerOptions", "heroPanel", "positionSlider",
                                 "elapsedTime", "totalTime", "playPauseButton"})
         expectShownInside(control);
-    const auto x = [&](const char *name) { return find(name)->mapToScene({0, 0}).x(); };
+    const auto x = [&](const char *name) { return harness->require(name)->mapToScene({0, 0}).x(); };
     EXPECT_GT(x("elapsedTime"), x("totalTime"));
     for (const char *name : {"elapsedTime", "totalTime"}) {
         EXPECT_EQ(test::textsLeftToRight(find(name)).toStdString(),
-                  find(name)->property("text").toString().toStdString())
+                  harness->require(name)->property("text").toString().toStdString())
             << name;
     }
     save("player-screen-rtl", "dark");

@@ -140,7 +140,7 @@ TEST_F(PrayerWindowChild, ThePageItsViewsAndSheetsInBothThemes) {
         useTheme(theme.mode);
         test::TestGate first;
         rig->client->fetchGate = &first;
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         EXPECT_TRUE(state()->loading());
         expectInside("prayerLoading");
         save("prayer-loading" + suffix);
@@ -198,7 +198,7 @@ TEST_F(PrayerWindowChild, ThePageItsViewsAndSheetsInBothThemes) {
         test::spinFor(400ms);
         expectInside("saveAlarmsButton");
         expectInside("enableAlarmsSwitch");
-        EXPECT_TRUE(harness->find("todaysAlerts")->isVisible()) << "the sheet got the snapshot";
+        EXPECT_TRUE(harness->require("todaysAlerts")->isVisible()) << "the sheet got the snapshot";
         save("prayer-alarm-sheet" + suffix);
         state()->presenter()->dismiss();
         test::spinFor(300ms);
@@ -218,7 +218,7 @@ TEST_F(PrayerWindowChild, TheHeadlineAndCountdownOnScreenMoveWithTheClock) {
     rig->clock.setCurrentTime(QDateTime(QDate(2026, 3, 5), QTime(10, 5), QTimeZone::utc()));
     rig->client->snapshot =
         test::withMoments(rig->client->snapshot, QDate(2026, 3, 5), QTimeZone("Asia/Riyadh"), "04:57");
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     waitForPage();
     const auto shown = [&](const char *name) {
         QQuickItem *item = harness->find(QString::fromLatin1(name));
@@ -235,7 +235,7 @@ TEST_F(PrayerWindowChild, TheHeadlineAndCountdownOnScreenMoveWithTheClock) {
 TEST_F(PrayerWindowChild, ARightToLeftLanguageMirrorsThePageAndTheSheet) {
     AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("ar")));
     useTheme(ThemeMode::Light);
-    openApp(900);
+    ASSERT_NO_FATAL_FAILURE(openApp(900));
     waitForPage();
     // The title starts at the right.
     QQuickItem *gear = harness->find("prayerSettingsButton");
@@ -255,7 +255,7 @@ TEST_F(PrayerWindowChild, ARightToLeftLanguageMirrorsThePageAndTheSheet) {
 
 TEST_F(PrayerWindowChild, TabReachesAndWorksEachControl) {
     useTheme(ThemeMode::Dark);
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     waitForPage();
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));

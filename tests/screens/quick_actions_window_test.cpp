@@ -108,24 +108,13 @@ protected:
         QQuickItem *button = harness->find("quickActionsButton");
         return button ? button->property("quickState").value<QuickActionsState *>() : nullptr;
     }
-    QQuickItem *inOverlay(const QString &name) {
-        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = walk(child))
-                    return found;
-            return nullptr;
-        };
-        return walk(harness->view().contentItem());
-    }
     bool shown(const QString &name) {
-        QQuickItem *item = inOverlay(name);
+        QQuickItem *item = harness->findInWindow(name);
         return item && item->isVisible() && item->height() > 0;
     }
     // The form's captcha section sits at its end.
     void showFormEnd() {
-        QQuickItem *scroller = inOverlay("requestScroller");
+        QQuickItem *scroller = harness->findInWindow("requestScroller");
         ASSERT_NE(scroller, nullptr);
         test::spinFor(300ms);
         const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
@@ -158,10 +147,10 @@ protected:
     void openRequest(const QByteArray &config, std::shared_ptr<test::TestGate> held = nullptr) {
         quick->server.on("GET", "/api/v1/captcha/config", FakeResponse::json(200, config).heldBy(held));
         state()->openMenu();
-        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_request") != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("quickAction_request") != nullptr; }));
         test::spinFor(300ms);
         state()->chooseEntry("request");
-        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("requestSend") != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("requestSend") != nullptr; }));
     }
     void closeSheet() {
         state()->presenter()->dismiss();
@@ -171,7 +160,7 @@ protected:
 
     // Whether the item lies wholly inside the request form's visible part.
     bool inFormView(QQuickItem *item) {
-        QQuickItem *scroller = inOverlay("requestScroller");
+        QQuickItem *scroller = harness->findInWindow("requestScroller");
         if (!item || !scroller || !item->isVisible())
             return false;
         const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
@@ -217,13 +206,13 @@ protected:
 
 TEST_F(QuickActionsNoEngineChild, TheChallengeStaysNotReadyAndSendAsksForIt) {
     useTheme(ThemeMode::Dark);
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
     openRequest(R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})");
     ASSERT_TRUE(test::waitUntil([&] { return shown("captchaChallengeBox"); }));
     EXPECT_TRUE(shown("captchaLoading"));
-    EXPECT_EQ(inOverlay("captchaStatus")->property("text").toString(),
+    EXPECT_EQ(harness->findInWindow("captchaStatus")->property("text").toString(),
               "Preparing security check… one moment.");
     EXPECT_FALSE(webEngineMapped());
 
@@ -231,7 +220,7 @@ TEST_F(QuickActionsNoEngineChild, TheChallengeStaysNotReadyAndSendAsksForIt) {
     for (const auto &[input, text] :
          {std::pair{"requestField_0_input", "Sudais"}, std::pair{"requestField_1_area", "Imam"},
           std::pair{"requestField_2_input", "https://youtu.be/x"}}) {
-        QQuickItem *item = inOverlay(input);
+        QQuickItem *item = harness->findInWindow(input);
         ASSERT_NE(item, nullptr) << input;
         QTest::mouseClick(&harness->view(), Qt::LeftButton, {},
                           item->mapToScene(QPointF(24, item->height() / 2)).toPoint());
@@ -254,11 +243,11 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
                                       std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
         SCOPED_TRACE(theme.toStdString());
         useTheme(mode);
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_NE(state(), nullptr);
 
         state()->openMenu();
-        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_privacy") != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("quickAction_privacy") != nullptr; }));
         save("quick-menu-" + theme);
         state()->presenter()->dismiss();
         test::spinFor(300ms);
@@ -306,7 +295,7 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
               {"provider": "prime-bank", "title": "Prime Bank", "details": "Name: VORLAN | Account: 12 | Branch: Gulshan | Routine: 170"},
               {"provider": "custom", "title": "Card", "details": "Ask us by mail"}]}})"));
         state()->openMenu();
-        ASSERT_TRUE(test::waitUntil([&] { return inOverlay("quickAction_donate") != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("quickAction_donate") != nullptr; }));
         test::spinFor(300ms);
         state()->chooseEntry("donate");
         ASSERT_TRUE(test::waitUntil([&] { return shown("donationCard_2"); }));
@@ -321,7 +310,7 @@ TEST_F(QuickActionsWindowChild, TheMenuTheFormsAndTheDonationSheetInBothThemes) 
 // can be seen while the sheet stays open, and nothing is sent.
 TEST_F(QuickActionsWindowChild, EverySendWhileTheCaptchaLoadsSaysWhatIsMissing) {
     useTheme(ThemeMode::Light);
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
     openRequest(R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})");
@@ -332,16 +321,17 @@ TEST_F(QuickActionsWindowChild, EverySendWhileTheCaptchaLoadsSaysWhatIsMissing) 
     tabTo("requestSend");
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return shown("requestField_1_error"); }));
-    EXPECT_EQ(inOverlay("requestField_1_error")->property("text").toString(), "Profile is required");
+    EXPECT_EQ(harness->findInWindow("requestField_1_error")->property("text").toString(),
+              "Profile is required");
     EXPECT_EQ(focused(), "requestField_1_area");
-    EXPECT_TRUE(test::waitUntil([&] { return inFormView(inOverlay("requestField_1_error")); }));
+    EXPECT_TRUE(test::waitUntil([&] { return inFormView(harness->findInWindow("requestField_1_error")); }));
 
     // The profile typed after Tab from the name arrives, and is kept.
     tabTo("requestField_0_input");
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), "requestField_1_area");
     type("Imam of the Haram");
-    EXPECT_EQ(inOverlay("requestField_1_area")->property("text").toString(), "Imam of the Haram");
+    EXPECT_EQ(harness->findInWindow("requestField_1_area")->property("text").toString(), "Imam of the Haram");
     EXPECT_EQ(state()->requestForm()->fieldText(1), "Imam of the Haram");
     press(Qt::Key_Tab);
     type("https://youtu.be/x");
@@ -364,7 +354,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     quick->server.on("GET", "/api/v1/app/donation", FakeResponse::json(200, R"({"donation": {
         "enabled": true, "details": "Bank: X", "donateUrl": "https://give.test",
         "items": [{"provider": "bkash", "title": "bKash", "details": "017"}]}})"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
 
@@ -404,7 +394,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     EXPECT_EQ(state()->requestForm()->fieldText(0), "Sudais");
 
     // Mend the link and send with Space: the sheet closes and the answer shows.
-    inOverlay("requestField_2_input")->forceActiveFocus(Qt::TabFocusReason);
+    harness->findInWindow("requestField_2_input")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Home);
     type("https://");
     tabTo("requestSend");
@@ -416,7 +406,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     EXPECT_TRUE(test::waitUntil([&] { return toastAboveSheets() == "Request queued."; }));
 
     // The donation sheet: the card's value, then the two buttons.
-    harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }));
     press(Qt::Key_Return);
@@ -438,7 +428,7 @@ TEST_F(QuickActionsWindowChild, TabReachesAndWorksEachControl) {
     EXPECT_TRUE(test::waitUntil([&] { return !state()->donation(); }));
 
     // Contact from the menu, and back is home.
-    harness->find("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("quickActionsButton")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return focused() == "quickAction_donate"; }));
     tabTo("quickAction_contact");

@@ -24,6 +24,18 @@ inline const char kFatihahTajweed[] = R"({"code": 200, "data": {"number": 1, "ay
     {"number": 2, "numberInSurah": 2,
      "text": "[h:4[ٱ]لۡحَمۡدُ لِلَّهِ رَبِّ [h:5[ٱ]لۡعَ[p[ٰ]لَمِ[p[ي]نَ"}]}})";
 
+// A backend's reading of a surah in an edition: three verses, each with the same translation.
+inline QByteArray readingAnswer(int surah, const char *edition, const char *translation = "t") {
+    QByteArray verses;
+    for (int v = 1; v <= 3; ++v)
+        verses += (v > 1 ? "," : "") + QByteArray(R"({"verseNumber":)") + QByteArray::number(v) +
+                  R"(,"arabicText":"آية","translationText":")" + translation + R"("})";
+    return R"({"surah":{"id":)" + QByteArray::number(surah) +
+           R"(,"name":"س","nameEn":"S","nameTr":"x","verses":3,"juz":1,"revelation":"meccan"},)" +
+           R"("edition":{"slug":")" + edition + R"(","language":"English","author":"A","direction":"ltr"},)" +
+           R"("verses":[)" + verses + "]}";
+}
+
 // The app's scope on a local backend that answers nothing of the reader (readings come from the
 // built-in ones, editions from the built-in list), the tajweed service on the same server, and
 // stores in a directory of the test's own.

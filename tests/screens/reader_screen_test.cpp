@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(harness->showAndWaitForFrame());
         state = harness->root()->property("readerState").value<QuranReaderScreenState *>();
         ASSERT_NE(state, nullptr);
-        scroller = harness->find("readerScroller");
+        scroller = harness->require("readerScroller");
         ASSERT_TRUE(test::waitUntil([&] { return state->hasReading(); }, 5s));
         test::spinFor(50ms);
     }
@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(ReaderScreenTest, SurahOneReadsOfflineInBothReadingLanguages) {
-    open(1);
+    ASSERT_NO_FATAL_FAILURE(open(1));
     EXPECT_EQ(state->content()->count(), 1 + 7 + 2)
         << "the surah card, seven verses, the next card and the gap";
     EXPECT_NE(harness->find("verse1"), nullptr);
@@ -84,7 +84,7 @@ TEST_F(ReaderScreenTest, SurahOneReadsOfflineInBothReadingLanguages) {
     click("languageArabic");
     ASSERT_TRUE(test::waitUntil([&] { return harness->find("arabicPage") != nullptr; }));
     EXPECT_TRUE(state->isArabic());
-    EXPECT_EQ(harness->find("readerTitle")->property("text").toString(), QStringLiteral(u"القرآن"));
+    EXPECT_EQ(harness->require("readerTitle")->property("text").toString(), QStringLiteral(u"القرآن"));
     QQuickItem *page = harness->find("arabicPageText");
     ASSERT_NE(page, nullptr);
     EXPECT_GT(page->height(), 100);
@@ -94,8 +94,8 @@ TEST_F(ReaderScreenTest, SurahOneReadsOfflineInBothReadingLanguages) {
 }
 
 TEST_F(ReaderScreenTest, PreviousAndNextChangeTheSurah) {
-    open(1);
-    EXPECT_FALSE(harness->find("previousButton")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    EXPECT_FALSE(harness->require("previousButton")->isEnabled());
     click("nextButton");
     waitForSurah(2);
     click("previousButton");
@@ -104,7 +104,7 @@ TEST_F(ReaderScreenTest, PreviousAndNextChangeTheSurah) {
 
 // Three wheel notches at the end open the next surah; a pause in between starts again.
 TEST_F(ReaderScreenTest, WheelNotchesAtTheEndOpenTheNextSurah) {
-    open(1);
+    ASSERT_NO_FATAL_FAILURE(open(1));
     toTheEnd();
     wheel({0, -120}, {}, Qt::NoScrollPhase);
     wheel({0, -120}, {}, Qt::NoScrollPhase);
@@ -116,7 +116,7 @@ TEST_F(ReaderScreenTest, WheelNotchesAtTheEndOpenTheNextSurah) {
 }
 
 TEST_F(ReaderScreenTest, ATouchpadPullAtTheEndOpensTheNextSurahAndItsEndStartsAgain) {
-    open(1);
+    ASSERT_NO_FATAL_FAILURE(open(1));
     toTheEnd();
     wheel({}, {}, Qt::ScrollBegin);
     wheel({0, -60}, {0, -50}, Qt::ScrollUpdate);
@@ -134,7 +134,7 @@ TEST_F(ReaderScreenTest, ATouchpadPullAtTheEndOpensTheNextSurahAndItsEndStartsAg
 }
 
 TEST_F(ReaderScreenTest, ADragPastTheEndOpensTheNextSurah) {
-    open(114);
+    ASSERT_NO_FATAL_FAILURE(open(114));
     // An-Nas is short: its page ends within the window, and the view still pulls.
     state->chooseLanguage(1);
     test::spinFor(50ms);
@@ -154,18 +154,22 @@ TEST_F(ReaderScreenTest, ADragPastTheEndOpensTheNextSurah) {
 // The tajweed script colours the verse from the one shaping: the inked pixels of Al-Fatihah's
 // first verses are those of the plain Hafs text, only their colours differ.
 TEST_F(ReaderScreenTest, TajweedFromTheServerKeepsTheLettersJoined) {
-    open(1);
+    ASSERT_NO_FATAL_FAILURE(open(1));
     const auto verseImage = [&](const QString &name) {
         QQuickItem *text = nullptr;
-        for (QQuickItem *item : harness->find(name)->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : harness->require(name)->findChildren<QQuickItem *>()) {
             if (item->objectName() == QLatin1String("verseArabic"))
                 text = item;
         }
-        EXPECT_NE(text, nullptr);
+        if (!text) {
+            ADD_FAILURE() << name.toStdString() << " draws no Arabic";
+            return QImage();
+        }
         const QImage shot = harness->grab();
         return shot.copy(text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect());
     };
     const QImage plain = verseImage("verse1");
+    ASSERT_FALSE(plain.isNull());
     state->chooseQuranFont("tajweed");
     ASSERT_TRUE(test::waitUntil([&] { return state->tajweedSurah() == 1; }, 5s));
     EXPECT_EQ(rig.server.count("/v1/surah/1/quran-tajweed"), 1);
@@ -191,7 +195,7 @@ TEST_F(ReaderScreenTest, TajweedFromTheServerKeepsTheLettersJoined) {
 // Al-Baqarah's cards are made as they come into view; a new script reaches the cards that are
 // there in place, and the view stays where the reader was.
 TEST_F(ReaderScreenTest, ALongSurahMakesItsCardsAsTheyComeIntoView) {
-    open(2);
+    ASSERT_NO_FATAL_FAILURE(open(2));
     ASSERT_GT(state->content()->count(), 280);
     // The top of the screen stands above the rows, not over them.
     QQuickItem *top = harness->find("readerColumn");
@@ -286,13 +290,13 @@ TEST_F(ReaderScreenTest, AChangeOnALongSurahMakesNoRowOutOfView) {
 
 // Tab walks the header, then the verses from the first, also after scrolling away and back.
 TEST_F(ReaderScreenTest, TabReachesTheVersesInTheirOrderAfterAScroll) {
-    open(2);
+    ASSERT_NO_FATAL_FAILURE(open(2));
     toTheEnd();
     ASSERT_TRUE(test::waitUntil([&] { return harness->find("nextSurahCard") != nullptr; }));
     scroller->setProperty("contentY",
                           scroller->property("originY").toReal() - scroller->property("topMargin").toReal());
     ASSERT_TRUE(test::waitUntil([&] { return harness->find("verse3") != nullptr; }));
-    harness->find("nextButton")->forceActiveFocus(Qt::TabFocusReason);
+    harness->require("nextButton")->forceActiveFocus(Qt::TabFocusReason);
     // The verse whose card holds the focus, or 0.
     const auto verseOfFocus = [&] {
         static const QRegularExpression card(QStringLiteral("^verse\\d+$"));
@@ -316,7 +320,7 @@ TEST_F(ReaderScreenTest, TabReachesTheVersesInTheirOrderAfterAScroll) {
 
 TEST_F(ReaderScreenTest, BelowAWidthOf352TheHeaderControlsTakeASecondLine) {
     for (const int width : {900, 340}) {
-        open(1, width);
+        ASSERT_NO_FATAL_FAILURE(open(1, width));
         QQuickItem *controls = harness->find("readerHeaderControls");
         QQuickItem *title = harness->find("readerTitle");
         const qreal controlsTop = controls->mapToScene({0, 0}).y();

@@ -210,17 +210,6 @@ TEST(ReaderSheetsObject, TheShownTilesChangeOnlyWhereTheSearchDoes) {
 
 // ---- The reader's flows, on the app's scope over a local server ----
 
-QByteArray readingAnswer(int surah, const char *edition) {
-    QByteArray verses;
-    for (int v = 1; v <= 3; ++v)
-        verses += (v > 1 ? "," : "") + QByteArray(R"({"verseNumber":)") + QByteArray::number(v) +
-                  R"(,"arabicText":"آية","translationText":"t"})";
-    return R"({"surah":{"id":)" + QByteArray::number(surah) +
-           R"(,"name":"س","nameEn":"S","nameTr":"x","verses":3,"juz":1,"revelation":"meccan"},)" +
-           R"("edition":{"slug":")" + edition + R"(","language":"English","author":"A","direction":"ltr"},)" +
-           R"("verses":[)" + verses + "]}";
-}
-
 struct Messages {
     QStringList texts;
     QList<int> durations;
@@ -263,7 +252,7 @@ protected:
     void saveReading(const char *edition, int surah) {
         test::writeFile(
             rig.dir.file(QStringLiteral("vorlan_cache/readings/%1_%2.json").arg(edition).arg(surah)),
-            readingAnswer(surah, edition));
+            test::readingAnswer(surah, edition));
     }
 
     test::ReaderRig rig;
@@ -286,7 +275,7 @@ TEST_F(ReaderSheetFlows, EnsuringAnEditionDownloadsOnlyWhatIsNotSaved) {
         {"downloaded",
          "eng-saheeh",
          false,
-         test::FakeResponse::json(200, readingAnswer(1, "eng-saheeh")),
+         test::FakeResponse::json(200, test::readingAnswer(1, "eng-saheeh")),
          true,
          {"Downloading English \u2022 A for offline reading...", "Saved this surah for offline reading."},
          1},
@@ -331,7 +320,7 @@ TEST_F(ReaderSheetFlows, EnsuringAnEditionDownloadsOnlyWhatIsNotSaved) {
 
 TEST_F(ReaderSheetFlows, AReaderClosedDuringTheDownloadShowsNothingMore) {
     rig.server.on("GET", "/api/v1/quran/read/1",
-                  test::FakeResponse::json(200, readingAnswer(1, "eng-saheeh")).withDelay(300));
+                  test::FakeResponse::json(200, test::readingAnswer(1, "eng-saheeh")).withDelay(300));
     auto state = open();
     bool done = false;
     bool available = true;
@@ -351,7 +340,7 @@ TEST_F(ReaderSheetFlows, AReaderClosedDuringTheDownloadShowsNothingMore) {
 TEST_F(ReaderSheetFlows, TheTranslationSheetChecksEachEditionThenSwitchesAfterTheDownload) {
     saveReading("ind-kemenag", 1);
     rig.server.on("GET", "/api/v1/quran/read/1",
-                  test::FakeResponse::json(200, readingAnswer(1, "eng-saheeh")));
+                  test::FakeResponse::json(200, test::readingAnswer(1, "eng-saheeh")));
     auto state = open();
     auto running = state->_openEditionSheet(kEditions);
     ASSERT_TRUE(opened(*state, "edition"));

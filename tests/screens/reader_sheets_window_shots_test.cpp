@@ -111,7 +111,7 @@ const ThemeCase kThemes[] = {{ThemeMode::Light, "light"}, {ThemeMode::Dark, "dar
 TEST_F(ReaderSheetsShotsChild, EachSheetOpensFromTheReaderAndAppliesItsPick) {
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
-        openApp(theme.mode);
+        ASSERT_NO_FATAL_FAILURE(openApp(theme.mode));
         QuranReaderScreenState *rs = reader();
 
         rs->openEditionSheet();
@@ -179,7 +179,7 @@ TEST_F(ReaderSheetsShotsChild, SavingSaysItsOutcomeOnTheOpenShareSheet) {
     } cases[] = {{false, "Verse image saved to gallery."}, {true, "Could not save verse image."}};
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
-        openApp(theme.mode);
+        ASSERT_NO_FATAL_FAILURE(openApp(theme.mode));
         QuranReaderScreenState *rs = reader();
         rs->openVerseShareSheet(1);
         expectOpen("verseShareSheet", "share");

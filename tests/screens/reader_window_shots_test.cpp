@@ -114,7 +114,7 @@ TEST_F(ReaderShotsChild, TheReaderShowsItsCardsPageAndTajweedInsideTheWindow) {
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
         useTheme(theme.mode);
-        openApp("/quran", 1000);
+        ASSERT_NO_FATAL_FAILURE(openApp("/quran", 1000));
         for (const char *name :
              {"readerHeader", "scriptButton", "languageSwitch", "translationCard", "surahCard", "verseCard",
               "summaryBar", "previousButton", "fullSurahButton", "nextButton"})
@@ -151,7 +151,7 @@ TEST_F(ReaderShotsChild, ANarrowWindowPutsTheHeaderControlsOnTheirOwnLine) {
     for (const ThemeCase &theme : kThemes) {
         SCOPED_TRACE(theme.name);
         useTheme(theme.mode);
-        openApp("/quran/2/255", 360);
+        ASSERT_NO_FATAL_FAILURE(openApp("/quran/2/255", 360));
         for (const char *name : {"scriptButton", "languageSwitch", "previousButton", "nextButton"})
             expectInside(name);
         EXPECT_EQ(reader()->currentSurah(), 2);

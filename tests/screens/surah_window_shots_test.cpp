@@ -13,6 +13,7 @@
 #include "qml_harness.h"
 #include "surah_screens_rig.h"
 #include "task_runner.h"
+#include "tests/services/api_test_settings.h"
 #include "tests/services/ummah_rig.h"
 
 #include <QDir>
@@ -85,12 +86,7 @@ protected:
         server.setFallback(
             [](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(server, rig->dir.path());
-        settings.makeApiService = [] {
-            ApiTransportSettings none;
-            none.configuredBaseUrl.clear();
-            none.developmentBaseUrls.clear();
-            return std::make_unique<ApiService>(std::nullopt, nullptr, none);
-        };
+        settings.makeApiService = test::noBackendApi;
         AppScope::instance().setUmmahApiServiceForTests(std::make_unique<UmmahApiService>(nullptr, settings));
         rig->prefs->values.insert(tafsir::kSurahKey, qint64(1));
         rig->prefs->values.insert(tafsir::kAyahKey, qint64(2));
@@ -154,7 +150,7 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
         useTheme(theme.mode);
 
         AppScope::instance().surahJuzProvider().setJuz(std::nullopt);
-        openApp("/surahs?juz=30");
+        ASSERT_NO_FATAL_FAILURE(openApp("/surahs?juz=30"));
         auto *list = stateOf<SurahListScreenState>("surahListScreen", "listState");
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return list->hasSurahs(); }, 8s));
@@ -163,7 +159,7 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
             expectInside(name);
         save("surah-list", theme.name);
 
-        openApp("/surah/2");
+        ASSERT_NO_FATAL_FAILURE(openApp("/surah/2"));
         auto *detail = stateOf<SurahDetailScreenState>("surahDetailScreen", "detailState");
         ASSERT_NE(detail, nullptr);
         ASSERT_TRUE(
@@ -172,7 +168,7 @@ TEST_F(SurahShotsChild, TheThreeScreensDrawInsideTheWindow) {
             expectInside(name);
         save("surah-detail", theme.name);
 
-        openApp("/tafsir");
+        ASSERT_NO_FATAL_FAILURE(openApp("/tafsir"));
         auto *reader = stateOf<TafsirScreenState>("tafsirScreen", "tafsirState");
         ASSERT_NE(reader, nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return reader->detailView() == "content"; }, 8s));

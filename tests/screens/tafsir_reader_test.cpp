@@ -2,6 +2,7 @@
 #include "app/screens/tafsir_screen.h"
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
+#include "tests/services/api_test_settings.h"
 #include "tests/services/ummah_rig.h"
 
 #include <gtest/gtest.h>
@@ -35,23 +36,14 @@ protected:
         server.setFallback(
             [](const test::FakeRequest &) { return FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(server, support.path());
-        settings.makeApiService = [] {
-            return std::make_unique<ApiService>(std::nullopt, nullptr, offline());
-        };
+        settings.makeApiService = test::noBackendApi;
         AppScope::resetInstanceForTests();
-        AppScope::instance().setApiServiceForTests(
-            std::make_unique<ApiService>(std::nullopt, nullptr, offline()));
+        AppScope::instance().setApiServiceForTests(test::noBackendApi());
         AppScope::instance().setUmmahApiServiceForTests(std::make_unique<UmmahApiService>(nullptr, settings));
     }
     ~TafsirReaderTest() override {
         AppScope::resetInstanceForTests();
         OfflineReadingStore::instance().setSupportDirectoryForTesting({});
-    }
-    static ApiTransportSettings offline() {
-        ApiTransportSettings none;
-        none.configuredBaseUrl.clear();
-        none.developmentBaseUrls.clear();
-        return none;
     }
     std::unique_ptr<TafsirScreenState> open() {
         auto state = std::make_unique<TafsirScreenState>();

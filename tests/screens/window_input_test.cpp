@@ -11,6 +11,7 @@
 #include "app/theme_mode.h"
 #include "artifacts.h"
 #include "child_suite.h"
+#include "fake_audio_player.h"
 #include "fake_web_view.h"
 #include "home_rig.h"
 #include "prayer_rig.h"
@@ -19,7 +20,9 @@
 #include "reader_rig.h"
 #include "surah_screens_rig.h"
 #include "temp_dir.h"
+#include "tests/services/api_test_settings.h"
 #include "tests/services/ummah_rig.h"
+#include "tests/support/fake_player_backend.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -64,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheContinueCardsArrowsPointOutward",
                       "TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIsWhole",
                       "AWheelPastTheTopNeverRefreshesAndADragDoes", "KeysAloneWalkHome",
-                      "KeysAloneWalkTheReader", "KeysAloneWalkThePrayerTimesAndBothSheets",
-                      "KeysAloneSendAReciterRequest", "KeysAloneCopyAContactValue"),
+                      "KeysAlonePlayFromTheSurahListThenPauseAndSeek", "KeysAloneWalkTheReader",
+                      "KeysAloneWalkThePrayerTimesAndBothSheets", "KeysAloneSendAReciterRequest",
+                      "KeysAloneCopyAContactValue"),
     [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 class WindowInputChild : public ::testing::Test {
@@ -112,7 +116,7 @@ protected:
                                          QStringLiteral("Meaning"), 10, 1, QStringLiteral("meccan"));
         keepOutsideLocal();
         test::runTask(AppScope::instance().themeModeProvider()->setThemeMode(ThemeMode::Light));
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_TRUE(test::waitUntil(
             [&] { return homeState() && homeState()->showBanner() && find("surahTile_1") != nullptr; }, 8s));
         ASSERT_TRUE(drawnAsScene()) << "the first frame already differs";
@@ -123,12 +127,7 @@ protected:
         outside->setFallback(
             [](const test::FakeRequest &) { return test::FakeResponse::json(404, R"({"message":"none"})"); });
         UmmahServiceSettings settings = test::ummahSettings(*outside, scratch.path());
-        settings.makeApiService = [] {
-            ApiTransportSettings none;
-            none.configuredBaseUrl.clear();
-            none.developmentBaseUrls.clear();
-            return std::make_unique<ApiService>(std::nullopt, nullptr, none);
-        };
+        settings.makeApiService = test::noBackendApi;
         AppScope::instance().setUmmahApiServiceForTests(std::make_unique<UmmahApiService>(nullptr, settings));
         AppScope::instance().setApiServiceForTests(
             std::make_unique<ApiService>(outside->baseUrl().toString()));
@@ -141,17 +140,7 @@ protected:
     static QString location() { return AppRouter::instance().location(); }
 
     // Items of the pages and of the sheets, which hang off the window's overlay.
-    QQuickItem *find(const QString &name) {
-        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = walk(child))
-                    return found;
-            return nullptr;
-        };
-        return walk(harness->view().contentItem());
-    }
+    QQuickItem *find(const QString &name) { return harness->findInWindow(name, true); }
     static QRectF inScene(const QQuickItem *item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
@@ -174,14 +163,17 @@ protected:
         return ring && ring->isVisible();
     }
 
-    // The focus shows: a control draws its ring (its own, or that of the field it sits in), a text
-    // field its cursor.
+    // The focus shows: a control draws its ring (its own, one its parts draw such as a slider's
+    // handle, or that of the field it sits in), a text field its cursor.
     bool focusVisible() {
         QQuickItem *item = harness->view().activeFocusItem();
         if (!item)
             return false;
         if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
             return item->property("cursorVisible").toBool();
+        for (QQuickItem *ring : item->findChildren<QQuickItem *>(QStringLiteral("focusRing")))
+            if (ring->isVisible())
+                return true;
         for (int up = 0; item && up < 3; ++up, item = item->parentItem()) {
             for (QQuickItem *child : item->childItems())
                 if (child->objectName() == QLatin1String("focusRing") && child->isVisible())
@@ -336,6 +328,9 @@ protected:
     }
 
     test::TempDir scratch;
+    // The app's own player, on a scripted backend and audio player, for the cases that play.
+    test::FakePlayerBackend playerBackend;
+    test::FakeAudioPlayer audio;
     std::unique_ptr<test::FakeHttpServer> outside;
     std::unique_ptr<test::HomeRig> home;
     std::unique_ptr<test::SurahScreensRig> surahs;
@@ -349,7 +344,7 @@ protected:
 // The theme shortcut twice, each home sheet and the player opened and closed by the pointer: the
 // page stays where it is drawn, and a drawn row and a drawn header button open what they show.
 TEST_F(WindowInputChild, WhatIsDrawnIsWhatIsClicked) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     const QPointF theme = centreOf("themeShortcut");
     clickAt(theme);
     ASSERT_TRUE(test::waitUntil([] { return themeMode() == ThemeMode::Dark; }));
@@ -403,7 +398,7 @@ TEST_F(WindowInputChild, WhatIsDrawnIsWhatIsClicked) {
 // Escape, Alt+Left and the mouse's back button leave each pushed screen, whose back control is
 // drawn in the window and reached by Tab with its ring; over a sheet they close the sheet first.
 TEST_F(WindowInputChild, EscapeAltLeftAndTheMouseBackButtonGoBack) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     const struct {
         const char *place;
         const char *control;
@@ -467,7 +462,7 @@ TEST_F(WindowInputChild, HomeSheetsAndTheJuzRowReadFromTheRightInArabicAndUrdu) 
         harness.reset();
         home = std::make_unique<test::HomeRig>();
         useLocale(language);
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_TRUE(test::waitUntil([&] { return homeState() && find("juzChip_1") != nullptr; }, 8s));
         QQuickItem *row = find("juzRow");
         const QRectF shown = inScene(row);
@@ -475,7 +470,7 @@ TEST_F(WindowInputChild, HomeSheetsAndTheJuzRowReadFromTheRightInArabicAndUrdu) 
         EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(first))
             << "juz 1 at " << first.x() << " outside the row's " << shown.x() << ".." << shown.right();
         EXPECT_GT(first.center().x(), shown.center().x()) << "juz 1 does not lead at the right";
-        QQuickItem *number = find("juzChip_1")->findChild<QQuickItem *>("juzNumber");
+        QQuickItem *number = harness->require("juzChip_1")->findChild<QQuickItem *>("juzNumber");
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->property("text").toString(), "1");
 
@@ -518,6 +513,18 @@ QString arrowOf(QQuickItem *button) {
     return {};
 }
 
+// The texts drawn in an item and the items inside it, in the order of its tree.
+QStringList shownTexts(QQuickItem *item) {
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+        texts << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        texts << shownTexts(child);
+    return texts;
+}
+
 // The surah's header keeps its back button and its "Surah 2" pill apart at their own edges, and
 // its two playback buttons line up, in each reading direction.
 TEST_F(WindowInputChild, TheSurahHeaderKeepsBackAndPillApartAndItsButtonsLineUp) {
@@ -540,7 +547,7 @@ TEST_F(WindowInputChild, TheSurahHeaderKeepsBackAndPillApartAndItsButtonsLineUp)
         harness.reset();
         useLocale(language);
         AppRouter::instance().go(QStringLiteral("/surah/2"));
-        openApp();
+        ASSERT_NO_FATAL_FAILURE(openApp());
         ASSERT_TRUE(test::waitUntil([&] { return find("playSurahButton") && find("verseModeButton"); }, 8s));
         const bool mirrored = QByteArray(language) != "en";
         const QRectF back = inScene(find("surahBack")), pill = inScene(find("surahPill"));
@@ -569,7 +576,7 @@ TEST_F(WindowInputChild, TheSurahHeaderKeepsBackAndPillApartAndItsButtonsLineUp)
 TEST_F(WindowInputChild, TheContinueCardsArrowsPointOutward) {
     reader = std::make_unique<test::ReaderRig>();
     AppRouter::instance().go(QStringLiteral("/quran"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     for (const char *reading : {"languageEnglish", "languageArabic"}) {
         SCOPED_TRACE(reading);
         // Clicked where it is drawn, once it is in the window.
@@ -617,7 +624,7 @@ TEST_F(WindowInputChild, TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIs
     quick = std::make_unique<test::QuickRig>();
     web = std::make_unique<test::ScopedPlugin<platform::WebView, test::FakeWebView>>();
     quick->server.on("GET", "/api/v1/captcha/config", test::FakeResponse::json(200, R"({"enabled": false})"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     const QRectF window(0, 0, harness->view().width(), harness->view().height());
     auto onScreen = [&](const char *name) {
         QQuickItem *item = find(QString::fromLatin1(name));
@@ -657,7 +664,7 @@ TEST_F(WindowInputChild, TheMenuLeavesBeforeTheFormComesAndTheCloseButtonsRingIs
 // The wheel turned up at the top of the page scrolls no further and pulls nothing; a press and drag
 // down pulls and refreshes.
 TEST_F(WindowInputChild, AWheelPastTheTopNeverRefreshesAndADragDoes) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     // Unseen until a pull shows it.
     QQuickItem *indicator = harness->find("pullToRefresh");
     ASSERT_NE(indicator, nullptr);
@@ -692,7 +699,7 @@ TEST_F(WindowInputChild, AWheelPastTheTopNeverRefreshesAndADragDoes) {
 // Keys alone, the focus shown at each step: a surah played from home, the player collapsed with
 // Escape, the language chosen in its sheet.
 TEST_F(WindowInputChild, KeysAloneWalkHome) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     ASSERT_TRUE(walkTo("playSurah_1"));
     key("Return");
     ASSERT_TRUE(test::waitUntil([] { return location() == "/player"; }));
@@ -709,12 +716,61 @@ TEST_F(WindowInputChild, KeysAloneWalkHome) {
     EXPECT_EQ(homeState()->languageCode(), "EN");
 }
 
+// Keys alone on the surah list: a surah played from its row on the app's own player, then
+// paused and moved on from the player's controls.
+TEST_F(WindowInputChild, KeysAlonePlayFromTheSurahListThenPauseAndSeek) {
+    surahs = std::make_unique<test::SurahScreensRig>();
+    useLocale("en");
+    surahs->server.setFallback(
+        [](const test::FakeRequest &) { return test::FakeResponse::json(404, R"({"message":"none"})"); });
+    // Ten minutes: a step of the slider is then a move the clock shows.
+    audio.durationOnLoad = 10min;
+    AppScope::instance().setPlayerForTests(
+        std::make_unique<PlayerNotifier>(playerBackend.services(), &audio, nullptr));
+    AppScope::instance().setSelectedReciter(test::PlayerRig::reciter());
+    AppRouter::instance().go(QStringLiteral("/surahs"));
+    ASSERT_NO_FATAL_FAILURE(openApp());
+    PlayerNotifier *player = AppScope::instance().playerProvider();
+    ASSERT_TRUE(test::waitUntil([&] { return find("surahPlay2") != nullptr; }, 8s));
+
+    ASSERT_TRUE(walkTo("surahPlay2"));
+    key("Return");
+    ASSERT_TRUE(test::waitUntil([] { return location() == "/player"; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return settled() && player->state().isPlaying() && find("playPauseButton") != nullptr; }));
+    ASSERT_TRUE(player->state().nowPlaying());
+    EXPECT_EQ(player->state().nowPlaying()->surah().id(), 2);
+    auto shown = [&](const char *name, const char *property) {
+        QQuickItem *item = find(QString::fromLatin1(name));
+        return item ? item->property(property).toString() : QString();
+    };
+    EXPECT_EQ(shown("playPauseButton", "label"), "Pause");
+
+    ASSERT_TRUE(walkTo("playPauseButton"));
+    key("space");
+    ASSERT_TRUE(test::waitUntil([&] { return !player->state().isPlaying(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown("playPauseButton", "label") == "Play"; }));
+    EXPECT_TRUE(focusVisible());
+    const QString before = shown("elapsedTime", "text");
+
+    ASSERT_TRUE(walkTo("positionSlider", 20, true));
+    audio.calls.clear();
+    key("Right");
+    EXPECT_TRUE(test::waitUntil([&] { return shown("elapsedTime", "text") != before; }))
+        << "the clock still shows " << before.toStdString();
+    // One step of the slider's fifty.
+    EXPECT_EQ(player->state().position(), 12s) << audio.calls.join(", ").toStdString();
+    EXPECT_FALSE(player->state().isPlaying()) << "the seek started the paused surah";
+    EXPECT_EQ(shown("playPauseButton", "label"), "Play");
+    EXPECT_TRUE(focusVisible());
+}
+
 // Keys alone in the reader: a surah, a verse, the edition and the script from their sheets, and
 // a verse's share sheet.
 TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
     reader = std::make_unique<test::ReaderRig>();
     AppRouter::instance().go(QStringLiteral("/quran"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     auto readerState = [&] {
         QQuickItem *screen = find("quranReaderScreen");
         return screen ? screen->property("readerState").value<QuranReaderScreenState *>() : nullptr;
@@ -750,6 +806,13 @@ TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
     ASSERT_TRUE(test::waitUntil([&] { return rs->selectedVerse() == 2; }))
         << "at verse " << rs->selectedVerse().value_or(0);
 
+    // Another edition's text takes the place of the shown translation.
+    const char kOtherText[] = "Joseph, as the other edition tells it";
+    reader->server.on("GET", "/api/v1/quran/read/12",
+                      test::FakeResponse::json(200, test::readingAnswer(12, "other", kOtherText)));
+    const QString edition = rs->editionSlug();
+    const QStringList before = shownTexts(find("readerScroller"));
+    ASSERT_FALSE(before.contains(kOtherText));
     ASSERT_TRUE(walkTo("translationCard", 80, true));
     key("Return");
     ASSERT_TRUE(
@@ -759,6 +822,14 @@ TEST_F(WindowInputChild, KeysAloneWalkTheReader) {
     EXPECT_TRUE(focusVisible()) << focused().toStdString();
     key("space");
     ASSERT_TRUE(test::waitUntil([&] { return !rs->sheets()->presenter()->isOpen(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !rs->busy() && shownTexts(find("readerScroller")).contains(kOtherText); }, 10s))
+        << "the reader shows " << shownTexts(find("readerScroller")).join(" | ").toStdString();
+    EXPECT_NE(rs->editionSlug(), edition);
+    QStringList gone = before;
+    for (const QString &text : shownTexts(find("readerScroller")))
+        gone.removeAll(text);
+    EXPECT_FALSE(gone.isEmpty()) << "the first edition's translation is still shown";
 
     ASSERT_TRUE(walkTo("scriptButton", 80, true));
     key("Return");
@@ -788,7 +859,7 @@ TEST_F(WindowInputChild, KeysAloneWalkThePrayerTimesAndBothSheets) {
     AppScope::instance().setApiServiceForTests(std::make_unique<ApiService>(server.baseUrl().toString()));
     PrayerScreenServices::setForTests(rig.services());
     AppRouter::instance().go(QStringLiteral("/prayer-times"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
     auto prayerState = [&] {
         QQuickItem *screen = find("prayerTimesScreen");
         return screen ? screen->property("prayerState").value<PrayerTimesScreenState *>() : nullptr;
@@ -828,7 +899,7 @@ TEST_F(WindowInputChild, KeysAloneSendAReciterRequest) {
         test::FakeResponse::json(200, R"({"enabled": true, "provider": "turnstile", "siteKey": "k"})"));
     quick->server.on("POST", "/api/v1/reciter-requests",
                      test::FakeResponse::json(201, R"({"message": "Request queued."})"));
-    openApp();
+    ASSERT_NO_FATAL_FAILURE(openApp());
 
     ASSERT_TRUE(walkTo("quickActionsButton"));
     keysTo("Return", "quickAction_donate");
@@ -870,7 +941,7 @@ TEST_F(WindowInputChild, KeysAloneSendAReciterRequest) {
 // Keys alone from home to the contact screen, where a tile's copy action puts its value on the
 // system clipboard.
 TEST_F(WindowInputChild, KeysAloneCopyAContactValue) {
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     outside->on(
         "GET", "/api/v1/app/contact",
         test::FakeResponse::json(200, R"({"contact": {"email": "hello@vorlan.test", "phone": "+20 100"}})"));

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 
 #include <chrono>
+#include <memory>
 
 namespace vorlan::test {
 
@@ -20,6 +21,11 @@ inline ApiTransportSettings fastSettings(QStringList developmentBases = {}) {
     settings.developmentBaseUrls = std::move(developmentBases);
     settings.requestTimeout = 30s;
     return settings;
+}
+
+// A client with no base at all: whatever it is asked never reaches a backend.
+inline std::unique_ptr<ApiService> noBackendApi() {
+    return std::make_unique<ApiService>(std::nullopt, nullptr, fastSettings());
 }
 
 // For cases that wait for a silent base to time out: short enough to end soon, long enough that a

@@ -1,6 +1,7 @@
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 
+#include "api_test_settings.h"
 #include "ummah_rig.h"
 
 #include <QDir>
@@ -80,13 +81,8 @@ TEST(TafsirText, TheDailyVerseFollowsTheUtcDayOfTheYear) {
 class TafsirTest : public UmmahRig {
 protected:
     TafsirTest() {
-        settings.makeApiService = [] {
-            // The verse comes from the built-in reading; nothing may reach a backend.
-            ApiTransportSettings none;
-            none.configuredBaseUrl.clear();
-            none.developmentBaseUrls.clear();
-            return std::make_unique<ApiService>(std::nullopt, nullptr, none);
-        };
+        // The verse comes from the built-in reading; nothing may reach a backend.
+        settings.makeApiService = test::noBackendApi;
         OfflineReadingStore::instance().setSupportDirectoryForTesting(support.path());
     }
     ~TafsirTest() override { OfflineReadingStore::instance().setSupportDirectoryForTesting({}); }

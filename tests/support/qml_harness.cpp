@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace vorlan::test {
 
@@ -75,6 +76,24 @@ QQuickItem *QmlHarness::find(const QString &objectName) const {
     if (QQuickItem *found = findInItems(top, objectName))
         return found;
     return top->findChild<QQuickItem *>(objectName);
+}
+
+QQuickItem *QmlHarness::require(const QString &objectName) const {
+    if (QQuickItem *found = find(objectName))
+        return found;
+    throw std::runtime_error("no item \"" + objectName.toStdString() + "\" in the scene");
+}
+
+QQuickItem *QmlHarness::findInWindow(const QString &objectName, bool shownOnly) const {
+    const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == objectName && (!shownOnly || item->isVisible()))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = walk(child))
+                return found;
+        return nullptr;
+    };
+    return walk(m_view->contentItem());
 }
 
 bool QmlHarness::showAndWaitForFrame(std::chrono::milliseconds bound) {

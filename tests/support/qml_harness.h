@@ -28,6 +28,13 @@ public:
 
     QQuickItem *root() const;
     QQuickItem *find(const QString &objectName) const;
+    // As find(), for an item the test goes on to use: when it is missing this throws, which fails
+    // the test where it stands and lets the fixture tear down, where using the null would end the
+    // whole program and every test after it.
+    QQuickItem *require(const QString &objectName) const;
+    // Anywhere in the window, the sheets too: their items hang off its overlay, outside the root.
+    // With `shownOnly`, the first such item that is visible.
+    QQuickItem *findInWindow(const QString &objectName, bool shownOnly = false) const;
     // Shows the window and waits until it has drawn a frame.
     bool showAndWaitForFrame(std::chrono::milliseconds bound = std::chrono::seconds(5));
     QImage grab();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vorlan::test {
 namespace {
 
@@ -16,6 +18,9 @@ TEST(QmlHarness, LoadsAppComponentsOffscreenAndFindsItems) {
     QQuickItem *title = harness.find("row2");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), "VORLAN");
+    EXPECT_EQ(harness.require("row2"), title);
+    // A missing item ends the test as a failure, not the program as a crash.
+    EXPECT_THROW(harness.require("row3"), std::runtime_error);
     const QImage image = harness.grab();
     EXPECT_EQ(image.size(), QSize(900, 700) * image.devicePixelRatio());
 }
