@@ -1,15 +1,15 @@
 import QtQuick
-import Vorlan
+import QtQuick.Templates as T
 
-// The tooltip of the control it is placed in, shown after the pointer has rested on it. Qt Quick
+// The tooltip of the button it is placed in, shown after the pointer has rested on it. Qt Quick
 // Controls and its style load with the first hover, not with the first screen.
 Loader {
     id: tip
 
     property string text: ""
     property int delay: 500
-    readonly property Item control: parent
-    readonly property bool wanted: control !== null && control.hovered === true && text !== ""
+    readonly property T.AbstractButton control: parent as T.AbstractButton
+    readonly property bool wanted: control !== null && control.hovered && text !== ""
 
     active: false
     onWantedChanged: if (wanted) active = true
