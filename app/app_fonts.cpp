@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QSet>
 
 #include <future>
@@ -36,7 +37,7 @@ std::vector<AddedFace> addFaces(bool introOnly, const QSet<QString> &skip, int *
         ++*found;
         if (skip.contains(path) || (introOnly && !kIntroFaces.contains(file.fileName())))
             continue;
-        const int id = QFontDatabase::addApplicationFont(path);
+        const int id = addFontFromResource(path);
         added.push_back({path, file.baseName().section(u'-', 0, 0),
                          id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id)});
     }
@@ -102,6 +103,16 @@ bool registerFonts(bool introOnly) {
 }
 
 } // namespace
+
+int addFontFromResource(const QString &path) {
+    // Stored uncompressed, a face is read where the library maps it: the font database keeps no
+    // copy, and only the tables a text needs are ever paged in.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
 
 bool registerAppFonts() {
     return registerFonts(false);

@@ -16,6 +16,9 @@ inline constexpr char kAmiriFontFamily[] = "Amiri";
 // the failed look-up of the alias.
 QString latinFontFamily();
 
+// Adds the face of a resource file to the font database; answers its id, -1 when it did not load.
+int addFontFromResource(const QString &path);
+
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
 // Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more
 // than once (each face is registered once); answers whether every bundled font loaded.

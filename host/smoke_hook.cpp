@@ -32,12 +32,27 @@ bool writeFirstFrameTime(const QString &path, std::chrono::steady_clock::time_po
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
+// The process's peak and current resident size, as /proc/self/status gives them ("VmHWM:  1234 kB").
+bool writeMemory(const QString &path) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:") || line.startsWith("VmRSS:"))
+            text += line.simplified() + '\n';
+    QFile file(path);
+    return text.count('\n') == 2 && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text) == text.size();
+}
+
 } // namespace
 
 void installSmokeHook(QQuickWindow &window) {
     const QString path = qEnvironmentVariable("VORLAN_SMOKE_SCREENSHOT");
     const QString firstFramePath = qEnvironmentVariable("VORLAN_SMOKE_FIRST_FRAME");
-    if (path.isEmpty() && firstFramePath.isEmpty())
+    const QString memoryPath = qEnvironmentVariable("VORLAN_SMOKE_MEMORY");
+    if (path.isEmpty() && firstFramePath.isEmpty() && memoryPath.isEmpty())
         return;
     bool ok = false;
     int settleMs = qEnvironmentVariableIntValue("VORLAN_SMOKE_SETTLE_MS", &ok);
@@ -49,20 +64,30 @@ void installSmokeHook(QQuickWindow &window) {
     auto fired = std::make_shared<std::atomic_bool>(false);
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, shot,
-        [&window, shot, fired, path, firstFramePath, settleMs] {
+        [&window, shot, fired, path, firstFramePath, memoryPath, settleMs] {
             if (fired->exchange(true))
                 return;
             const auto swapped = std::chrono::steady_clock::now();
             QMetaObject::invokeMethod(
                 shot,
-                [&window, shot, path, firstFramePath, settleMs, swapped] {
+                [&window, shot, path, firstFramePath, memoryPath, settleMs, swapped] {
                     QObject::disconnect(&window, &QQuickWindow::frameSwapped, shot, nullptr);
-                    if (!firstFramePath.isEmpty()) {
+                    if (!firstFramePath.isEmpty() || !memoryPath.isEmpty()) {
                         if (sceneFailed(window)) {
                             QCoreApplication::exit(4);
                             return;
                         }
-                        QCoreApplication::exit(writeFirstFrameTime(firstFramePath, swapped) ? 0 : 3);
+                        if (!firstFramePath.isEmpty() && !writeFirstFrameTime(firstFramePath, swapped)) {
+                            QCoreApplication::exit(3);
+                            return;
+                        }
+                        if (memoryPath.isEmpty()) {
+                            QCoreApplication::exit(0);
+                            return;
+                        }
+                        QTimer::singleShot(settleMs, shot, [memoryPath] {
+                            QCoreApplication::exit(writeMemory(memoryPath) ? 0 : 3);
+                        });
                         return;
                     }
                     QTimer::singleShot(settleMs, shot, [&window, path] {

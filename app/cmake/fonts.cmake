@@ -42,4 +42,6 @@ set_source_files_properties(${vorlan_font_files} PROPERTIES GENERATED TRUE)
 qt_add_resources(vorlan_app vorlan_fonts
   PREFIX /vorlan/fonts
   BASE ${vorlan_fonts_out}
+  # Uncompressed, so that the font database reads the faces in place (addFontFromResource).
+  OPTIONS --no-compress
   FILES ${vorlan_font_files})

@@ -35,4 +35,6 @@ set_source_files_properties(${vorlan_quran_font_files} PROPERTIES GENERATED TRUE
 qt_add_resources(vorlan_app vorlan_quran_fonts
   PREFIX /vorlan/quran-fonts
   BASE ${vorlan_quran_fonts_out}
+  # Uncompressed, so that the font database reads the faces in place (addFontFromResource).
+  OPTIONS --no-compress
   FILES ${vorlan_quran_font_files})

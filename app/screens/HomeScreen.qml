@@ -388,11 +388,17 @@ Item {
         onRefresh: hs.refresh()
     }
 
-    ReciterPickerSheet {
-        home: hs
+    LazySheet {
+        presenter: hs.presenter
+        sheetName: "reciterPicker"
+        sheet: Qt.resolvedUrl("home/ReciterPickerSheet.qml")
+        properties: ({ "home": hs })
     }
-    LanguageSheet {
-        home: hs
+    LazySheet {
+        presenter: hs.presenter
+        sheetName: "language"
+        sheet: Qt.resolvedUrl("home/LanguageSheet.qml")
+        properties: ({ "home": hs })
     }
 
     TransientMessage {

@@ -30,13 +30,37 @@ void countSmokeLines(QtMsgType type, const QMessageLogContext &context, const QS
 struct HookCase {
     const char *name;
     bool firstFrame; // the first frame's time instead of a screenshot
+    bool memory;     // the peak and current resident size instead of a screenshot
 };
 
 void PrintTo(const HookCase &c, std::ostream *out) {
     *out << c.name;
 }
 
-const HookCase kHookCases[] = {{"screenshot", false}, {"first_frame", true}};
+const HookCase kHookCases[] = {{"screenshot", false, false},
+                               {"first_frame", true, false},
+                               {"memory", false, true},
+                               {"first_frame_and_memory", true, true}};
+
+// "VmHWM: <n> kB" then "VmRSS: <n> kB", the peak no smaller than the current size.
+void expectMemoryReport(const QString &path) {
+    QFile report(path);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = report.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    qint64 sizes[2] = {};
+    const char *names[2] = {"VmHWM:", "VmRSS:"};
+    for (int i = 0; i < 2; ++i) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        ASSERT_EQ(words.size(), 3) << lines[i].toStdString();
+        EXPECT_EQ(words[0], names[i]);
+        EXPECT_EQ(words[2], "kB");
+        bool number = false;
+        sizes[i] = words[1].toLongLong(&number);
+        EXPECT_TRUE(number && sizes[i] > 0) << lines[i].toStdString();
+    }
+    EXPECT_GE(sizes[0], sizes[1]);
+}
 
 // The hook quits the application: only a process of its own can watch that, so each case runs again
 // in a child process of this program.
@@ -48,10 +72,13 @@ TEST_P(SmokeHookChild, ActsOnceOnFramesSwappedTogetherOnTheRenderThread) {
     TempDir dir;
     const QString shot = dir.file("shot.png");
     const QString firstFrame = dir.file("first-frame");
+    const QString memory = dir.file("memory");
     qputenv("VORLAN_SMOKE_SCREENSHOT", shot.toLocal8Bit());
     qputenv("VORLAN_SMOKE_SETTLE_MS", "50");
     if (GetParam().firstFrame)
         qputenv("VORLAN_SMOKE_FIRST_FRAME", firstFrame.toLocal8Bit());
+    if (GetParam().memory)
+        qputenv("VORLAN_SMOKE_MEMORY", memory.toLocal8Bit());
     consoleHandler = qInstallMessageHandler(countSmokeLines);
 
     QQuickWindow window;
@@ -82,7 +109,15 @@ TEST_P(SmokeHookChild, ActsOnceOnFramesSwappedTogetherOnTheRenderThread) {
     qInstallMessageHandler(consoleHandler);
 
     EXPECT_EQ(quits, 1);
-    if (GetParam().firstFrame) {
+    if (GetParam().memory)
+        expectMemoryReport(memory);
+    else
+        EXPECT_FALSE(QFile::exists(memory));
+    if (GetParam().memory && !GetParam().firstFrame) {
+        EXPECT_EQ(smokeLines, 0);
+        EXPECT_FALSE(QFile::exists(shot)) << "no screenshot when the memory is reported";
+        EXPECT_FALSE(QFile::exists(firstFrame));
+    } else if (GetParam().firstFrame) {
         EXPECT_EQ(smokeLines, 0);
         EXPECT_FALSE(QFile::exists(shot)) << "no screenshot when the first frame is reported";
         QFile report(firstFrame);

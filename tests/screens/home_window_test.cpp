@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vorlan {
 namespace {
 
@@ -36,7 +38,7 @@ TEST(HomeWindow, RunsInARealWindow) {
     QDir(kShotsDir).removeRecursively();
     const test::ChildSuiteRun child =
         test::runChildSuite(kChildFlag, QStringLiteral("HomeWindowChild.*"), true);
-    ASSERT_TRUE(test::childSuitePassed(child, 3));
+    ASSERT_TRUE(test::childSuitePassed(child, 4));
     for (const char *shot : {"home-rtl-loading-dark", "home-rtl-loaded-dark"})
         EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2.png").arg(kShotsDir, shot))) << shot;
     for (const char *theme : {"light", "dark"})
@@ -380,6 +382,37 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     press(Qt::Key_Return);
     EXPECT_EQ(rig->plays, QStringList{"1 by basit"});
     EXPECT_TRUE(test::waitUntil([] { return AppRouter::instance().location() == "/player"; }));
+}
+
+// Resting the pointer on a header button shows its name in a tooltip, which goes when the pointer
+// leaves; the tooltip's parts are made at the first rest, not with the screen.
+TEST_F(HomeWindowChild, TheHeaderButtonsNameThemselvesInATooltip) {
+    useTheme(ThemeMode::Dark);
+    openApp(1000);
+    const auto tipShowing = [&](QQuickItem *button, const QString &text) {
+        const std::function<bool(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || item == button)
+                return false;
+            if (item->inherits("QQuickText") && item->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), walk);
+        };
+        return walk(harness->view().contentItem());
+    };
+    for (const char *name : {"themeShortcut", "languageShortcut", "quickActionsButton"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *button = harness->find(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        const QString text = button->property("label").toString();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_FALSE(tipShowing(button, text));
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseMove(&harness->view(), centre.toPoint());
+        EXPECT_TRUE(test::waitUntil([&] { return tipShowing(button, text); }));
+        QTest::mouseMove(&harness->view(), QPoint(5, harness->view().height() - 5));
+        EXPECT_TRUE(test::waitUntil([&] { return !tipShowing(button, text); }));
+    }
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as C
 import Vorlan
 
 // A round header button: the icon in gold, or a flag over a short code, with a tooltip.
@@ -18,9 +17,10 @@ VButton {
     implicitWidth: size
     implicitHeight: size
     radius: size / 2
-    C.ToolTip.visible: hovered && tooltip !== ""
-    C.ToolTip.text: tooltip
-    C.ToolTip.delay: 500
+
+    HoverTip {
+        text: control.tooltip
+    }
 
     background: Rectangle {
         radius: control.radius

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as C
 import Vorlan
 
 // The header's quick-actions button. Its state, and with it the captcha token the request form
@@ -17,9 +16,6 @@ VButton {
     implicitWidth: size
     implicitHeight: size
     radius: size / 2
-    C.ToolTip.visible: hovered
-    C.ToolTip.text: qs.texts.tooltip
-    C.ToolTip.delay: 500
     onClicked: qs.openMenu()
 
     QuickActionsState {
@@ -45,13 +41,23 @@ VButton {
         }
     }
 
-    QuickActionsMenu {
-        quick: qs
+    HoverTip {
+        text: qs.texts.tooltip
+    }
+
+    LazySheet {
+        presenter: qs.presenter
+        sheetName: "quickActions"
+        sheet: Qt.resolvedUrl("QuickActionsMenu.qml")
+        properties: ({ "quick": qs })
     }
     ReciterRequestSheet {
         quick: qs
     }
-    DonationSheet {
-        quick: qs
+    LazySheet {
+        presenter: qs.presenter
+        sheetName: "donation"
+        sheet: Qt.resolvedUrl("DonationSheet.qml")
+        properties: ({ "quick": qs })
     }
 }

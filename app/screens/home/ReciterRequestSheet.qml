@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import Vorlan
 
 // The reciter request form: six fields, the captcha section in its four forms and the send
@@ -73,10 +72,11 @@ BottomSheetShell {
                         iconName: "close"
                         iconSize: 20
                         label: scroller.form.texts.close
-                        C.ToolTip.visible: hovered
-                        C.ToolTip.text: scroller.form.texts.close
-                        C.ToolTip.delay: 500
                         onClicked: sheet.quick.presenter.dismiss()
+
+                        HoverTip {
+                            text: scroller.form.texts.close
+                        }
                     }
                 }
 

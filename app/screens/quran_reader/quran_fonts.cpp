@@ -4,7 +4,6 @@
 #include "app/core/log.h"
 
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -30,9 +29,7 @@ bool QuranFonts::ensureRegistered() {
     while (it.hasNext()) {
         const QString path = it.next();
         const QString key = QFileInfo(path).baseName().section(u'-', 0, 0);
-        QFile file(path);
-        const int id =
-            file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(file.readAll()) : -1;
+        const int id = addFontFromResource(path);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
             logLine(QStringLiteral("[reader] Could not load the bundled font ") + path);

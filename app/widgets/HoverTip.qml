@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The tooltip of the button it is placed in, shown after the pointer has rested on it. Qt Quick
+// Controls and its style load with the first hover, not with the first screen.
+Loader {
+    id: tip
+
+    property string text: ""
+    property int delay: 500
+    readonly property T.AbstractButton control: parent as T.AbstractButton
+    readonly property bool wanted: control !== null && control.hovered && text !== ""
+
+    active: false
+    onWantedChanged: if (wanted) active = true
+    source: Qt.resolvedUrl("HoverTipPopup.qml")
+
+    Binding {
+        target: tip.item
+        property: "parent"
+        value: tip.control
+        when: tip.item !== null
+    }
+    Binding {
+        target: tip.item
+        property: "text"
+        value: tip.text
+        when: tip.item !== null
+    }
+    Binding {
+        target: tip.item
+        property: "delay"
+        value: tip.delay
+        when: tip.item !== null
+    }
+    Binding {
+        target: tip.item
+        property: "visible"
+        value: tip.wanted
+        when: tip.item !== null
+    }
+}
