@@ -250,7 +250,7 @@ Item {
                     Binding {
                         target: slider
                         property: "value"
-                        value: ps.effectiveProgress
+                        value: ps.sliderProgress
                         when: !slider.pressed
                         restoreMode: Binding.RestoreNone
                     }

@@ -323,6 +323,9 @@ void PlayerScreenState::refreshTimeline() {
     const double progress = effectiveProgress();
     if (std::exchange(m_shown.progress, progress) != progress)
         Q_EMIT progressChanged();
+    const double slider = sliderProgress();
+    if (std::exchange(m_shown.slider, slider) != slider)
+        Q_EMIT sliderProgressChanged();
     const double buffered = bufferedProgress();
     if (std::exchange(m_shown.buffered, buffered) != buffered)
         Q_EMIT bufferedProgressChanged();
@@ -451,6 +454,21 @@ double PlayerScreenState::effectiveProgress() const {
     return std::clamp(value, 0.0, 1.0);
 }
 
+namespace {
+// The fraction of the track at a position's whole second, so that it moves when the clock does.
+double wholeSecondsOf(qint64 positionMs, qint64 durationMs) {
+    const qint64 shown = positionMs >= durationMs ? durationMs : positionMs / 1000 * 1000;
+    return std::clamp(double(shown) / double(durationMs), 0.0, 1.0);
+}
+} // namespace
+
+double PlayerScreenState::sliderProgress() const {
+    const PlayerState *s = state();
+    if (m_preview || !s || s->durationMs() <= 0)
+        return effectiveProgress();
+    return wholeSecondsOf(s->positionMs(), s->durationMs());
+}
+
 qint64 PlayerScreenState::previewPositionMs() const {
     const PlayerState *s = state();
     if (!s)
@@ -464,7 +482,9 @@ double PlayerScreenState::bufferedProgress() const {
     const PlayerState *s = state();
     if (!s || s->durationMs() <= 0)
         return 0;
-    return std::clamp(double(s->bufferedPositionMs()) / double(s->durationMs()), 0.0, 1.0);
+    // A stream claims nothing beyond the playing position, so its buffered part moves with the
+    // clock, in whole seconds as the slider does.
+    return wholeSecondsOf(s->bufferedPositionMs(), s->durationMs());
 }
 
 QString PlayerScreenState::elapsedText() const {

@@ -208,6 +208,9 @@ class PlayerScreenState : public QObject {
     Q_PROPERTY(bool sliderEnabled READ sliderEnabled NOTIFY sliderEnabledChanged)
     Q_PROPERTY(QVariant previewProgress READ previewProgressValue NOTIFY previewChanged)
     Q_PROPERTY(double effectiveProgress READ effectiveProgress NOTIFY progressChanged)
+    // What the slider shows: the drag preview, else the progress at the clock's whole second, so
+    // that the slider moves when the clock does and not at every position report.
+    Q_PROPERTY(double sliderProgress READ sliderProgress NOTIFY sliderProgressChanged)
     Q_PROPERTY(double bufferedProgress READ bufferedProgress NOTIFY bufferedProgressChanged)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY timesChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY timesChanged)
@@ -269,6 +272,7 @@ public:
     const std::optional<double> &previewProgress() const { return m_preview; }
     QVariant previewProgressValue() const { return m_preview ? QVariant(*m_preview) : QVariant(); }
     double effectiveProgress() const;
+    double sliderProgress() const;
     qint64 previewPositionMs() const;
     double bufferedProgress() const;
     QString elapsedText() const;
@@ -325,6 +329,7 @@ Q_SIGNALS:
     void sliderEnabledChanged();
     void previewChanged();
     void progressChanged();
+    void sliderProgressChanged();
     void bufferedProgressChanged();
     void timesChanged();
     void controlsChanged();
@@ -351,6 +356,7 @@ private:
     struct Shown {
         bool sliderEnabled = false;
         double progress = 0;
+        double slider = 0;
         double buffered = 0;
         QString elapsed, duration;
         bool repeatVerse = false, canSkipBackward = false, canSkipForward = false, loopActive = false;
