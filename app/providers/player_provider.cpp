@@ -314,15 +314,18 @@ QCoro::Task<void> PlayerNotifier::playExternalQueue(QList<LibraryTrack> tracks, 
     return playExternalQueueFor(std::move(tracks), startIndex, beginLoad());
 }
 
-QCoro::Task<void> PlayerNotifier::playSurahFor(Surah surah, Reciter reciter, quint64 generation) {
+QCoro::Task<void> PlayerNotifier::playSurahFor(Surah surah, Reciter reciter, quint64 generation,
+                                               std::optional<SurahPlaylist> playlist) {
     QPointer<PlayerNotifier> self(this);
     update({.isLoading = true});
     std::exception_ptr failure;
     try {
-        const SurahPlaylist playlist = co_await m_services.getSurahPlaylist(reciter.id(), surah.id());
-        if (!self || !isCurrent(generation))
-            co_return;
-        NowPlaying item(surah, reciter, playlist.verses(), -1, true, playlist.fullSurahAudioUrl());
+        if (!playlist) {
+            playlist = co_await m_services.getSurahPlaylist(reciter.id(), surah.id());
+            if (!self || !isCurrent(generation))
+                co_return;
+        }
+        NowPlaying item(surah, reciter, playlist->verses(), -1, true, playlist->fullSurahAudioUrl());
         co_await loadAndPlay(std::move(item), generation);
     } catch (...) {
         failure = std::current_exception();
@@ -342,14 +345,14 @@ QCoro::Task<void> PlayerNotifier::playFromVerseFor(Surah surah, Reciter reciter,
         co_return;
     }
     std::exception_ptr failure;
-    bool wholeSurah = false;
+    std::optional<SurahPlaylist> wholeSurah;
     try {
-        const SurahPlaylist playlist = co_await m_services.getSurahPlaylist(reciter.id(), surah.id());
+        SurahPlaylist playlist = co_await m_services.getSurahPlaylist(reciter.id(), surah.id());
         if (!self || !isCurrent(generation))
             co_return;
         const QList<Verse> &verses = playlist.verses();
         if (!playlist.versePlaybackSupported() || verses.isEmpty()) {
-            wholeSurah = true;
+            wholeSurah = std::move(playlist);
         } else {
             const int index = std::clamp(startVerse - 1, 0, int(verses.size()) - 1);
             NowPlaying item(surah, reciter, verses, index, false, verses.at(index).audioUrl());
@@ -359,8 +362,7 @@ QCoro::Task<void> PlayerNotifier::playFromVerseFor(Surah surah, Reciter reciter,
         failure = std::current_exception();
     }
     if (wholeSurah) {
-        // The surah's playlist is asked for again there.
-        co_await playSurahFor(std::move(surah), std::move(reciter), generation);
+        co_await playSurahFor(std::move(surah), std::move(reciter), generation, std::move(wholeSurah));
         co_return;
     }
     if (failure && self && isCurrent(generation)) {
