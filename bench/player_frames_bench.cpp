@@ -77,8 +77,7 @@ struct PlayingScreen {
             [client] { return vorlan::SpotlightSources::live(*client); });
 
         const QString url = server.url(QStringLiteral("/audio/afs/1.wav")).toString();
-        backend.playlists.insert(
-            "afs:1", vorlan::SurahPlaylist(url, {vorlan::Verse(1, url, 1)}, true));
+        backend.playlists.insert("afs:1", vorlan::SurahPlaylist(url, {vorlan::Verse(1, url, 1)}, true));
         vorlan::AppScope::resetInstanceForTests();
         vorlan::AppScope::instance().setPlayerForTests(
             std::make_unique<vorlan::PlayerNotifier>(backend.services(), &audio, nullptr));
@@ -93,7 +92,8 @@ struct PlayingScreen {
                                       QStringLiteral("Murattal"), true, true, std::nullopt);
         vorlan::test::runTask(player->playSurah(fatihah, reciter));
         if (!vorlan::test::waitUntil([&] { return player->state().isPlaying(); }, 30s))
-            return QStringLiteral("the recording did not play: ") + player->state().error().value_or(QString());
+            return QStringLiteral("the recording did not play: ") +
+                   player->state().error().value_or(QString());
 
         QQmlComponent component(window.view.engine());
         component.setData("import Vorlan\nPlayerScreen { anchors.fill: parent }", QUrl());
@@ -105,13 +105,12 @@ struct PlayingScreen {
         component.completeCreate();
         QObject *spotlight = nullptr;
         const bool shown = vorlan::test::waitUntil(
-                   [&] {
-                       spotlight = spotlight ? spotlight : item->findChild<QObject *>("playerSpotlight");
-                       return spotlight && spotlight->property("visible").toBool() &&
-                              spotlight->property("spotlight").value<QObject *>()->property("kind").toInt() ==
-                                  3;
-                   },
-                   30s);
+            [&] {
+                spotlight = spotlight ? spotlight : item->findChild<QObject *>("playerSpotlight");
+                return spotlight && spotlight->property("visible").toBool() &&
+                       spotlight->property("spotlight").value<QObject *>()->property("kind").toInt() == 3;
+            },
+            30s);
         if (!shown)
             return QStringLiteral("the spotlight showed no verse");
         return window.nextFrame() ? QString() : QStringLiteral("the window drew no frame");
@@ -143,7 +142,8 @@ struct PlayingScreen {
 static void BM_PlayerScreenPlaying(benchmark::State &state) {
     const std::chrono::milliseconds phase = phaseLength();
     PlayingScreen screen;
-    const QString failure = screen.open(std::chrono::milliseconds(phase * 2 * (state.max_iterations + 1) + 60s));
+    const QString failure =
+        screen.open(std::chrono::milliseconds(phase * 2 * (state.max_iterations + 1) + 60s));
     if (!failure.isEmpty()) {
         state.SkipWithError(failure.toStdString().c_str());
         return;
@@ -170,5 +170,7 @@ BENCHMARK(BM_PlayerScreenPlaying)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min",
+                        [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });

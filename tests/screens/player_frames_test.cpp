@@ -27,8 +27,9 @@ protected:
         rig.audio.reportPosition(4200ms);
         rig.audio.reportBuffered(4200ms);
 
-        QQuickItem *root = harness.loadInline("import QtQuick\nimport Vorlan\n"
-                                              "PlayerScreen { property var testPlayer: null; player: testPlayer }");
+        QQuickItem *root =
+            harness.loadInline("import QtQuick\nimport Vorlan\n"
+                               "PlayerScreen { property var testPlayer: null; player: testPlayer }");
         ASSERT_NE(root, nullptr) << harness.errors().toStdString();
         root->setProperty("testPlayer", QVariant::fromValue(rig.player()));
         QObject::connect(&harness.view(), &QQuickWindow::frameSwapped, [this] { ++swapped; });
