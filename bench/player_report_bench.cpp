@@ -1,6 +1,7 @@
 #include "app/app_router.h"
 #include "app/screens/player_screen.h"
 #include "app/widgets/now_playing_bar.h"
+#include "app/widgets/player_aya_spotlight.h"
 #include "bench/frame_counting_window.h"
 #include "fake_audio_player.h"
 #include "tests/support/fake_player_backend.h"
@@ -57,19 +58,21 @@ static void BM_PlayerPositionReport(benchmark::State &state) {
         state.SkipWithError(component.errorString().toStdString().c_str());
         return;
     }
-    item->setProperty("player", QVariant::fromValue(&player));
     item->setParentItem(window.view.rootObject());
     component.completeCreate();
+    // After the screen's own binding to the app's player.
+    item->setProperty("player", QVariant::fromValue(&player));
     auto *screen = item->property("screenState").value<vorlan::PlayerScreenState *>();
     screen->setRouter(&router);
     vorlan::NowPlayingBarState bar;
     bar.setRouter(&router);
     bar.setPlayer(&player);
     QObject *spot = item->findChild<QObject *>(QStringLiteral("playerSpotlight"));
-    const auto verseShown = [&] {
-        return spot->property("spotlight").value<QObject *>()->property("shown").toBool();
+    QObject *spotState = spot ? spot->property("spotlight").value<QObject *>() : nullptr;
+    const auto shown = [&] {
+        return spotState->property("kind").toInt() == int(vorlan::PlayerAyaSpotlightState::Kind::Verse);
     };
-    if (!spot || !vorlan::test::waitUntil(verseShown, 30s) || !window.nextFrame()) {
+    if (!spotState || !vorlan::test::waitUntil(shown, 30s) || !window.nextFrame()) {
         state.SkipWithError("the screen did not show the verse");
         return;
     }
