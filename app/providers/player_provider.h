@@ -204,7 +204,9 @@ private:
             m_loadUnderWay = false;
     }
 
-    QCoro::Task<void> playSurahFor(Surah surah, Reciter reciter, quint64 generation);
+    // `playlist`: the surah's playlist when the caller already has it.
+    QCoro::Task<void> playSurahFor(Surah surah, Reciter reciter, quint64 generation,
+                                   std::optional<SurahPlaylist> playlist = std::nullopt);
     QCoro::Task<void> playFromVerseFor(Surah surah, Reciter reciter, int startVerse, quint64 generation);
     QCoro::Task<void> playExternalQueueFor(QList<LibraryTrack> tracks, int startIndex, quint64 generation);
     QCoro::Task<void> playNextExternal();

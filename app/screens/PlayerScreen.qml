@@ -242,7 +242,7 @@ Item {
                     Binding {
                         target: slider
                         property: "value"
-                        value: ps.effectiveProgress
+                        value: ps.sliderProgress
                         when: !slider.pressed
                         restoreMode: Binding.RestoreNone
                     }

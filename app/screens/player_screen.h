@@ -3,6 +3,7 @@
 #include "app/core/async_value_family.h"
 #include "app/models/rows_model.h"
 #include "app/providers/player_provider.h"
+#include "app/screens/player/offline_save_button.h"
 #include "app/widgets/player_visuals.h"
 
 #include <QAbstractListModel>
@@ -183,6 +184,9 @@ class PlayerScreenState : public QObject {
     Q_PROPERTY(bool sliderEnabled READ sliderEnabled NOTIFY sliderEnabledChanged)
     Q_PROPERTY(QVariant previewProgress READ previewProgressValue NOTIFY previewChanged)
     Q_PROPERTY(double effectiveProgress READ effectiveProgress NOTIFY progressChanged)
+    // What the slider shows: the drag preview, else the progress at the clock's whole second, so
+    // that the slider moves when the clock does and not at every position report.
+    Q_PROPERTY(double sliderProgress READ sliderProgress NOTIFY sliderProgressChanged)
     Q_PROPERTY(double bufferedProgress READ bufferedProgress NOTIFY bufferedProgressChanged)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY timesChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY timesChanged)
@@ -244,6 +248,7 @@ public:
     const std::optional<double> &previewProgress() const { return m_preview; }
     QVariant previewProgressValue() const { return m_preview ? QVariant(*m_preview) : QVariant(); }
     double effectiveProgress() const;
+    double sliderProgress() const;
     qint64 previewPositionMs() const;
     double bufferedProgress() const;
     QString elapsedText() const;
@@ -300,6 +305,7 @@ Q_SIGNALS:
     void sliderEnabledChanged();
     void previewChanged();
     void progressChanged();
+    void sliderProgressChanged();
     void bufferedProgressChanged();
     void timesChanged();
     void controlsChanged();
@@ -326,86 +332,12 @@ private:
     struct Shown {
         bool sliderEnabled = false;
         double progress = 0;
+        double slider = 0;
         double buffered = 0;
         QString elapsed, duration;
         bool repeatVerse = false, canSkipBackward = false, canSkipForward = false, loopActive = false;
         QString loopIcon;
     } m_shown;
-};
-
-// The offline-save button: whether the loaded recitation is saved, and the save itself.
-class OfflineSaveButtonState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(vorlan::PlayerNotifier *player READ player WRITE setPlayer NOTIFY playerChanged)
-    Q_PROPERTY(Look look READ look NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-    Q_PROPERTY(bool saving READ saving NOTIFY changed)
-    // The bar under a save: a fraction, or undefined while the total is unknown.
-    Q_PROPERTY(QVariant saveProgress READ saveProgressValue NOTIFY changed)
-    Q_PROPERTY(QString note READ note NOTIFY changed)
-    // "spinner" while saving or checking, "checkCircle" once saved, else "downloadOffline".
-    Q_PROPERTY(QString icon READ icon NOTIFY changed)
-public:
-    enum class Look { Saving, Saved, Checking, Ready };
-    Q_ENUM(Look)
-
-    static inline const QString kSaveFallback =
-        QStringLiteral("Could not save this recitation for offline listening.");
-
-    explicit OfflineSaveButtonState(QObject *parent = nullptr);
-
-    PlayerNotifier *player() const { return m_player; }
-    void setPlayer(PlayerNotifier *player);
-
-    // What decides whether the saved check must run again.
-    static QString keyFor(const NowPlaying &item);
-
-    Look look() const;
-    QString text() const;
-    bool enabled() const { return look() == Look::Ready; }
-    bool saving() const { return m_saving; }
-    const std::optional<double> &saveProgress() const { return m_saveProgress; }
-    QVariant saveProgressValue() const { return m_saveProgress ? QVariant(*m_saveProgress) : QVariant(); }
-    QString note() const;
-    QString icon() const;
-    const std::optional<QString> &statusKey() const { return m_statusKey; }
-    // How many saved checks have been started.
-    int checksStarted() const { return m_checksStarted; }
-
-    // Runs the check again when the loaded item's key changed.
-    void syncStatus();
-    // Starts a save only while the button is enabled: not during a check, a save, or once saved.
-    Q_INVOKABLE void saveNow();
-
-Q_SIGNALS:
-    void playerChanged();
-    void changed();
-    void message(const QString &text);
-
-private:
-    using SavedCheck = AsyncValue<bool>;
-
-    void startCheck();
-    // Asks the loaded item's check: its key's member starts when made, or runs again when held.
-    void check();
-    // The answer in force: the loaded item's once it has one, else the last check's that did.
-    const bool *answer() const;
-    static QCoro::Task<bool> checkSaved(QPointer<PlayerNotifier> player);
-    QCoro::Task<void> runSave();
-
-    QPointer<PlayerNotifier> m_player;
-    std::optional<QString> m_statusKey;
-    // One saved check per key; an answer for an item no longer loaded goes with its member.
-    AsyncValueFamily<QString, bool> m_checks;
-    std::shared_ptr<SavedCheck> m_check;
-    std::shared_ptr<SavedCheck> m_answered;
-    // A finished save answers the next check itself.
-    bool m_answerBySave = false;
-    int m_checksStarted = 0;
-    bool m_saving = false;
-    std::optional<double> m_saveProgress;
 };
 
 } // namespace vorlan

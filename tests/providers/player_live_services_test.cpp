@@ -103,5 +103,20 @@ TEST_F(PlayerLiveServicesTest, ASaveWithARefusedFileSaysHowManyItKept) {
     }
 }
 
+TEST_F(PlayerLiveServicesTest, AskingForVersesOfAWholeSurahRecordingFetchesItsPlaylistOnce) {
+    server.on("GET", "/api/v1/playlist/afs/3", test::FakeResponse::json(200, R"({
+        "surah": "3", "reciter": "afs", "fullSurahAudioUrl": "/audio/3/full.mp3",
+        "versePlaybackSupported": false,
+        "verses": [{"verseNumber": 1, "audioUrl": "/audio/3/1.mp3"}]})"));
+    server.on("GET", "/audio/3/full.mp3", test::FakeResponse::text(200, kMp3, "audio/mpeg"));
+    const Surah imran(3, QStringLiteral("آل عمران"), QStringLiteral("Ali 'Imran"),
+                      QStringLiteral("Family of Imran"), 200, 3, QStringLiteral("medinan"));
+    test::runTask(notifier.playFromVerse(imran, reciter(), 5));
+    ASSERT_FALSE(notifier.state().error()) << notifier.state().error()->toStdString();
+    EXPECT_TRUE(notifier.state().nowPlaying()->isFullSurahMode());
+    EXPECT_EQ(player.source(), server.url("/audio/3/full.mp3"));
+    EXPECT_EQ(server.count("/api/v1/playlist/afs/3"), 1);
+}
+
 } // namespace
 } // namespace vorlan

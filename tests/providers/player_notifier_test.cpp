@@ -180,8 +180,7 @@ TEST_F(PlayerNotifierTest, PlaysTheWholeSurahWhenVersesCannotBePlayed) {
         run(notifier->playFromVerse(surah(6), reciter(), 2));
         EXPECT_TRUE(item().isFullSurahMode());
         EXPECT_EQ(item().audioUrl(), "https://audio.test/whole.mp3");
-        EXPECT_EQ(backend.playlistRequests, (QStringList{"afs:6", "afs:6"}))
-            << "asked again for the whole surah";
+        EXPECT_EQ(backend.playlistRequests, QStringList{"afs:6"}) << "the one answer plays the whole surah";
     }
 }
 

@@ -9,40 +9,16 @@
 #include "scoped_plugin.h"
 #include "task_runner.h"
 #include "temp_dir.h"
+#include "tone_wav.h"
 
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
 
 namespace vorlan {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A quiet mono sine as a 16-bit PCM WAV file.
-QByteArray tone(std::chrono::milliseconds length) {
-    constexpr int rate = 22050;
-    const int samples = int(rate * length.count() / 1000);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const auto tag = [&](const char *text) { out.writeRawData(text, 4); };
-    tag("RIFF");
-    out << quint32(36 + samples * 2);
-    tag("WAVE");
-    tag("fmt ");
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
-    tag("data");
-    out << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(1500 * std::sin(2 * std::numbers::pi * 440 * i / rate));
-    return bytes;
-}
 
 void useGstreamer() {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -66,7 +42,7 @@ TEST(PlayerPlayback, PlaysTheVersesOfASurahFromTheBackendToTheEnd) {
     useGstreamer();
 
     test::FakeHttpServer server;
-    const QByteArray wav = tone(700ms);
+    const QByteArray wav = test::toneWav(700ms);
     for (const char *path : {"/audio/114/1.wav", "/audio/114/2.wav"})
         server.on("GET", path, test::FakeResponse::text(200, wav, "audio/wav"));
 
@@ -117,7 +93,7 @@ TEST(PlayerPlayback, PlaysTheVersesOfASurahFromTheBackendToTheEnd) {
 TEST(PlayerPlayback, AFailedLoadWhileARecordingPlaysStopsItAndKeepsItsSentence) {
     useGstreamer();
     test::FakeHttpServer server;
-    server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, tone(8000ms), "audio/wav"));
+    server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, test::toneWav(8000ms), "audio/wav"));
     server.on("GET", "/audio/missing.wav", test::FakeResponse::text(404, "Not found"));
     server.on("GET", "/audio/busy.wav", test::FakeResponse::text(200, "Service unavailable", "text/plain"));
 
@@ -162,7 +138,7 @@ TEST(PlayerPlayback, AFailedLoadWhileARecordingPlaysStopsItAndKeepsItsSentence) 
 TEST(PlayerPlayback, AFailedLoadOfTheNextSurahIsSaid) {
     useGstreamer();
     test::FakeHttpServer server;
-    server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, tone(700ms), "audio/wav"));
+    server.on("GET", "/audio/1.wav", test::FakeResponse::text(200, test::toneWav(700ms), "audio/wav"));
     server.on("GET", "/audio/missing.wav", test::FakeResponse::text(404, "Not found"));
     const QString present = server.url("/audio/1.wav").toString();
     const QString missing = server.url("/audio/missing.wav").toString();
@@ -207,7 +183,7 @@ TEST(PlayerPlayback, AFailedLoadOfTheNextSurahIsSaidOnTheLiveServices) {
     OfflineCacheService::instance().setSupportDirectoryForTesting(support.path());
     test::ScopedPlugin<platform::PreferenceStore, test::FakePreferenceStore> prefs;
     test::FakeHttpServer server;
-    server.on("GET", "/audio/1/1.wav", test::FakeResponse::media(tone(700ms), "audio/wav"));
+    server.on("GET", "/audio/1/1.wav", test::FakeResponse::media(test::toneWav(700ms), "audio/wav"));
     server.on("GET", "/audio/2/1.wav", test::FakeResponse::text(404, "Not found"));
     for (const int surah : {1, 2})
         server.on("GET", QStringLiteral("/api/v1/playlist/afs/%1").arg(surah).toUtf8(),
@@ -239,7 +215,7 @@ TEST(PlayerPlayback, AFailedLoadOfTheNextSurahIsSaidOnTheLiveServices) {
 TEST(PlayerPlayback, TheChosenSpeedHoldsOnEveryRecordingThatFollows) {
     useGstreamer();
     test::FakeHttpServer server;
-    const QByteArray wav = tone(3000ms);
+    const QByteArray wav = test::toneWav(3000ms);
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     QList<QUrl> remote;

@@ -225,12 +225,15 @@ TEST_F(PlayerScreenStateTest, DraggingPreviewsAndReleasingSeeks) {
     EXPECT_DOUBLE_EQ(screen.bufferedProgress(), 0.75);
     EXPECT_EQ(screen.elapsedText(), "0:30");
     EXPECT_EQ(screen.durationText(), "2:00");
+    rig.audio.reportPosition(30900ms);
+    EXPECT_DOUBLE_EQ(screen.sliderProgress(), 0.25) << "the slider waits for the clock";
 
     rig.audio.calls.clear();
     screen.beginDrag(0.4);
     screen.dragTo(0.5);
     EXPECT_EQ(screen.elapsedText(), "1:00");
     EXPECT_DOUBLE_EQ(screen.effectiveProgress(), 0.5);
+    EXPECT_DOUBLE_EQ(screen.sliderProgress(), 0.5);
     EXPECT_EQ(screen.previewProgressValue().toDouble(), 0.5);
     rig.audio.reportPosition(31s); // playback goes on meanwhile
     EXPECT_EQ(screen.elapsedText(), "1:00");
@@ -360,6 +363,7 @@ TEST_F(PlayerScreenStateTest, APositionReportTouchesOnlyTheTimeline) {
     auto controls = watch(&PlayerScreenState::controlsChanged);
     auto error = watch(&PlayerScreenState::errorChanged);
     auto progress = watch(&PlayerScreenState::progressChanged);
+    auto slider = watch(&PlayerScreenState::sliderProgressChanged);
     auto times = watch(&PlayerScreenState::timesChanged);
     struct ModelSpy {
         QSignalSpy resets, changes;
@@ -374,8 +378,10 @@ TEST_F(PlayerScreenStateTest, APositionReportTouchesOnlyTheTimeline) {
     rig.audio.reportPosition(1400ms);
     EXPECT_EQ(progress->count(), 2);
     EXPECT_EQ(times->count(), 0) << "0:01 still";
+    EXPECT_EQ(slider->count(), 0) << "the slider moves with the clock";
     rig.audio.reportPosition(2100ms);
     EXPECT_EQ(times->count(), 1) << "0:02";
+    EXPECT_EQ(slider->count(), 1);
     for (auto *spy : {item.get(), status.get(), controls.get(), error.get()})
         EXPECT_EQ(spy->count(), 0);
     for (auto *spy : {&queue, &jumps}) {

@@ -28,13 +28,15 @@ Item {
         id: cells
         LayoutMirroring.enabled: false
 
+        // One cell per place: a new second changes the digits of the cells, not the cells.
         Repeater {
-            model: tabular.text.split("")
+            model: tabular.text.length
             delegate: Text {
-                required property string modelData
-                width: /[0-9]/.test(modelData) ? digit.advanceWidth : implicitWidth
+                required property int index
+                readonly property string character: tabular.text.charAt(index)
+                width: /[0-9]/.test(character) ? digit.advanceWidth : implicitWidth
                 horizontalAlignment: Text.AlignHCenter
-                text: modelData
+                text: character
                 color: tabular.color
                 font: digit.font
             }

@@ -2,16 +2,14 @@
 #include "platform/platform_error.h"
 #include "task_runner.h"
 #include "temp_dir.h"
+#include "tone_wav.h"
 
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <numbers>
 
 namespace vorlan::plugins {
 namespace {
@@ -19,25 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 using State = platform::AudioPlayer::ProcessingState;
 
-// A quiet mono sine as a 16-bit PCM WAV file.
 void writeTone(const QString &path, std::chrono::milliseconds length) {
-    constexpr int rate = 22050;
-    const int samples = int(rate * length.count() / 1000);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const auto tag = [&](const char *text) { out.writeRawData(text, 4); };
-    tag("RIFF");
-    out << quint32(36 + samples * 2);
-    tag("WAVE");
-    tag("fmt ");
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
-    tag("data");
-    out << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(1500 * std::sin(2 * std::numbers::pi * 440 * i / rate));
+    file.write(test::toneWav(length));
 }
 
 class QtAudioPlayerTest : public ::testing::Test {
