@@ -108,14 +108,21 @@ QByteArray ipLookup() {
            R"("offset":10800,"utc":"+03:00","current_time":"2026-05-14T09:12:44+03:00"}})";
 }
 
-// The tajweed edition of a surah: marked-up verse texts with their numbers.
-QByteArray tajweedSurah(qint64 bound) {
+// The tajweed edition of the longest surah, with every member of each of its 286 verses.
+QByteArray tajweedLongestSurah() {
     const QByteArray verse =
         QStringLiteral("[h:4[ٱ]لْحَمْدُ لِلَّهِ رَبِّ [h:5[ٱ]لْعَٰلَمِينَ ذَٰلِكَ [h:6[ٱ]لْكِتَٰبُ لَا رَيْبَ ۛ فِيهِ ").repeated(4).toUtf8();
-    return filledTo(bound, R"({"code":200,"data":{"number":2,"ayahs":[)", "]}}", [&](int i) {
-        return R"({"number":)" + QByteArray::number(i + 8) + R"(,"numberInSurah":)" +
-               QByteArray::number(i + 1) + R"(,"text":")" + verse + R"(","juz":1,"page":2})";
-    });
+    QByteArray verses;
+    for (int i = 0; i < 286; ++i)
+        verses +=
+            (i > 0 ? "," : "") + (R"({"number":)" + QByteArray::number(i + 8) + R"(,"text":")" + verse +
+                                  R"(","numberInSurah":)" + QByteArray::number(i + 1) +
+                                  R"(,"juz":1,"manzil":1,"page":2,"ruku":1,"hizbQuarter":1,"sajda":false})");
+    return R"({"code":200,"status":"OK","data":{"number":2,"name":"سُورَةُ البَقَرَةِ","englishName":"Al-Baqara",)"
+           R"("englishNameTranslation":"The Cow","revelationType":"Medinan","numberOfAyahs":286,"ayahs":[)" +
+           verses +
+           R"(],"edition":{"identifier":"quran-tajweed","language":"ar","name":"تجويد","englishName":"Tajweed",)"
+           R"("format":"text","type":"tajweed","direction":null}}})";
 }
 
 // ---- The shapes that cost most per byte ----
@@ -200,7 +207,7 @@ void registerAll() {
         {prayer, "Calendar", [](const Bound &b) { return prayerCalendar(b.bytes); }},
         {location, "RealLookup", [](const Bound &) { return ipLookup(); }},
         {tafsir, "Surah", [](const Bound &b) { return tafsirSurah(b.bytes); }},
-        {tajweed, "Surah", [](const Bound &b) { return tajweedSurah(b.bytes); }},
+        {tajweed, "RealLongestSurah", [](const Bound &) { return tajweedLongestSurah(); }},
     };
     std::vector<Case> all = cases;
     for (const Bound &bound : {backend, prayer, location, tafsir, tajweed}) {

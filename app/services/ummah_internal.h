@@ -38,7 +38,7 @@ struct AnswerBound {
     qint64 bytes;
     std::size_t values = JsonReader::kAnyValueCount;
 };
-// The largest prayer-time answer, a month's calendar, is about 60 KB.
+// The largest prayer-time answer, a month's calendar, is about 40 KB.
 constexpr AnswerBound kPrayerAnswerBound{256 * 1024};
 // An IP lookup names one place in about a kilobyte.
 constexpr AnswerBound kLocationAnswerBound{64 * 1024};
