@@ -78,7 +78,8 @@ QString textOf(const Json &value) {
 // value recurse once per level.
 class DomBuilder {
 public:
-    DomBuilder(Json &root, std::string_view what) : m_root(root), m_what(what) {}
+    DomBuilder(Json &root, std::string_view what, std::size_t maxValues)
+        : m_root(root), m_what(what), m_maxValues(maxValues) {}
 
     bool null() { return put(nullptr); }
     bool boolean(bool value) { return put(value); }
@@ -129,6 +130,10 @@ private:
     };
 
     Json *place(Json &&value) {
+        if (m_values == m_maxValues)
+            throw FormatError(std::string(m_what) + ": holds more than " + std::to_string(m_maxValues) +
+                              " values");
+        ++m_values;
         if (m_open.empty()) {
             m_root = std::move(value);
             return &m_root;
@@ -162,6 +167,8 @@ private:
 
     Json &m_root;
     std::string_view m_what;
+    std::size_t m_maxValues;
+    std::size_t m_values = 0;
     std::vector<Level> m_open;
     Json *m_slot = nullptr;
 };
@@ -172,9 +179,9 @@ JsonReader::JsonReader(const Json &object, std::string_view record) : m_object(o
     requireObject(object, record);
 }
 
-JsonReader::Json JsonReader::decode(QByteArrayView bytes, std::string_view what) {
+JsonReader::Json JsonReader::decode(QByteArrayView bytes, std::string_view what, std::size_t maxValues) {
     Json value;
-    DomBuilder builder(value, what);
+    DomBuilder builder(value, what, maxValues);
     try {
         Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     } catch (const Json::exception &e) {

@@ -28,10 +28,15 @@ public:
     // Values nested deeper than this are refused while decoding.
     static constexpr int kMaxDepth = 256;
 
+    // No bound on the number of values.
+    static constexpr std::size_t kAnyValueCount = std::size_t(-1);
+
     // The one way bytes from outside become a value: any JSON value, or a FormatError naming `what`
-    // for bytes that are not JSON or nest lists and objects deeper than kMaxDepth. A refused text is
-    // never built into a value, so nothing walks it afterwards.
-    static Json decode(QByteArrayView bytes, std::string_view what);
+    // for bytes that are not JSON, nest lists and objects deeper than kMaxDepth or hold more than
+    // `maxValues` values (lists, objects and scalars alike). A value costs as much to decode as a few
+    // dozen bytes of text, so a reader whose real answers hold few values bounds them too. A refused
+    // text is never built into a value, so nothing walks it afterwards.
+    static Json decode(QByteArrayView bytes, std::string_view what, std::size_t maxValues = kAnyValueCount);
 
     bool has(std::string_view key) const { return value(key) != nullptr; }
 

@@ -41,6 +41,9 @@ public:
     // Past this an answer is given up as it arrives; the longest surah's marked-up text is well
     // under a megabyte.
     static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+    // Past this it is given up while it is decoded: the longest surah's answer holds about 2,900
+    // values, ten for each verse, and values cost more to decode than bytes.
+    static constexpr std::size_t kMaxAnswerValues = 16 * 1024;
     // The app's one instance; tests may make their own.
     static TajweedService &instance();
     explicit TajweedService(TajweedSettings settings = {}, QObject *parent = nullptr);

@@ -147,12 +147,13 @@ QString segment(const QString &value) {
     return ApiTransport::pathSegment(value);
 }
 
-QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBeforeStatus) {
+QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBeforeStatus,
+                              AnswerBound bound) {
     HttpRequest request;
     request.url = std::move(url);
     request.headers = std::move(headers);
     request.timeout = ctx->settings.requestTimeout;
-    request.maxBodyBytes = kMaxAnswerBytes;
+    request.maxBodyBytes = bound.bytes;
 
     std::optional<HttpResponse> response;
     try {
@@ -168,7 +169,7 @@ QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBef
 
     Json decoded;
     try {
-        decoded = JsonReader::decode(bodyAsUtf8(*response), "UmmahAPI answer");
+        decoded = JsonReader::decode(bodyAsUtf8(*response), "UmmahAPI answer", bound.values);
     } catch (const FormatError &) {
         throw ApiException(kInvalidAnswer, 502);
     }
@@ -180,9 +181,9 @@ QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBef
     throw ApiException(failureMessage(decoded, status), status);
 }
 
-QCoro::Task<Json> getAbsoluteJson(Ctx ctx, QUrl url) {
+QCoro::Task<Json> getAbsoluteJson(Ctx ctx, QUrl url, AnswerBound bound) {
     Headers headers = {{QByteArray("accept"), QByteArray("application/json")}};
-    QCoro::Task<Json> getting = getAbsolute(std::move(ctx), std::move(url), std::move(headers), false);
+    QCoro::Task<Json> getting = getAbsolute(std::move(ctx), std::move(url), std::move(headers), false, bound);
     Json decoded = co_await std::move(getting);
     if (!decoded.is_object())
         throw ApiException(kInvalidAnswer, 502);
@@ -191,7 +192,8 @@ QCoro::Task<Json> getAbsoluteJson(Ctx ctx, QUrl url) {
 
 QCoro::Task<Json> getAbsoluteList(Ctx ctx, QUrl url) {
     Headers headers = {{QByteArray("accept"), QByteArray("application/json")}};
-    QCoro::Task<Json> getting = getAbsolute(std::move(ctx), std::move(url), std::move(headers), false);
+    QCoro::Task<Json> getting =
+        getAbsolute(std::move(ctx), std::move(url), std::move(headers), false, kTafsirAnswerBound);
     Json decoded = co_await std::move(getting);
     if (!decoded.is_array())
         throw ApiException(kInvalidAnswer, 502);
@@ -201,7 +203,8 @@ QCoro::Task<Json> getAbsoluteList(Ctx ctx, QUrl url) {
 QCoro::Task<Json> getUmmah(Ctx ctx, QString path) {
     const QUrl url(ctx->settings.ummahApiBaseUrl + path);
     Headers headers = ummahHeaders(*ctx);
-    QCoro::Task<Json> getting = getAbsolute(std::move(ctx), url, std::move(headers), true);
+    QCoro::Task<Json> getting =
+        getAbsolute(std::move(ctx), url, std::move(headers), true, kTafsirAnswerBound);
     co_return co_await std::move(getting);
 }
 
@@ -317,11 +320,12 @@ QCoro::Task<UmmahTafsirSnippet> UmmahApiService::getDailyTafsirSnippet() {
 
 QCoro::Task<UmmahApiService::Json> UmmahApiService::_getAbsolute(QUrl url) {
     return ummah::getAbsolute(m_context, std::move(url),
-                              {{QByteArray("accept"), QByteArray("application/json")}}, false);
+                              {{QByteArray("accept"), QByteArray("application/json")}}, false,
+                              ummah::kTafsirAnswerBound);
 }
 
 QCoro::Task<UmmahApiService::Json> UmmahApiService::_getAbsoluteJson(QUrl url) {
-    return ummah::getAbsoluteJson(m_context, std::move(url));
+    return ummah::getAbsoluteJson(m_context, std::move(url), ummah::kTafsirAnswerBound);
 }
 
 QCoro::Task<UmmahApiService::Json> UmmahApiService::_getAbsoluteList(QUrl url) {

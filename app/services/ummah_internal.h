@@ -3,6 +3,7 @@
 // The parts of UmmahApiService that its four source files share. Every operation takes the context
 // by a shared pointer, so that it outlives the service that started it.
 
+#include "app/core/json_reader.h"
 #include "app/services/ummah_api_service.h"
 
 #include <QPointer>
@@ -30,14 +31,26 @@ using Headers = UmmahApiService::Headers;
 extern const QString kTooLong;
 extern const QString kUnreachable;
 extern const QString kInvalidAnswer;
-// Past this an answer is given up as it arrives. The largest real answers, a dataset file of a
-// long surah's tafsir, run to a few megabytes; a month's prayer calendar is far smaller.
-constexpr qint64 kMaxAnswerBytes = 6 * 1024 * 1024;
+// What an answer may hold: past `bytes` it is given up as it arrives, past `values` while it is
+// decoded. Each kind's bound is at least twice its largest real answer, and tight enough that the
+// worst text it admits decodes in a short stall of the window's thread.
+struct AnswerBound {
+    qint64 bytes;
+    std::size_t values = JsonReader::kAnyValueCount;
+};
+// The largest prayer-time answer, a month's calendar, is about 40 KB.
+constexpr AnswerBound kPrayerAnswerBound{256 * 1024};
+// An IP lookup names one place in about a kilobyte.
+constexpr AnswerBound kLocationAnswerBound{64 * 1024};
+// A dataset file of a long surah's tafsir runs to a few megabytes but holds about 1,200 values, one
+// text per verse; decoding costs more per value than per byte, so the values are bounded too.
+constexpr AnswerBound kTafsirAnswerBound{6 * 1024 * 1024, 16 * 1024};
 
 // ---- Transport ----
 
-QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBeforeStatus);
-QCoro::Task<Json> getAbsoluteJson(Ctx ctx, QUrl url);
+QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBeforeStatus, AnswerBound bound);
+QCoro::Task<Json> getAbsoluteJson(Ctx ctx, QUrl url, AnswerBound bound);
+// Tafsir answers: the dataset's lists and every answer of UmmahAPI.
 QCoro::Task<Json> getAbsoluteList(Ctx ctx, QUrl url);
 QCoro::Task<Json> getUmmah(Ctx ctx, QString path);
 Headers ummahHeaders(const Context &ctx);

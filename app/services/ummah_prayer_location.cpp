@@ -69,7 +69,7 @@ QCoro::Task<void> writeLocationCache(UmmahPrayerLocation place) {
 using IpReader = std::optional<UmmahPrayerLocation> (*)(const Json &, const QDateTime &);
 
 QCoro::Task<std::optional<UmmahPrayerLocation>> askIpService(Ctx ctx, QString address, IpReader read) {
-    QCoro::Task<Json> asking = getAbsoluteJson(ctx, QUrl(address));
+    QCoro::Task<Json> asking = getAbsoluteJson(ctx, QUrl(address), kLocationAnswerBound);
     const Json answer = co_await std::move(asking);
     co_return read(answer, ctx->now());
 }

@@ -65,7 +65,7 @@ QCoro::Task<Json> fetchDay(Ctx ctx, QUrl url, QString key, PrayerRequest request
     Validate validate = [ctx, request, date](const Json &answer) {
         resolveDayAnswer(*ctx, request, answer, date, ctx->now());
     };
-    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url); };
+    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url, kPrayerAnswerBound); };
     QCoro::Task<Json> getting = cachedGet(ctx, std::move(fetch), CacheSlot{key}, std::move(validate));
     co_return co_await std::move(getting);
 }
@@ -131,7 +131,7 @@ QCoro::Task<ResolvedPrayerTimes> fetchPrayerTimesForDate(Ctx ctx, PrayerRequest 
 // The day objects of the month of `date`, through the cache.
 QCoro::Task<std::vector<Json>> fetchPrayerCalendarMonth(Ctx ctx, PrayerRequest request, QDate date) {
     const QUrl url = prayerUrl(*ctx, request, monthPath(date));
-    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url); };
+    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url, kPrayerAnswerBound); };
     Validate validate = [ctx](const Json &answer) { validateMonthAnswer(*ctx, answer, "data"); };
     QCoro::Task<Json> getting =
         cachedGet(ctx, std::move(fetch), CacheSlot{monthCacheKey(date, request.suffix)}, std::move(validate));

@@ -67,7 +67,7 @@ QCoro::Task<Json> datasetSurahFile(Ctx ctx, UmmahTafsirSource source, int surah)
     const QString slug = source.keyText();
     const QUrl url(datasetAddress(*ctx, QLatin1Char('/') + segment(slug) + QLatin1Char('/') + number(surah) +
                                             QStringLiteral(".json")));
-    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url); };
+    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url, kTafsirAnswerBound); };
     Validate validate = [](const Json &file) { findQelAyahText(file, 0); };
     // Surah files can be large: they are kept as files, not in the store that loads whole at start.
     CacheSlot slot{QStringLiteral("tafsir:qel:") + slug + QLatin1Char(':') + number(surah), CacheForm::File};
@@ -91,7 +91,7 @@ QCoro::Task<ResolvedTafsirText> getQelTafsirDetail(Ctx ctx, UmmahTafsirSource so
     const QString slug = source.keyText();
     const QUrl url(datasetAddress(*ctx, QLatin1Char('/') + segment(slug) + QLatin1Char('/') + number(surah) +
                                             QLatin1Char('/') + number(ayah) + QStringLiteral(".json")));
-    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url); };
+    Fetch fetch = [ctx, url] { return getAbsoluteJson(ctx, url, kTafsirAnswerBound); };
     Validate validate = [](const Json &file) { readQelVerseText(file); };
     CacheSlot slot{QStringLiteral("tafsir:qel:") + slug + QLatin1Char(':') + verseKey};
     QCoro::Task<Json> gettingVerse = cachedGet(ctx, std::move(fetch), std::move(slot), std::move(validate));

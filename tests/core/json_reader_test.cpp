@@ -288,6 +288,31 @@ TEST(JsonReader, DecodeRefusesTextThatIsNotJsonOrNestsTooDeep) {
     EXPECT_EQ(JsonReader::decode(QByteArrayView("[[1]]"), "Answer"), Json::parse("[[1]]"));
 }
 
+TEST(JsonReader, DecodeCountsListsObjectsAndScalarsAgainstItsValueBound) {
+    const struct {
+        const char *text;
+        std::size_t values;
+    } cases[] = {
+        {"7", 1},
+        {"[]", 1},
+        {R"({"a":[1,{"b":null}],"c":"d"})", 6},
+        // Of repeated keys only the last stays, but each was read.
+        {R"({"a":1,"a":2})", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArrayView text(c.text);
+        EXPECT_EQ(JsonReader::decode(text, "Answer", c.values), Json::parse(c.text));
+        try {
+            JsonReader::decode(text, "Answer", c.values - 1);
+            ADD_FAILURE() << "decoded with one value less";
+        } catch (const FormatError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Answer: holds more than " + std::to_string(c.values - 1) + " values");
+        }
+    }
+}
+
 TEST(JsonReader, FailuresQuoteOnlyTheStartOfAHugeOrDeepValue) {
     // Built directly, not decoded: a value of any depth may reach a reader from inside the app.
     Json deep = Json::array();

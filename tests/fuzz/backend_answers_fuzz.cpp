@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -63,16 +64,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size == 0)
+    const std::optional<int> endpoint = fuzz::takeAnswer(data, size, 10, kStatuses, *g_network, *g_store);
+    if (!endpoint)
         return 0;
-    const int endpoint = data[0] % 10;
-    const int status = kStatuses[(data[0] / 10) % std::size(kStatuses)];
-    g_network->answer.statusCode = status;
-    g_network->answer.headers = {{"content-type", "application/json"}};
-    g_network->answer.body = QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    // Each run starts without what the runs before it kept.
-    g_store->values.clear();
-    switch (endpoint) {
+    switch (*endpoint) {
     case 0:
         runOrFail(g_api->getSurahPlaylist(QStringLiteral("reciter"), 1));
         break;

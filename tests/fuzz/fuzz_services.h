@@ -9,7 +9,9 @@
 #include "fake_preference_store.h"
 #include "task_runner.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vorlan::fuzz {
 
@@ -26,6 +28,23 @@ public:
         co_return answerFor ? answerFor(request) : answer;
     }
 };
+
+// Takes an answer from a fuzz input: its first byte chooses one of `operations` and the status among
+// `statuses`, the rest is the JSON body. Each run starts with `store` empty of what the runs before
+// it kept. Answers the operation, or none for an empty input.
+template <std::size_t N>
+std::optional<int> takeAnswer(const std::uint8_t *data, std::size_t size, int operations,
+                              const int (&statuses)[N], OneAnswer &network,
+                              test::FakePreferenceStore &store) {
+    if (size == 0)
+        return std::nullopt;
+    network.offline = false;
+    network.answer.statusCode = statuses[(data[0] / operations) % N];
+    network.answer.headers = {{"content-type", "application/json"}};
+    network.answer.body = QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    store.values.clear();
+    return data[0] % operations;
+}
 
 // What was written in this run, else the input's value for every key.
 class EveryKeyStore : public test::FakePreferenceStore {

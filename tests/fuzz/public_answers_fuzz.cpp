@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,17 +105,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size == 0)
+    const std::optional<int> operation = fuzz::takeAnswer(data, size, 8, kStatuses, *g_network, *g_store);
+    if (!operation)
         return 0;
-    const int operation = data[0] % 8;
-    const QByteArrayView body(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    g_network->offline = false;
-    g_network->answer.statusCode = kStatuses[(data[0] / 8) % std::size(kStatuses)];
-    g_network->answer.headers = {{"content-type", "application/json"}};
-    g_network->answer.body = body.toByteArray();
-    // Each run starts without the place and the answers the runs before it kept.
-    g_store->values.clear();
-    switch (operation) {
+    switch (*operation) {
     case 0:
         runOrFail(g_service->getPrayerTimesSnapshot());
         break;
@@ -138,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     default:
         g_network->offline = true;
-        writeFile(g_tafsirFile, body);
+        writeFile(g_tafsirFile, g_network->answer.body);
         runOrFail(g_service->getTafsirDetail(1, 1, kDatasetSource));
         break;
     }

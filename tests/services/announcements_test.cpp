@@ -10,6 +10,7 @@
 #include "scoped_plugin.h"
 #include "task_runner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +50,9 @@ protected:
         setLogSinkForTests({});
         service().dispose();
         clock.runOut();
+        // The stream that dispose cancelled ends, and lets its request go, on the loop's next turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AppNotificationService::resetInstanceForTests();
     }
     AppNotificationService &service() { return AppNotificationService::instance(); }
@@ -399,7 +403,7 @@ TEST_F(AnnouncementsTest, APushMessageIsShownWithAnFcmIdAndItsPicture) {
     ASSERT_EQ(server.count("/api/v1/app/image-proxy"), 1);
     EXPECT_EQ(server.requests().back().query.queryItemValue("url", QUrl::FullyDecoded), star);
     ASSERT_EQ(facility->shown.size(), 1);
-    const auto &shown = facility->shown[0];
+    const platform::NotificationRequest shown = facility->shown[0];
     EXPECT_EQ(shown.title, "Title");
     EXPECT_EQ(shown.body, "Body");
     EXPECT_EQ(shown.payload, "vorlan://surah/2");

@@ -1,4 +1,5 @@
 #include "app/core/log.h"
+#include "app/services/ummah_internal.h"
 
 #include "ummah_rig.h"
 
@@ -81,6 +82,95 @@ TEST_F(UmmahTransportTest, EachGetRequiresItsKindAndUmmahApiChecksItBeforeTheSta
     EXPECT_EQ(apiFailure(failureOf(api._get("/missing"))), std::make_pair(404, QStringLiteral("gone")));
 }
 
+// ---- Answer bounds ----
+
+Json tafsirAnswer(const char *text) {
+    return {{"data", {{"verse_key", "1:1"}, {"tafsir", {{"text", text}}}}}};
+}
+
+// The answer's JSON and then spaces, `size` bytes in all.
+FakeResponse paddedTo(const Json &answer, qint64 size) {
+    QByteArray body = jsonBytes(answer);
+    body += QByteArray(size - body.size(), ' ');
+    return FakeResponse::json(200, body);
+}
+
+struct BoundCase {
+    const char *name;
+    QString path;
+    Json answer;
+    qint64 bound;
+    // What the operation read from the answer, else the sentence of its failure.
+    std::function<QString(UmmahApiService &)> read;
+    QString readAtTheBound;
+    QString readPastIt;
+};
+
+TEST_F(UmmahTransportTest, EachKindOfAnswerIsReadUpToItsOwnBoundAndFailsPastIt) {
+    const auto failureText = [](std::exception_ptr failure) { return apiFailure(failure).second; };
+    const std::vector<BoundCase> cases = {
+        {"a prayer day", "/aladhan/v1/timings/01-01-2026", dayAnswer(QDate(2026, 1, 1), "UTC"),
+         ummah::kPrayerAnswerBound.bytes,
+         [&](UmmahApiService &api) {
+             saveLocation({{"latitude", 51.5}, {"longitude", 0}, {"timezone", "UTC"}, {"source", "ip"}});
+             try {
+                 return runTask(api.getPrayerTimesSnapshot()).isha;
+             } catch (...) {
+                 return failureText(std::current_exception());
+             }
+         },
+         "19:30", kUnreachable},
+        {"an IP lookup", "/ipwho/", Json{{"latitude", 1}, {"longitude", 2}, {"city", "Paris"}},
+         ummah::kLocationAnswerBound.bytes,
+         [](UmmahApiService &api) { return runTask(api._resolvePrayerLocation()).label; }, "Paris",
+         "Makkah, Saudi Arabia"},
+        {"a tafsir", "/ummah/api/tafsir/ibn_vessor/surah/1/ayah/1", tafsirAnswer("the text"),
+         ummah::kTafsirAnswerBound.bytes,
+         [&](UmmahApiService &api) {
+             try {
+                 return runTask(api.getDailyTafsirSnippet()).text;
+             } catch (...) {
+                 return failureText(std::current_exception());
+             }
+         },
+         "the text", kUnreachable},
+    };
+    // The largest answers take a while to cross on a busy machine.
+    settings.requestTimeout = 60s;
+    UmmahApiService api = service(settings);
+    for (const BoundCase &c : cases) {
+        for (const qint64 size : {c.bound, c.bound + 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + " bytes");
+            store->values.clear();
+            server.reset();
+            server.setFallback([](const FakeRequest &) { return FakeResponse::json(503, "{}"); });
+            server.on("GET", c.path, paddedTo(c.answer, size));
+            EXPECT_EQ(c.read(api), size == c.bound ? c.readAtTheBound : c.readPastIt);
+            EXPECT_EQ(server.count(c.path), 1);
+        }
+    }
+}
+
+TEST_F(UmmahTransportTest, ATafsirAnswerOfMoreValuesThanItsBoundIsAnInvalidAnswer) {
+    const std::size_t bound = ummah::kTafsirAnswerBound.values;
+    const QString path = QStringLiteral("/ummah/api/tafsir/ibn_vessor/surah/1/ayah/1");
+    UmmahApiService api = service(settings);
+    for (const std::size_t values : {bound, bound + 1}) {
+        SCOPED_TRACE(values);
+        store->values.clear();
+        // Five values of its own, the list and its nulls.
+        Json answer = tafsirAnswer("the text");
+        answer["padding"] = Json::array();
+        for (std::size_t i = 0; i + 6 < values; ++i)
+            answer["padding"].push_back(nullptr);
+        server.on("GET", path, jsonAnswer(answer));
+        if (values == bound)
+            EXPECT_EQ(runTask(api.getDailyTafsirSnippet()).text, "the text");
+        else
+            EXPECT_EQ(apiFailure(failureOf(api.getDailyTafsirSnippet())), std::make_pair(502, kInvalid));
+    }
+}
+
 TEST_F(UmmahTransportTest, TheBodyIsReadInItsDeclaredCharsetElseUtf8ForJsonAndLatin1Otherwise) {
     UmmahApiService api = service(settings);
     const QByteArray latin1 = "{\"message\":\"caf\xe9\"}";
@@ -152,10 +242,6 @@ struct CachedCase {
     QString text;  // the answer's text, or the failure's sentence
     bool replaced; // the entry holds the live answer afterwards
 };
-
-Json tafsirAnswer(const char *text) {
-    return {{"data", {{"verse_key", "1:1"}, {"tafsir", {{"text", text}}}}}};
-}
 
 // The daily reflection is one cached UmmahAPI GET: status x body x entry.
 TEST_F(UmmahTransportTest, ACachedGetAnswersLiveOrFromItsEntryByTheKindOfFailure) {
