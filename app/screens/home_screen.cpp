@@ -6,6 +6,7 @@
 #include "app/providers/app_scope.h"
 #include "app/quran_theme.h"
 #include "app/screens/prayer_times/prayer_text_rules.h"
+#include "app/screens/shared/surah_play.h"
 #include "app/services/api_error_text.h"
 #include "app/services/app_notification_service.h"
 
@@ -258,14 +259,14 @@ void HomeScreenState::updateSurahs() {
 
 void HomeScreenState::playSurah(qint64 number) {
     const std::optional<Reciter> reciter = AppScope::instance().selectedReciterProvider();
-    const home::PlayDecision decision = home::playDecision(reciter, number);
+    const SurahPlayDecision decision = decideSurahPlay(reciter, number);
     switch (decision.kind) {
-    case home::PlayDecision::Kind::Nothing:
+    case SurahPlayDecision::Kind::Nothing:
         return;
-    case home::PlayDecision::Kind::Message:
+    case SurahPlayDecision::Kind::NotOffered:
         Q_EMIT message(decision.message);
         return;
-    case home::PlayDecision::Kind::Play:
+    case SurahPlayDecision::Kind::Play:
         break;
     }
     const QList<Surah> *list = m_sources.surahs->value();
@@ -275,9 +276,7 @@ void HomeScreenState::playSurah(qint64 number) {
         std::find_if(list->begin(), list->end(), [number](const Surah &s) { return s.id() == number; });
     if (surah == list->end())
         return;
-    // Loading and playback failures are the player's to show.
-    runDetached(m_sources.playSurah(*surah, *reciter), u"[home] play"_s);
-    m_sources.router->push(u"/player"_s);
+    playAndOpenPlayer(m_sources.playSurah(*surah, *reciter), u"[home] play"_s, *m_sources.router);
 }
 
 void HomeScreenState::openSurah(qint64 number) {

@@ -1,5 +1,6 @@
 #include "app/screens/library_screen.h"
 
+#include "app/app_router.h"
 #include "app/core/async_helpers.h"
 #include "app/providers/app_scope.h"
 #include "app/services/api_error_text.h"
@@ -355,7 +356,7 @@ QCoro::Task<void> LibraryScreenState::playGroupAt(int row) {
     // The tile is still shown when its group is still listed.
     for (const LibrarySurahGroup &shown : self->m_groups) {
         if (shown.displayTitle() == group.displayTitle()) {
-            services.push(QStringLiteral("/player"));
+            services.push(kPlayerRoute);
             co_return;
         }
     }

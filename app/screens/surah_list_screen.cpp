@@ -5,6 +5,7 @@
 #include "app/providers/app_scope.h"
 #include "app/providers/player_provider.h"
 #include "app/screens/quran_reader/quran_fonts.h"
+#include "app/screens/shared/surah_play.h"
 #include "app/services/api_error_text.h"
 
 #include <algorithm>
@@ -222,8 +223,8 @@ void SurahListScreenState::playSurah(int id) {
         return;
     case SurahPlayDecision::Kind::Play: {
         PlayerNotifier *player = m_player ? m_player.data() : AppScope::instance().playerProvider();
-        runDetached(player->playSurah(*found, *reciter), QStringLiteral("[surahs] play"));
-        AppRouter::instance().push(QStringLiteral("/player"));
+        playAndOpenPlayer(player->playSurah(*found, *reciter), QStringLiteral("[surahs] play"),
+                          AppRouter::instance());
         return;
     }
     }

@@ -2,6 +2,7 @@
 
 #include "app/models/now_playing.h"
 #include "app/models/reciter.h"
+#include "app/screens/shared/surah_play.h"
 
 #include <QHash>
 #include <QString>
@@ -25,11 +26,6 @@ inline size_t qHash(const SurahPlaylistKey &key, size_t seed = 0) {
 // Every surah but 9 opens with the Basmala line, Al-Fatihah too.
 inline bool surahShowsBasmala(qint64 surah) {
     return surah != 9;
-}
-
-// Whether the active reciter offers the surah.
-inline bool reciterOffersSurah(const std::optional<Reciter> &reciter, qint64 surah) {
-    return reciter && reciter->supportsSurah(surah);
 }
 
 // The playlist to ask for: only when the reciter offers the surah verse by verse.

@@ -44,16 +44,4 @@ QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, Su
     return out;
 }
 
-SurahPlayDecision decideSurahPlay(const std::optional<Reciter> &reciter, qint64 surahNumber) {
-    if (!reciter)
-        return {};
-    if (!reciter->supportsSurah(surahNumber))
-        return {SurahPlayDecision::Kind::NotOffered, surahNotOfferedText(*reciter)};
-    return {SurahPlayDecision::Kind::Play, {}};
-}
-
-QString surahNotOfferedText(const Reciter &reciter) {
-    return reciter.name() + QStringLiteral(" does not have this surah in the current source yet.");
-}
-
 } // namespace vorlan

@@ -63,15 +63,4 @@ private:
 QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, SurahFilter filter,
                            std::optional<int> juz);
 
-// What a play tap does, decided with the reciter active at the tap.
-struct SurahPlayDecision {
-    enum class Kind { Nothing, NotOffered, Play };
-    Kind kind = Kind::Nothing;
-    QString message; // the snackbar's text when the reciter lacks the surah
-};
-SurahPlayDecision decideSurahPlay(const std::optional<Reciter> &reciter, qint64 surahNumber);
-
-// "<name> does not have this surah in the current source yet."
-QString surahNotOfferedText(const Reciter &reciter);
-
 } // namespace vorlan
