@@ -143,6 +143,9 @@ private:
     void startPollTimer();
     QCoro::Task<void> pollTimerLoop(std::shared_ptr<bool> alive);
 
+    // The id of the newest announcement shown: written by the poll, read back at start.
+    static inline const QString kLastSeenKey = QStringLiteral("vorlan_last_seen_notification_id");
+
     // Prayer alarms.
     // What a sync was for: the place's day and the stored place and calculation choices.
     struct RenewalMark {
