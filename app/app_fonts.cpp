@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSet>
 
 #include <future>
@@ -123,6 +124,11 @@ void startIntroFonts() {
 
 bool registerIntroFonts() {
     return registerFonts(true);
+}
+
+QString scheherazadeFamily() {
+    registerAppFonts();
+    return QFontInfo(QFont(QString::fromLatin1(kScheherazadeFontFamily))).family();
 }
 
 QString latinFontFamily() {

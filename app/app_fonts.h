@@ -16,6 +16,10 @@ inline constexpr char kAmiriFontFamily[] = "Amiri";
 // the failed look-up of the alias.
 QString latinFontFamily();
 
+// The family the bundled Scheherazade New registers as, once the app's fonts are registered: the
+// reader's Scheherazade scripts and the verse spotlight draw with it.
+QString scheherazadeFamily();
+
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
 // Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more
 // than once (each face is registered once); answers whether every bundled font loaded.

@@ -2,8 +2,8 @@
 
 #include "app/core/async_value.h"
 #include "app/models/quran_reading.h"
+#include "app/providers/family_keys.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
-#include "app/screens/quran_reader/quran_reading_request.h"
 #include "app/screens/quran_reader/reader_pull_tracker.h"
 #include "app/screens/quran_reader/reader_sheets.h"
 #include "app/screens/quran_reader/verse_share_sheet.h"

@@ -2,26 +2,14 @@
 
 #include "app/models/now_playing.h"
 #include "app/models/reciter.h"
+#include "app/providers/family_keys.h"
 #include "app/screens/shared/surah_play.h"
 
-#include <QHash>
 #include <QString>
 
 #include <optional>
 
 namespace vorlan {
-
-// One reciter's playlist of one surah. A pair rather than joined text, so that any reciter id,
-// one with ":" too, names its own playlist.
-struct SurahPlaylistKey {
-    QString reciterId;
-    int surah = 0;
-    friend bool operator==(const SurahPlaylistKey &, const SurahPlaylistKey &) = default;
-};
-
-inline size_t qHash(const SurahPlaylistKey &key, size_t seed = 0) {
-    return qHashMulti(seed, key.reciterId, key.surah);
-}
 
 // Every surah but 9 opens with the Basmala line, Al-Fatihah too.
 inline bool surahShowsBasmala(qint64 surah) {

@@ -2,27 +2,6 @@
 
 namespace vorlan {
 
-void SurahSearchState::setText(const QString &text) {
-    if (text == m_text)
-        return;
-    m_text = text;
-    Q_EMIT textChanged();
-}
-
-void SurahFilterState::setFilter(SurahFilter filter) {
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    Q_EMIT filterChanged();
-}
-
-void SurahJuzState::setJuz(std::optional<int> juz) {
-    if (juz == m_juz)
-        return;
-    m_juz = juz;
-    Q_EMIT juzChanged();
-}
-
 QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, SurahFilter filter,
                            std::optional<int> juz) {
     const QString needle = search.toLower();
