@@ -105,7 +105,8 @@ public:
     // ---- Seams for tests ----
     using ScheduleSource = std::function<QCoro::Task<QList<PrayerNotificationScheduleItem>>()>;
     void setClock(Clock &clock) { m_clock = &clock; }
-    // Where a sync gets its schedule; unset: a new UmmahApiService over the process's client.
+    // Where a sync gets its schedule: the app's prayer client. Unset, a sync keeps the alarms
+    // it has.
     void setScheduleSource(ScheduleSource source) { m_scheduleSource = std::move(source); }
     // Where downloaded pictures go; unset: the system's temporary folder.
     void setTemporaryDirectory(QString directory) { m_temporaryDirectory = std::move(directory); }
