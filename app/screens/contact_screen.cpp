@@ -197,11 +197,11 @@ QCoro::Task<void> ContactScreenState::copyAt(int row) {
 }
 
 void ContactScreenState::startRefresh() {
-    m_refresh.start(m_services.config, QStringLiteral("[contact] refresh"));
+    m_refresh.start(ScreenRefresh::of(m_services.config), QStringLiteral("[contact] refresh"));
 }
 
 QCoro::Task<void> ContactScreenState::refresh() {
-    return m_refresh.run(m_services.config);
+    return m_refresh.run(ScreenRefresh::of(m_services.config));
 }
 
 } // namespace vorlan

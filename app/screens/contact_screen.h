@@ -5,7 +5,7 @@
 #include "app/screens/contact/clipboard.h"
 #include "app/screens/contact/contact_targets.h"
 #include "app/screens/player_screen.h"
-#include "app/screens/shared/holder_refresh.h"
+#include "app/screens/shared/screen_refresh.h"
 
 #include <QObject>
 #include <QPointer>
@@ -101,7 +101,7 @@ private:
     bool m_setUp = false;
     PlayerRowsModel *m_channels;
     QList<Channel> m_rowChannels;
-    HolderRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
+    ScreenRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
 };
 
 } // namespace vorlan

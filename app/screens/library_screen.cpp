@@ -362,27 +362,18 @@ QCoro::Task<void> LibraryScreenState::playGroupAt(int row) {
     }
 }
 
-void LibraryScreenState::setRefreshing(bool refreshing) {
-    if (refreshing == m_refreshing)
-        return;
-    m_refreshing = refreshing;
-    Q_EMIT refreshingChanged();
+ScreenRefresh::Work LibraryScreenState::refreshWork() const {
+    if (!m_library)
+        return {};
+    return [library = m_library] { return library->refresh(); };
 }
 
 void LibraryScreenState::startRefresh() {
-    if (!m_refreshing)
-        runDetached(refresh(), logArea("refresh"));
+    m_refresh.start(refreshWork(), logArea("refresh"));
 }
 
 QCoro::Task<void> LibraryScreenState::refresh() {
-    if (!m_library)
-        co_return;
-    QPointer<LibraryScreenState> self(this);
-    setRefreshing(true);
-    auto done = m_library->refresh();
-    co_await std::move(done);
-    if (self)
-        setRefreshing(false);
+    return m_refresh.run(refreshWork());
 }
 
 } // namespace vorlan

@@ -137,11 +137,11 @@ void RecitersScreenState::selectReciter(int row) {
 }
 
 void RecitersScreenState::startRefresh() {
-    m_refresh.start(m_services.reciters, QStringLiteral("[reciters] refresh"));
+    m_refresh.start(ScreenRefresh::of(m_services.reciters), QStringLiteral("[reciters] refresh"));
 }
 
 QCoro::Task<void> RecitersScreenState::refresh() {
-    return m_refresh.run(m_services.reciters);
+    return m_refresh.run(ScreenRefresh::of(m_services.reciters));
 }
 
 } // namespace vorlan

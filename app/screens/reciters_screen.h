@@ -3,7 +3,7 @@
 #include "app/core/async_value.h"
 #include "app/models/reciter.h"
 #include "app/screens/player_screen.h"
-#include "app/screens/shared/holder_refresh.h"
+#include "app/screens/shared/screen_refresh.h"
 
 #include <QObject>
 #include <QPointer>
@@ -89,7 +89,7 @@ private:
     QString m_search;
     PlayerRowsModel *m_rows;
     QList<Reciter> m_rowReciters;
-    HolderRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
+    ScreenRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
 };
 
 } // namespace vorlan

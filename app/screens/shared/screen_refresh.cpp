@@ -1,4 +1,4 @@
-#include "app/screens/shared/holder_refresh.h"
+#include "app/screens/shared/screen_refresh.h"
 
 #include "app/core/async_helpers.h"
 #include "app/core/async_value.h"
@@ -7,23 +7,31 @@
 
 namespace vorlan {
 
-void HolderRefresh::start(AsyncValueBase *holder, const QString &logTag) {
-    if (!m_running)
-        runDetached(run(holder), logTag);
+ScreenRefresh::Work ScreenRefresh::of(AsyncValueBase *holder) {
+    if (!holder)
+        return {};
+    return [holder] { return holder->refreshAndWait(); };
 }
 
-QCoro::Task<void> HolderRefresh::run(AsyncValueBase *holder) {
-    if (!holder)
+void ScreenRefresh::start(Work work, const QString &logTag) {
+    if (!m_running)
+        runDetached(run(std::move(work)), logTag);
+}
+
+QCoro::Task<void> ScreenRefresh::run(Work work) {
+    if (!work)
         co_return;
-    QPointer<HolderRefresh> self(this);
+    QPointer<ScreenRefresh> self(this);
     setRunning(true);
-    auto done = holder->refreshAndWait();
+    auto done = work();
     co_await std::move(done);
     if (self)
         setRunning(false);
 }
 
-void HolderRefresh::setRunning(bool running) {
+void ScreenRefresh::setRunning(bool running) {
+    if (running == m_running)
+        return;
     m_running = running;
     if (m_changed)
         m_changed();

@@ -10,19 +10,22 @@ namespace vorlan {
 
 class AsyncValueBase;
 
-// A screen's pull refresh of the one holder it shows: it says while the holder computes again,
-// and a pull while it does starts nothing.
-class HolderRefresh : public QObject {
+// A screen's pull refresh: it says while the refresh runs, and a pull while it does starts nothing.
+class ScreenRefresh : public QObject {
     Q_OBJECT
 public:
+    // The refresh itself; empty when there is nothing to refresh.
+    using Work = std::function<QCoro::Task<void>()>;
+    // Computing one holder again, waiting for its outcome; empty for no holder.
+    static Work of(AsyncValueBase *holder);
+
     // `changed` runs each time `running` turns.
-    explicit HolderRefresh(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    explicit ScreenRefresh(std::function<void()> changed) : m_changed(std::move(changed)) {}
 
     bool running() const { return m_running; }
-    // Runs the refresh without awaiting it, unless one runs; failures are the holder's to show.
-    void start(AsyncValueBase *holder, const QString &logTag);
-    // Nothing for no holder.
-    QCoro::Task<void> run(AsyncValueBase *holder);
+    // Runs the work without awaiting it, unless a refresh runs; its failures are logged under `logTag`.
+    void start(Work work, const QString &logTag);
+    QCoro::Task<void> run(Work work);
 
 private:
     void setRunning(bool running);
