@@ -272,9 +272,8 @@ void HomeScreenState::playSurah(qint64 number) {
     const QList<Surah> *list = m_services.surahs->value();
     if (!list)
         return;
-    const auto surah =
-        std::find_if(list->begin(), list->end(), [number](const Surah &s) { return s.id() == number; });
-    if (surah == list->end())
+    const Surah *surah = findSurah(*list, number);
+    if (!surah)
         return;
     playAndOpenPlayer(m_services.playSurah(*surah, *reciter), u"[home] play"_s, *m_services.router);
 }

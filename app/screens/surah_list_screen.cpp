@@ -8,8 +8,6 @@
 #include "app/screens/shared/surah_play.h"
 #include "app/services/api_error_text.h"
 
-#include <algorithm>
-
 namespace vorlan {
 
 void SurahRowsModel::setSurahs(QList<Surah> surahs) {
@@ -210,8 +208,8 @@ void SurahListScreenState::playSurah(int id) {
     const QList<Surah> *all = surahs().value();
     if (!all)
         return;
-    const auto found = std::find_if(all->begin(), all->end(), [id](const Surah &s) { return s.id() == id; });
-    if (found == all->end())
+    const Surah *found = findSurah(*all, id);
+    if (!found)
         return;
     const std::optional<Reciter> reciter = AppScope::instance().selectedReciterProvider();
     const SurahPlayDecision decision = decideSurahPlay(reciter, id);

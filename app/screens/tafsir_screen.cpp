@@ -178,7 +178,7 @@ QString TafsirScreenState::surahValue() const {
     if (!list || list->isEmpty())
         return QStringLiteral("Choose");
     // Shown only: the place itself stays as it is.
-    const Surah *current = tafsir::findSurah(*list, m_place.surah);
+    const Surah *current = findSurah(*list, m_place.surah);
     return (current ? *current : list->first()).nameEn();
 }
 
@@ -288,7 +288,7 @@ QVariantList TafsirScreenState::surahRows() const {
 QVariantList TafsirScreenState::ayahRows() const {
     QVariantList out;
     const QList<Surah> *list = surahList();
-    const Surah *current = list ? tafsir::findSurah(*list, m_place.surah) : nullptr;
+    const Surah *current = list ? findSurah(*list, m_place.surah) : nullptr;
     if (!current)
         return out;
     for (int n = 1; n <= current->verses(); ++n) {
@@ -301,7 +301,7 @@ QVariantList TafsirScreenState::ayahRows() const {
 
 QString TafsirScreenState::ayahSheetSubtitle() const {
     const QList<Surah> *list = surahList();
-    const Surah *current = list ? tafsir::findSurah(*list, m_place.surah) : nullptr;
+    const Surah *current = list ? findSurah(*list, m_place.surah) : nullptr;
     return QStringLiteral("Jump straight to a verse inside %1.").arg(current ? current->nameEn() : QString());
 }
 
@@ -360,7 +360,7 @@ QCoro::Task<void> TafsirScreenState::_openSurahSheet() {
     const std::optional<QVariant> pick = co_await shown;
     if (!alive || !pick || !surahList())
         co_return;
-    const Surah *chosen = tafsir::findSurah(*surahList(), pick->toLongLong());
+    const Surah *chosen = findSurah(*surahList(), pick->toLongLong());
     if (!chosen)
         co_return;
     TafsirPlace place = m_place;
@@ -374,7 +374,7 @@ QCoro::Task<void> TafsirScreenState::_openSurahSheet() {
 }
 
 QCoro::Task<void> TafsirScreenState::_openAyahSheet() {
-    if (!surahList() || !tafsir::findSurah(*surahList(), m_place.surah))
+    if (!surahList() || !findSurah(*surahList(), m_place.surah))
         co_return;
     QPointer<TafsirScreenState> alive(this);
     auto shown = m_sheets->show(QStringLiteral("ayah"));

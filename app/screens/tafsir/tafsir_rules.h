@@ -52,7 +52,6 @@ QString encodeSourceMap(const QMap<QString, QString> &map);
 // Writes the four keys in order, each after the one before; an empty key removes its entry.
 QCoro::Task<void> savePlace(platform::PreferenceStore *store, TafsirPlace place);
 
-const Surah *findSurah(const QList<Surah> &surahs, qint64 number);
 // The place one ayah back or forward across surah borders, with the new surah's remembered source;
 // none at either end or when the current surah is not listed.
 std::optional<TafsirPlace> adjacentPlace(const QList<Surah> &surahs, const TafsirPlace &place, int step);
