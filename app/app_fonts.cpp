@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QResource>
+#include <QFontInfo>
 #include <QSet>
 
 #include <future>
@@ -134,6 +135,11 @@ void startIntroFonts() {
 
 bool registerIntroFonts() {
     return registerFonts(true);
+}
+
+QString scheherazadeFamily() {
+    registerAppFonts();
+    return QFontInfo(QFont(QString::fromLatin1(kScheherazadeFontFamily))).family();
 }
 
 QString latinFontFamily() {

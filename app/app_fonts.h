@@ -19,6 +19,10 @@ QString latinFontFamily();
 // Adds the face of a resource file to the font database; answers its id, -1 when it did not load.
 int addFontFromResource(const QString &path);
 
+// The family the bundled Scheherazade New registers as, once the app's fonts are registered: the
+// reader's Scheherazade scripts and the verse spotlight draw with it.
+QString scheherazadeFamily();
+
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
 // Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more
 // than once (each face is registered once); answers whether every bundled font loaded.

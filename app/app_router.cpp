@@ -27,7 +27,7 @@ const RouteDef kRoutes[] = {
     {"/privacy", "PrivacyPolicyScreen", true},
     {"/contact", "ContactScreen", true},
     {"/surah/:id", "SurahDetailScreen", true},
-    {"/player", "PlayerScreen", false},
+    {kPlayerRoute.data(), "PlayerScreen", false},
 };
 
 // A whole number in ASCII digits, as route parameters are written.

@@ -2,6 +2,7 @@
 
 #include "app/models/rows_model.h"
 
+#include <QLatin1String>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,9 @@
 #include <optional>
 
 namespace vorlan {
+
+// The full-window player's route, above the shell.
+inline constexpr QLatin1String kPlayerRoute("/player");
 
 // One place of the app: the location that opened it and the screen the route table gives it.
 struct RoutePage {

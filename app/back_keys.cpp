@@ -30,19 +30,8 @@ BackKeys::Step BackKeys::stepFor(bool sheetHasFocus, bool canPop, bool shellShow
 
 BackKeys::BackKeys(QObject *parent) : QObject(parent) {}
 
-BackKeys::~BackKeys() {
-    if (m_window)
-        m_window->removeEventFilter(this);
-}
-
 void BackKeys::setWindow(QQuickWindow *window) {
-    if (m_window == window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (window)
-        window->installEventFilter(this);
+    m_window.watch(window);
 }
 
 AppRouter &BackKeys::router() const {
@@ -51,7 +40,7 @@ AppRouter &BackKeys::router() const {
 
 // Sheets and drop-downs are popups: their items hang off the window's overlay inside a popup item.
 bool BackKeys::sheetHasFocus() const {
-    for (QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr; item;
+    for (QQuickItem *item = m_window.window() ? m_window.window()->activeFocusItem() : nullptr; item;
          item = item->parentItem()) {
         if (item->inherits("QQuickPopupItem"))
             return true;
@@ -60,7 +49,7 @@ bool BackKeys::sheetHasFocus() const {
 }
 
 bool BackKeys::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_window)
+    if (!m_window.watches(watched))
         return false;
     bool escape = false;
     if (event->type() == QEvent::KeyPress) {
@@ -83,9 +72,9 @@ bool BackKeys::eventFilter(QObject *watched, QEvent *event) {
         // input at hand has been dealt with.
         if (escape)
             return false;
-        QCoreApplication::postEvent(m_window,
+        QCoreApplication::postEvent(m_window.window(),
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        QCoreApplication::postEvent(m_window,
+        QCoreApplication::postEvent(m_window.window(),
                                     new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
         return true;
     case Step::Back:

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/widgets/window_event_watch.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <qqmlintegration.h>
 
@@ -24,7 +25,6 @@ public:
     static Step stepFor(bool sheetHasFocus, bool canPop, bool shellShown);
 
     explicit BackKeys(QObject *parent = nullptr);
-    ~BackKeys() override;
 
     void setWindow(QQuickWindow *window);
     // The process-wide router unless a test gives its own.
@@ -37,7 +37,7 @@ private:
     bool sheetHasFocus() const;
     AppRouter &router() const;
 
-    QPointer<QQuickWindow> m_window;
+    WindowEventWatch m_window{this};
     AppRouter *m_router = nullptr;
 };
 

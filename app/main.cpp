@@ -46,8 +46,7 @@ QCoro::Task<void> configureMediaSession() {
 }
 
 QCoro::Task<void> prewarmPrayerCalendar() {
-    UmmahApiService ummah;
-    co_await ummah.prewarmPrayerCalendarCache();
+    co_await AppScope::instance().ummahApiServiceProvider().prewarmPrayerCalendarCache();
 }
 
 StartupServices realStartupServices() {
@@ -66,6 +65,9 @@ StartupServices realStartupServices() {
 }
 
 QCoro::Task<void> startApp(QPointer<QQuickView> window) {
+    // Alarms are scheduled from the app's one prayer client, made when the first sync asks.
+    AppNotificationService::instance().setScheduleSource(
+        [] { return AppScope::instance().ummahApiServiceProvider().getPrayerNotificationSchedule(); });
     // The first frame waits for the notification service only; it reports its own failures.
     co_await AppNotificationService::instance().initialize();
     if (!window)

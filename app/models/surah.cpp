@@ -34,4 +34,12 @@ nlohmann::ordered_json Surah::toJson() const {
     };
 }
 
+const Surah *findSurah(const QList<Surah> &surahs, qint64 number) {
+    for (const Surah &surah : surahs) {
+        if (surah.id() == number)
+            return &surah;
+    }
+    return nullptr;
+}
+
 } // namespace vorlan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -55,5 +56,8 @@ private:
     qint64 m_juz = 0;
     QString m_revelation;
 };
+
+// The surah of that number in the list, or none.
+const Surah *findSurah(const QList<Surah> &surahs, qint64 number);
 
 } // namespace vorlan

@@ -11,11 +11,9 @@
 #include "app/models/surah_playlist.h"
 #include "app/models/ummah_prayer_times.h"
 #include "app/models/ummah_tafsir.h"
+#include "app/providers/family_keys.h"
 #include "app/providers/player_provider.h"
-#include "app/screens/quran_reader/quran_reading_request.h"
-#include "app/screens/surah_detail/surah_detail_rules.h"
-#include "app/screens/surah_list/surah_list_rules.h"
-#include "app/screens/tafsir/tafsir_rules.h"
+#include "app/providers/surah_list_choices.h"
 #include "app/theme_mode.h"
 
 #include <QObject>

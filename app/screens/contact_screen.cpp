@@ -197,22 +197,11 @@ QCoro::Task<void> ContactScreenState::copyAt(int row) {
 }
 
 void ContactScreenState::startRefresh() {
-    if (!m_refreshing)
-        runDetached(refresh(), QStringLiteral("[contact] refresh"));
+    m_refresh.start(ScreenRefresh::of(m_services.config), QStringLiteral("[contact] refresh"));
 }
 
 QCoro::Task<void> ContactScreenState::refresh() {
-    if (!m_services.config)
-        co_return;
-    QPointer<ContactScreenState> self(this);
-    m_refreshing = true;
-    Q_EMIT refreshingChanged();
-    auto done = m_services.config->refreshAndWait();
-    co_await std::move(done);
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    Q_EMIT refreshingChanged();
+    return m_refresh.run(ScreenRefresh::of(m_services.config));
 }
 
 } // namespace vorlan

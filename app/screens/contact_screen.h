@@ -5,6 +5,7 @@
 #include "app/models/rows_model.h"
 #include "app/screens/contact/clipboard.h"
 #include "app/screens/contact/contact_targets.h"
+#include "app/screens/shared/screen_refresh.h"
 
 #include <QObject>
 #include <QPointer>
@@ -74,7 +75,7 @@ public:
     QString panelText() const;
     QString updatedLine() const;
     RowsModel *channels() const { return m_channels; }
-    bool refreshing() const { return m_refreshing; }
+    bool refreshing() const { return m_refresh.running(); }
     const AppContactConfig *config() const;
 
     Q_INVOKABLE void openChannel(int row);
@@ -100,7 +101,7 @@ private:
     bool m_setUp = false;
     RowsModel *m_channels;
     QList<Channel> m_rowChannels;
-    bool m_refreshing = false;
+    ScreenRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
 };
 
 } // namespace vorlan

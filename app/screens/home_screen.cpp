@@ -6,6 +6,7 @@
 #include "app/providers/app_scope.h"
 #include "app/quran_theme.h"
 #include "app/screens/prayer_times/prayer_text_rules.h"
+#include "app/screens/shared/surah_play.h"
 #include "app/services/api_error_text.h"
 #include "app/services/app_notification_service.h"
 
@@ -14,9 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace vorlan {
 namespace {
 
-std::optional<HomeSources> &testSources() {
-    static std::optional<HomeSources> sources;
-    return sources;
+std::optional<HomeScreenServices> &testServices() {
+    static std::optional<HomeScreenServices> services;
+    return services;
 }
 
 // A refresh step whose failure must not end the refresh.
@@ -37,9 +38,9 @@ home::CardState stateOf(const AsyncValueBase *holder) {
 
 } // namespace
 
-HomeSources HomeSources::app() {
+HomeScreenServices HomeScreenServices::app() {
     AppScope &scope = AppScope::instance();
-    HomeSources s;
+    HomeScreenServices s;
     s.reciters = &scope.recitersProvider();
     s.surahs = &scope.surahsProvider();
     s.prayerTimes = &scope.prayerTimesProvider();
@@ -55,32 +56,32 @@ HomeSources HomeSources::app() {
     return s;
 }
 
-void HomeSources::setForTests(std::optional<HomeSources> sources) {
-    testSources() = std::move(sources);
+void HomeScreenServices::setForTests(std::optional<HomeScreenServices> services) {
+    testServices() = std::move(services);
 }
 
-HomeSources HomeSources::current() {
-    return testSources() ? *testSources() : app();
+HomeScreenServices HomeScreenServices::current() {
+    return testServices() ? *testServices() : app();
 }
 
-HomeScreenState::HomeScreenState(QObject *parent) : HomeScreenState(HomeSources::current(), parent) {}
+HomeScreenState::HomeScreenState(QObject *parent) : HomeScreenState(HomeScreenServices::current(), parent) {}
 
-HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
-    : QObject(parent), m_sources(std::move(sources)), m_presenter(new SheetPresenter(this)),
+HomeScreenState::HomeScreenState(HomeScreenServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_presenter(new SheetPresenter(this)),
       m_pickerRows(new RowsModel({"reciterId", "flag", "name", "metaLine", "current"}, "reciterId", this)),
       m_surahRows(new RowsModel({"number", "nameEn", "meta", "name", "meccan", "badge"}, this)),
       m_languageRows(new RowsModel({"optionLabel", "code", "flag", "current"}, this)),
       m_timeline(new RowsModel({"key", "label", "time", "icon", "active", "flex"}, this)),
-      m_ticker(new MinuteTicker(*m_sources.clock, this)) {
+      m_ticker(new MinuteTicker(*m_services.clock, this)) {
     AppScope &scope = AppScope::instance();
     // The next prayer and its countdown follow the clock between requests.
     connect(m_ticker, &MinuteTicker::ticked, this, &HomeScreenState::updatePrayerCard);
-    connect(m_sources.reciters, &AsyncValueBase::changed, this, &HomeScreenState::onRecitersChanged);
+    connect(m_services.reciters, &AsyncValueBase::changed, this, &HomeScreenState::onRecitersChanged);
     connect(&scope, &AppScope::selectedReciterChanged, this, &HomeScreenState::onRecitersChanged);
-    connect(m_sources.surahs, &AsyncValueBase::changed, this, &HomeScreenState::updateSurahs);
-    connect(m_sources.prayerTimes, &AsyncValueBase::changed, this, &HomeScreenState::updatePrayerCard);
-    connect(m_sources.prayerTimeFormat, &AsyncValueBase::changed, this, &HomeScreenState::updatePrayerCard);
-    connect(m_sources.dailyTafsir, &AsyncValueBase::changed, this, &HomeScreenState::reflectionChanged);
+    connect(m_services.surahs, &AsyncValueBase::changed, this, &HomeScreenState::updateSurahs);
+    connect(m_services.prayerTimes, &AsyncValueBase::changed, this, &HomeScreenState::updatePrayerCard);
+    connect(m_services.prayerTimeFormat, &AsyncValueBase::changed, this, &HomeScreenState::updatePrayerCard);
+    connect(m_services.dailyTafsir, &AsyncValueBase::changed, this, &HomeScreenState::reflectionChanged);
     connect(scope.themeModeProvider(), &ThemeModeController::themeModeChanged, this, [this] {
         updatePrayerCard();
         updateShortcuts();
@@ -101,9 +102,9 @@ HomeScreenState::HomeScreenState(HomeSources sources, QObject *parent)
             updatePicker();
         }
     });
-    for (AsyncValueBase *holder :
-         std::initializer_list<AsyncValueBase *>{m_sources.reciters, m_sources.surahs, m_sources.prayerTimes,
-                                                 m_sources.dailyTafsir, m_sources.prayerTimeFormat})
+    for (AsyncValueBase *holder : std::initializer_list<AsyncValueBase *>{
+             m_services.reciters, m_services.surahs, m_services.prayerTimes, m_services.dailyTafsir,
+             m_services.prayerTimeFormat})
         holder->ensureStarted();
     onRecitersChanged();
     updateSurahs();
@@ -137,11 +138,11 @@ HomeHeader HomeScreenState::header() const {
 // ---- Reciters, banner and picker ----
 
 bool HomeScreenState::recitersLoading() const {
-    return m_sources.reciters->loading();
+    return m_services.reciters->loading();
 }
 
 QString HomeScreenState::recitersError() const {
-    const AsyncValue<QList<Reciter>> &holder = *m_sources.reciters;
+    const AsyncValue<QList<Reciter>> &holder = *m_services.reciters;
     if (holder.hasError())
         return userMessageForError(holder.error());
     if (holder.value() && holder.value()->isEmpty())
@@ -150,7 +151,7 @@ QString HomeScreenState::recitersError() const {
 }
 
 std::optional<Reciter> HomeScreenState::bannerReciter() const {
-    const QList<Reciter> *list = m_sources.reciters->value();
+    const QList<Reciter> *list = m_services.reciters->value();
     if (!list || list->isEmpty())
         return std::nullopt;
     const std::optional<Reciter> &active = AppScope::instance().selectedReciterProvider();
@@ -169,7 +170,7 @@ void HomeScreenState::onRecitersChanged() {
 }
 
 void HomeScreenState::scheduleDefaultReciter() {
-    const QList<Reciter> *list = m_sources.reciters->value();
+    const QList<Reciter> *list = m_services.reciters->value();
     if (m_defaultPending || !list || list->isEmpty() || AppScope::instance().selectedReciterProvider())
         return;
     m_defaultPending = true;
@@ -189,7 +190,7 @@ void HomeScreenState::setPickerSearch(const QString &text) {
 }
 
 void HomeScreenState::updatePicker() {
-    const QList<Reciter> *list = m_sources.reciters->value();
+    const QList<Reciter> *list = m_services.reciters->value();
     const std::optional<Reciter> shown = bannerReciter();
     QList<QVariantMap> rows;
     if (list) {
@@ -216,7 +217,7 @@ QCoro::Task<void> HomeScreenState::_showReciterPicker() {
 }
 
 void HomeScreenState::pickReciter(const QString &id) {
-    const QList<Reciter> *list = m_sources.reciters->value();
+    const QList<Reciter> *list = m_services.reciters->value();
     if (!list)
         return;
     for (const Reciter &reciter : *list) {
@@ -231,17 +232,17 @@ void HomeScreenState::pickReciter(const QString &id) {
 // ---- Surahs ----
 
 bool HomeScreenState::surahsLoading() const {
-    return m_sources.surahs->loading();
+    return m_services.surahs->loading();
 }
 
 QString HomeScreenState::surahsError() const {
-    return m_sources.surahs->hasError() ? userMessageForError(m_sources.surahs->error()) : QString();
+    return m_services.surahs->hasError() ? userMessageForError(m_services.surahs->error()) : QString();
 }
 
 void HomeScreenState::updateSurahs() {
     const AppLocalizations &texts = l10n();
     QList<QVariantMap> rows;
-    if (const QList<Surah> *list = m_sources.surahs->value()) {
+    if (const QList<Surah> *list = m_services.surahs->value()) {
         rows.reserve(list->size());
         for (const Surah &surah : *list)
             rows << QVariantMap{
@@ -258,38 +259,35 @@ void HomeScreenState::updateSurahs() {
 
 void HomeScreenState::playSurah(qint64 number) {
     const std::optional<Reciter> reciter = AppScope::instance().selectedReciterProvider();
-    const home::PlayDecision decision = home::playDecision(reciter, number);
+    const SurahPlayDecision decision = decideSurahPlay(reciter, number);
     switch (decision.kind) {
-    case home::PlayDecision::Kind::Nothing:
+    case SurahPlayDecision::Kind::Nothing:
         return;
-    case home::PlayDecision::Kind::Message:
+    case SurahPlayDecision::Kind::NotOffered:
         Q_EMIT message(decision.message);
         return;
-    case home::PlayDecision::Kind::Play:
+    case SurahPlayDecision::Kind::Play:
         break;
     }
-    const QList<Surah> *list = m_sources.surahs->value();
+    const QList<Surah> *list = m_services.surahs->value();
     if (!list)
         return;
-    const auto surah =
-        std::find_if(list->begin(), list->end(), [number](const Surah &s) { return s.id() == number; });
-    if (surah == list->end())
+    const Surah *surah = findSurah(*list, number);
+    if (!surah)
         return;
-    // Loading and playback failures are the player's to show.
-    runDetached(m_sources.playSurah(*surah, *reciter), u"[home] play"_s);
-    m_sources.router->push(u"/player"_s);
+    playAndOpenPlayer(m_services.playSurah(*surah, *reciter), u"[home] play"_s, *m_services.router);
 }
 
 void HomeScreenState::openSurah(qint64 number) {
-    m_sources.router->push(u"/surah/"_s + QString::number(number));
+    m_services.router->push(u"/surah/"_s + QString::number(number));
 }
 
 void HomeScreenState::openLibrary() {
-    m_sources.router->go(u"/library"_s);
+    m_services.router->go(u"/library"_s);
 }
 
 void HomeScreenState::openJuz(int juz) {
-    m_sources.router->go(u"/surahs?juz="_s + QString::number(juz));
+    m_services.router->go(u"/surahs?juz="_s + QString::number(juz));
 }
 
 // ---- Refresh ----
@@ -305,12 +303,12 @@ QCoro::Task<void> HomeScreenState::_refreshHome() {
     m_refreshing = true;
     Q_EMIT refreshingChanged();
     // The cards redraw when these arrive; the refresh does not wait for them.
-    m_sources.dailyTafsir->refresh();
-    m_sources.prayerTimes->refresh();
+    m_services.dailyTafsir->refresh();
+    m_services.prayerTimes->refresh();
     // Tasks start at once: the three run together.
-    auto surahs = swallowed(m_sources.surahs->refreshAndWait());
-    auto reciters = swallowed(m_sources.reciters->refreshAndWait());
-    auto poll = swallowed(m_sources.pollNow());
+    auto surahs = swallowed(m_services.surahs->refreshAndWait());
+    auto reciters = swallowed(m_services.reciters->refreshAndWait());
+    auto poll = swallowed(m_services.pollNow());
     co_await surahs;
     co_await reciters;
     co_await poll;
@@ -400,11 +398,11 @@ QCoro::Task<void> HomeScreenState::_applyLanguage(std::optional<QLocale> locale)
 // ---- The two cards ----
 
 home::CardState HomeScreenState::prayerState() const {
-    return stateOf(m_sources.prayerTimes);
+    return stateOf(m_services.prayerTimes);
 }
 
 bool HomeScreenState::use24HourTime() const {
-    const bool *value = m_sources.prayerTimeFormat->value();
+    const bool *value = m_services.prayerTimeFormat->value();
     return value && *value;
 }
 
@@ -441,8 +439,8 @@ PrayerBackdropPalette HomeScreenState::backdrop() const {
 }
 
 void HomeScreenState::updatePrayerCard() {
-    const UmmahPrayerTimesSnapshot *held = m_sources.prayerTimes->value();
-    m_prayerNow = held ? std::optional(held->at(m_sources.clock->currentTime())) : std::nullopt;
+    const UmmahPrayerTimesSnapshot *held = m_services.prayerTimes->value();
+    m_prayerNow = held ? std::optional(held->at(m_services.clock->currentTime())) : std::nullopt;
     QList<QVariantMap> rows;
     if (const UmmahPrayerTimesSnapshot *s = prayerNow()) {
         for (const home::PrayerTimelineEntry &entry : home::buildPrayerTimelineEntries(*s, use24HourTime()))
@@ -462,26 +460,26 @@ void HomeScreenState::openPrayerCard() {
     case home::CardState::Loading:
         return;
     case home::CardState::Failed:
-        m_sources.prayerTimes->refresh();
+        m_services.prayerTimes->refresh();
         return;
     case home::CardState::Loaded:
-        m_sources.router->push(u"/prayer-times"_s);
+        m_services.router->push(u"/prayer-times"_s);
         return;
     }
 }
 
 home::CardState HomeScreenState::reflectionState() const {
-    return stateOf(m_sources.dailyTafsir);
+    return stateOf(m_services.dailyTafsir);
 }
 
 QString HomeScreenState::reflectionBody() const {
-    return home::reflectionBody(reflectionState(), m_sources.dailyTafsir->value());
+    return home::reflectionBody(reflectionState(), m_services.dailyTafsir->value());
 }
 
 void HomeScreenState::openReflectionCard() {
     if (reflectionState() == home::CardState::Failed)
-        m_sources.dailyTafsir->refresh();
-    m_sources.router->push(u"/tafsir"_s);
+        m_services.dailyTafsir->refresh();
+    m_services.router->push(u"/tafsir"_s);
 }
 
 } // namespace vorlan

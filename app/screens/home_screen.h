@@ -25,7 +25,7 @@ class AppRouter;
 
 // What the home screen reads and starts: the app scope's holders and services unless a test
 // brings its own.
-struct HomeSources {
+struct HomeScreenServices {
     AsyncValue<QList<Reciter>> *reciters = nullptr;
     AsyncValue<QList<Surah>> *surahs = nullptr;
     AsyncValue<UmmahPrayerTimesSnapshot> *prayerTimes = nullptr;
@@ -39,10 +39,10 @@ struct HomeSources {
     // What the next-prayer card counts down by.
     Clock *clock = &Clock::system();
 
-    static HomeSources app();
-    // The sources of the next states made; nullopt goes back to the app's.
-    static void setForTests(std::optional<HomeSources> sources);
-    static HomeSources current();
+    static HomeScreenServices app();
+    // The services of the next states made; nullopt goes back to the app's.
+    static void setForTests(std::optional<HomeScreenServices> services);
+    static HomeScreenServices current();
 };
 
 // The home screen's fixed English words.
@@ -135,7 +135,7 @@ public:
     static inline const QString kLanguageSheet = QStringLiteral("language");
 
     explicit HomeScreenState(QObject *parent = nullptr);
-    HomeScreenState(HomeSources sources, QObject *parent = nullptr);
+    HomeScreenState(HomeScreenServices services, QObject *parent = nullptr);
     ~HomeScreenState() override;
 
     SheetPresenter *presenter() const { return m_presenter; }
@@ -227,7 +227,7 @@ private:
     // The holder's snapshot as of now; null while it has none.
     const UmmahPrayerTimesSnapshot *prayerNow() const { return m_prayerNow ? &*m_prayerNow : nullptr; }
 
-    HomeSources m_sources;
+    HomeScreenServices m_services;
     SheetPresenter *m_presenter;
     RowsModel *m_pickerRows;
     RowsModel *m_surahRows;

@@ -1,5 +1,6 @@
 #include "app/screens/library_screen.h"
 
+#include "app/app_router.h"
 #include "app/core/async_helpers.h"
 #include "app/providers/app_scope.h"
 #include "app/services/api_error_text.h"
@@ -345,33 +346,24 @@ QCoro::Task<void> LibraryScreenState::playGroupAt(int row) {
     // The tile is still shown when its group is still listed.
     for (const LibrarySurahGroup &shown : self->m_groups) {
         if (shown.displayTitle() == group.displayTitle()) {
-            services.push(QStringLiteral("/player"));
+            services.push(kPlayerRoute);
             co_return;
         }
     }
 }
 
-void LibraryScreenState::setRefreshing(bool refreshing) {
-    if (refreshing == m_refreshing)
-        return;
-    m_refreshing = refreshing;
-    Q_EMIT refreshingChanged();
+ScreenRefresh::Work LibraryScreenState::refreshWork() const {
+    if (!m_library)
+        return {};
+    return [library = m_library] { return library->refresh(); };
 }
 
 void LibraryScreenState::startRefresh() {
-    if (!m_refreshing)
-        runDetached(refresh(), logArea("refresh"));
+    m_refresh.start(refreshWork(), logArea("refresh"));
 }
 
 QCoro::Task<void> LibraryScreenState::refresh() {
-    if (!m_library)
-        co_return;
-    QPointer<LibraryScreenState> self(this);
-    setRefreshing(true);
-    auto done = m_library->refresh();
-    co_await std::move(done);
-    if (self)
-        setRefreshing(false);
+    return m_refresh.run(refreshWork());
 }
 
 } // namespace vorlan

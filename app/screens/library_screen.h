@@ -6,6 +6,7 @@
 #include "app/screens/library/library_rows_model.h"
 #include "app/screens/library/library_rules.h"
 #include "app/screens/library/library_state.h"
+#include "app/screens/shared/screen_refresh.h"
 
 #include <QObject>
 #include <QPointer>
@@ -114,7 +115,7 @@ public:
     bool bodyLoading() const;
     QString bodyError() const;
     LibraryRowsModel *rows() const { return m_rows; }
-    bool refreshing() const { return m_refreshing; }
+    bool refreshing() const { return m_refresh.running(); }
     // The groups behind the "surah" rows, in their order.
     const QList<LibrarySurahGroup> &groups() const { return m_groups; }
     LibraryTracksController *tracks() const { return m_tracks.get(); }
@@ -148,7 +149,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void rebuildCountryOptions();
-    void setRefreshing(bool refreshing);
+    ScreenRefresh::Work refreshWork() const;
     const QList<LibraryCountry> *loadedCountries() const;
     int shownPage() const;
 
@@ -161,7 +162,7 @@ private:
     // What the rows stand for.
     QList<LibraryReciter> m_rowReciters;
     QList<LibrarySurahGroup> m_groups;
-    bool m_refreshing = false;
+    ScreenRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
 };
 
 } // namespace vorlan

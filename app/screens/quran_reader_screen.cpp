@@ -25,7 +25,7 @@ platform::PreferenceStore *preferenceStore() {
 
 // ---- Providers ----
 
-QuranReaderProviders QuranReaderProviders::app() {
+QuranReaderScreenServices QuranReaderScreenServices::app() {
     AppScope &scope = AppScope::instance();
     return {[](const QuranReadingRequest &request) {
                 return AppScope::instance().quranReadingProvider().acquire(request);
@@ -49,15 +49,15 @@ QuranReaderScreenState::~QuranReaderScreenState() {
     disconnect(m_readingConnection);
 }
 
-void QuranReaderScreenState::setProviders(QuranReaderProviders providers) {
-    for (AsyncValueBase *value : {static_cast<AsyncValueBase *>(m_providers.editions),
-                                  static_cast<AsyncValueBase *>(m_providers.surahs)}) {
+void QuranReaderScreenState::setServices(QuranReaderScreenServices providers) {
+    for (AsyncValueBase *value : {static_cast<AsyncValueBase *>(m_services.editions),
+                                  static_cast<AsyncValueBase *>(m_services.surahs)}) {
         if (value)
             disconnect(value, nullptr, this, nullptr);
     }
-    m_providers = std::move(providers);
-    for (AsyncValueBase *value : {static_cast<AsyncValueBase *>(m_providers.editions),
-                                  static_cast<AsyncValueBase *>(m_providers.surahs)}) {
+    m_services = std::move(providers);
+    for (AsyncValueBase *value : {static_cast<AsyncValueBase *>(m_services.editions),
+                                  static_cast<AsyncValueBase *>(m_services.surahs)}) {
         if (value)
             connect(value, &AsyncValueBase::changed, this, &QuranReaderScreenState::textsChanged);
     }
@@ -121,8 +121,8 @@ void QuranReaderScreenState::setUp() {
     // The screen's values count only here.
     m_currentSurah = surahFromArguments(m_arguments);
     m_selectedVerse = verseFromArguments(m_arguments);
-    if (!m_providers.reading)
-        setProviders(QuranReaderProviders::app());
+    if (!m_services.reading)
+        setServices(QuranReaderScreenServices::app());
     watchRequest();
     Q_EMIT requestChanged();
     Q_EMIT textsChanged();
@@ -159,11 +159,11 @@ std::optional<Surah> QuranReaderScreenState::_findSurah(const QList<Surah> &sura
 }
 
 const QList<QuranEdition> *QuranReaderScreenState::editions() const {
-    return m_providers.editions ? m_providers.editions->value() : nullptr;
+    return m_services.editions ? m_services.editions->value() : nullptr;
 }
 
 const QList<Surah> *QuranReaderScreenState::surahs() const {
-    return m_providers.surahs ? m_providers.surahs->value() : nullptr;
+    return m_services.surahs ? m_services.surahs->value() : nullptr;
 }
 
 std::optional<Surah> QuranReaderScreenState::currentSurahRecord() const {
@@ -347,9 +347,9 @@ QVariantMap QuranReaderScreenState::pageMetrics(qreal width) {
 }
 
 void QuranReaderScreenState::watchRequest() {
-    if (!m_providers.reading)
+    if (!m_services.reading)
         return;
-    std::shared_ptr<AsyncValue<QuranReading>> member = m_providers.reading(request());
+    std::shared_ptr<AsyncValue<QuranReading>> member = m_services.reading(request());
     if (member != m_reading) {
         disconnect(m_readingConnection);
         m_reading = std::move(member);
@@ -525,8 +525,8 @@ bool QuranReaderScreenState::_handleReaderScroll(const ScrollNotice &notice) {
 
 QCoro::Task<void> QuranReaderScreenState::refresh() {
     // Nothing of the state is touched after a wait: it may be gone by then.
-    AsyncValue<QList<Surah>> *surahs = m_providers.surahs;
-    AsyncValue<QList<QuranEdition>> *editions = m_providers.editions;
+    AsyncValue<QList<Surah>> *surahs = m_services.surahs;
+    AsyncValue<QList<QuranEdition>> *editions = m_services.editions;
     const std::shared_ptr<AsyncValue<QuranReading>> reading = m_reading;
     // Invalidated in this order; each wait starts with its own invalidation.
     std::optional<QCoro::Task<void>> surahsDone, editionsDone, readingDone;

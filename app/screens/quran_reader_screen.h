@@ -2,8 +2,8 @@
 
 #include "app/core/async_value.h"
 #include "app/models/quran_reading.h"
+#include "app/providers/family_keys.h"
 #include "app/screens/quran_reader/quran_reader_rules.h"
-#include "app/screens/quran_reader/quran_reading_request.h"
 #include "app/screens/quran_reader/reader_pull_tracker.h"
 #include "app/screens/quran_reader/reader_sheets.h"
 #include "app/screens/quran_reader/verse_share_sheet.h"
@@ -122,11 +122,11 @@ public:
 };
 
 // The reader's three providers, on the app-wide scope unless a test brings its own.
-struct QuranReaderProviders {
+struct QuranReaderScreenServices {
     std::function<std::shared_ptr<AsyncValue<QuranReading>>(const QuranReadingRequest &)> reading;
     AsyncValue<QList<QuranEdition>> *editions = nullptr;
     AsyncValue<QList<Surah>> *surahs = nullptr;
-    static QuranReaderProviders app();
+    static QuranReaderScreenServices app();
 };
 
 // Everything the Quran reader shows and does; its QML only lays it out. Set up when its
@@ -217,7 +217,7 @@ public:
     ~QuranReaderScreenState() override;
 
     // Tests bring their own providers, view and tajweed source; the app's are used otherwise.
-    void setProviders(QuranReaderProviders providers);
+    void setServices(QuranReaderScreenServices providers);
     void setScrollView(ReaderScrollView *view);
     void setTajweedLoader(TajweedLoader loader);
     void setTajweedParse(TajweedParse parse);
@@ -393,7 +393,7 @@ private:
     bool m_busy = false;
     bool m_refreshing = false;
 
-    QuranReaderProviders m_providers;
+    QuranReaderScreenServices m_services;
     std::shared_ptr<AsyncValue<QuranReading>> m_reading;
     QMetaObject::Connection m_readingConnection;
     TajweedLoader m_tajweedLoader;

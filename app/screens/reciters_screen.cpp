@@ -137,22 +137,11 @@ void RecitersScreenState::selectReciter(int row) {
 }
 
 void RecitersScreenState::startRefresh() {
-    if (!m_refreshing)
-        runDetached(refresh(), QStringLiteral("[reciters] refresh"));
+    m_refresh.start(ScreenRefresh::of(m_services.reciters), QStringLiteral("[reciters] refresh"));
 }
 
 QCoro::Task<void> RecitersScreenState::refresh() {
-    if (!m_services.reciters)
-        co_return;
-    QPointer<RecitersScreenState> self(this);
-    m_refreshing = true;
-    Q_EMIT refreshingChanged();
-    auto done = m_services.reciters->refreshAndWait();
-    co_await std::move(done);
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    Q_EMIT refreshingChanged();
+    return m_refresh.run(ScreenRefresh::of(m_services.reciters));
 }
 
 } // namespace vorlan

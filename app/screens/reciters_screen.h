@@ -3,6 +3,7 @@
 #include "app/core/async_value.h"
 #include "app/models/reciter.h"
 #include "app/models/rows_model.h"
+#include "app/screens/shared/screen_refresh.h"
 
 #include <QObject>
 #include <QPointer>
@@ -67,7 +68,7 @@ public:
     bool loading() const;
     QString errorText() const;
     RowsModel *rows() const { return m_rows; }
-    bool refreshing() const { return m_refreshing; }
+    bool refreshing() const { return m_refresh.running(); }
 
     Q_INVOKABLE void setSearchText(const QString &text);
     // Makes the row's reciter the active one, also when it is already, and goes to the surahs.
@@ -88,7 +89,7 @@ private:
     QString m_search;
     RowsModel *m_rows;
     QList<Reciter> m_rowReciters;
-    bool m_refreshing = false;
+    ScreenRefresh m_refresh{[this] { Q_EMIT refreshingChanged(); }};
 };
 
 } // namespace vorlan

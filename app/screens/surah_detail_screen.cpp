@@ -5,6 +5,7 @@
 #include "app/providers/app_scope.h"
 #include "app/providers/player_provider.h"
 #include "app/screens/quran_reader/quran_fonts.h"
+#include "app/screens/shared/surah_play.h"
 #include "app/services/api_error_text.h"
 
 namespace vorlan {
@@ -218,9 +219,7 @@ QString SurahDetailScreenState::playback() const {
 QString SurahDetailScreenState::playbackNote() const {
     if (!reciter())
         return QStringLiteral("Select a reciter to start listening");
-    return reciterOffersSurah(reciter(), m_id)
-               ? QString()
-               : reciter()->name() + QStringLiteral(" does not have this surah in the current source yet.");
+    return decideSurahPlay(reciter(), m_id).message;
 }
 
 QString SurahDetailScreenState::primarySubtitle() const {
@@ -275,17 +274,12 @@ void SurahDetailScreenState::back() {
     AppRouter::instance().popOrGoHome();
 }
 
-void SurahDetailScreenState::pushPlayerUnlessShown() {
-    if (AppRouter::instance().path() != QLatin1String("/player"))
-        AppRouter::instance().push(QStringLiteral("/player"));
-}
-
 void SurahDetailScreenState::playWholeSurah() {
     const Surah *s = surah();
     if (!s || !reciterOffersSurah(reciter(), m_id))
         return;
-    runDetached(player()->playSurah(*s, *reciter()), QStringLiteral("[surah] play"));
-    pushPlayerUnlessShown();
+    playAndOpenPlayer(player()->playSurah(*s, *reciter()), QStringLiteral("[surah] play"),
+                      AppRouter::instance(), PlayerOpening::UnlessShown);
 }
 
 void SurahDetailScreenState::playVerseByVerse() {
@@ -296,17 +290,16 @@ void SurahDetailScreenState::playVerseByVerse() {
         Q_EMIT message(QStringLiteral("Verse-by-verse playback is not available for this reciter yet."));
         return;
     }
-    runDetached(player()->playFromVerse(*s, *reciter(), 1), QStringLiteral("[surah] play from verse"));
-    pushPlayerUnlessShown();
+    playAndOpenPlayer(player()->playFromVerse(*s, *reciter(), 1), QStringLiteral("[surah] play from verse"),
+                      AppRouter::instance(), PlayerOpening::UnlessShown);
 }
 
 void SurahDetailScreenState::playVerse(int verseNumber) {
     const Surah *s = surah();
     if (!s || !reciter())
         return;
-    runDetached(player()->playFromVerse(*s, *reciter(), verseNumber),
-                QStringLiteral("[surah] play from verse"));
-    AppRouter::instance().push(QStringLiteral("/player"));
+    playAndOpenPlayer(player()->playFromVerse(*s, *reciter(), verseNumber),
+                      QStringLiteral("[surah] play from verse"), AppRouter::instance());
 }
 
 } // namespace vorlan

@@ -164,7 +164,6 @@ private:
     void rebuildRows();
     void followPlayer();
     std::optional<qint64> activeVerse() const;
-    void pushPlayerUnlessShown();
 
     int m_id = 0;
     bool m_setUp = false;

@@ -5,9 +5,8 @@
 #include "app/providers/app_scope.h"
 #include "app/providers/player_provider.h"
 #include "app/screens/quran_reader/quran_fonts.h"
+#include "app/screens/shared/surah_play.h"
 #include "app/services/api_error_text.h"
-
-#include <algorithm>
 
 namespace vorlan {
 
@@ -209,8 +208,8 @@ void SurahListScreenState::playSurah(int id) {
     const QList<Surah> *all = surahs().value();
     if (!all)
         return;
-    const auto found = std::find_if(all->begin(), all->end(), [id](const Surah &s) { return s.id() == id; });
-    if (found == all->end())
+    const Surah *found = findSurah(*all, id);
+    if (!found)
         return;
     const std::optional<Reciter> reciter = AppScope::instance().selectedReciterProvider();
     const SurahPlayDecision decision = decideSurahPlay(reciter, id);
@@ -222,8 +221,8 @@ void SurahListScreenState::playSurah(int id) {
         return;
     case SurahPlayDecision::Kind::Play: {
         PlayerNotifier *player = m_player ? m_player.data() : AppScope::instance().playerProvider();
-        runDetached(player->playSurah(*found, *reciter), QStringLiteral("[surahs] play"));
-        AppRouter::instance().push(QStringLiteral("/player"));
+        playAndOpenPlayer(player->playSurah(*found, *reciter), QStringLiteral("[surahs] play"),
+                          AppRouter::instance());
         return;
     }
     }

@@ -36,9 +36,9 @@ QVariantMap sheetRow(const QVariant &value, const QString &title, const QString 
 
 } // namespace
 
-TafsirProviders TafsirProviders::app() {
+TafsirScreenServices TafsirScreenServices::app() {
     AppScope &scope = AppScope::instance();
-    TafsirProviders providers;
+    TafsirScreenServices providers;
     providers.surahs = &scope.tafsirSurahsProvider();
     providers.sources = &scope.tafsirSourcesProvider();
     providers.detail = [](const TafsirSelection &selection) {
@@ -71,28 +71,28 @@ TafsirScreenState::~TafsirScreenState() {
     disconnect(m_detailConnection);
 }
 
-void TafsirScreenState::setProviders(TafsirProviders providers) {
-    m_providers = std::move(providers);
+void TafsirScreenState::setServices(TafsirScreenServices providers) {
+    m_services = std::move(providers);
 }
 
 void TafsirScreenState::setUp() {
     if (m_setUp)
         return;
     m_setUp = true;
-    if (!m_providers.surahs || !m_providers.sources || !m_providers.detail || !m_providers.preload)
-        m_providers = TafsirProviders::app();
-    connect(m_providers.surahs, &AsyncValueBase::changed, this, [this] {
+    if (!m_services.surahs || !m_services.sources || !m_services.detail || !m_services.preload)
+        m_services = TafsirScreenServices::app();
+    connect(m_services.surahs, &AsyncValueBase::changed, this, [this] {
         Q_EMIT panelChanged();
         updateSurahRows();
         Q_EMIT placeChanged();
         warmUp();
     });
-    connect(m_providers.sources, &AsyncValueBase::changed, this, [this] {
+    connect(m_services.sources, &AsyncValueBase::changed, this, [this] {
         Q_EMIT panelChanged();
         syncSelectedSource();
     });
-    m_providers.surahs->ensureStarted();
-    m_providers.sources->ensureStarted();
+    m_services.surahs->ensureStarted();
+    m_services.sources->ensureStarted();
     syncSelectedSource();
     watchDetail();
     // Bindings read before set-up saw no holders.
@@ -103,11 +103,11 @@ void TafsirScreenState::setUp() {
 }
 
 const QList<Surah> *TafsirScreenState::surahList() const {
-    return m_providers.surahs ? m_providers.surahs->value() : nullptr;
+    return m_services.surahs ? m_services.surahs->value() : nullptr;
 }
 
 QList<UmmahTafsirSource> TafsirScreenState::sourceList() const {
-    const QList<UmmahTafsirSource> *sources = m_providers.sources ? m_providers.sources->value() : nullptr;
+    const QList<UmmahTafsirSource> *sources = m_services.sources ? m_services.sources->value() : nullptr;
     return sources ? *sources : QList<UmmahTafsirSource>();
 }
 
@@ -156,7 +156,7 @@ void TafsirScreenState::watchDetail() {
         return;
     disconnect(m_detailConnection);
     m_selection = next;
-    m_detail = next ? m_providers.detail(*next) : nullptr;
+    m_detail = next ? m_services.detail(*next) : nullptr;
     if (m_detail) {
         m_detailConnection = connect(m_detail.get(), &AsyncValueBase::changed, this, [this] {
             Q_EMIT detailChanged();
@@ -175,20 +175,20 @@ void TafsirScreenState::warmUp() {
     const int surah = int(d->surah.id());
     const std::optional<int> previous = surah < 2 ? std::nullopt : std::optional<int>(surah - 1);
     const std::optional<int> next = surah > 113 ? std::nullopt : std::optional<int>(surah + 1);
-    runDetached(m_providers.preload(surah, int(d->ayah), *m_place.sourceKey, previous, next),
+    runDetached(m_services.preload(surah, int(d->ayah), *m_place.sourceKey, previous, next),
                 QStringLiteral("[tafsir] warm-up"));
 }
 
 QString TafsirScreenState::surahValue() const {
-    if (!m_providers.surahs || m_providers.surahs->loading())
+    if (!m_services.surahs || m_services.surahs->loading())
         return QStringLiteral("Loading...");
-    if (m_providers.surahs->hasError())
+    if (m_services.surahs->hasError())
         return QStringLiteral("Unavailable");
     const QList<Surah> *list = surahList();
     if (!list || list->isEmpty())
         return QStringLiteral("Choose");
     // Shown only: the place itself stays as it is.
-    const Surah *current = tafsir::findSurah(*list, m_place.surah);
+    const Surah *current = findSurah(*list, m_place.surah);
     return (current ? *current : list->first()).nameEn();
 }
 
@@ -297,7 +297,7 @@ void TafsirScreenState::updateSurahRows() {
 void TafsirScreenState::updateAyahRows() {
     QList<QVariantMap> rows;
     const QList<Surah> *list = surahList();
-    if (const Surah *current = list ? tafsir::findSurah(*list, m_place.surah) : nullptr) {
+    if (const Surah *current = list ? findSurah(*list, m_place.surah) : nullptr) {
         for (int n = 1; n <= current->verses(); ++n) {
             rows << sheetRow(n, QStringLiteral("Ayah %1").arg(n),
                              QStringLiteral("Read verse, translation, and tafsir together"),
@@ -309,7 +309,7 @@ void TafsirScreenState::updateAyahRows() {
 
 QString TafsirScreenState::ayahSheetSubtitle() const {
     const QList<Surah> *list = surahList();
-    const Surah *current = list ? tafsir::findSurah(*list, m_place.surah) : nullptr;
+    const Surah *current = list ? findSurah(*list, m_place.surah) : nullptr;
     return QStringLiteral("Jump straight to a verse inside %1.").arg(current ? current->nameEn() : QString());
 }
 
@@ -368,7 +368,7 @@ QCoro::Task<void> TafsirScreenState::_openSurahSheet() {
     const std::optional<QVariant> pick = co_await shown;
     if (!alive || !pick || !surahList())
         co_return;
-    const Surah *chosen = tafsir::findSurah(*surahList(), pick->toLongLong());
+    const Surah *chosen = findSurah(*surahList(), pick->toLongLong());
     if (!chosen)
         co_return;
     TafsirPlace place = m_place;
@@ -382,7 +382,7 @@ QCoro::Task<void> TafsirScreenState::_openSurahSheet() {
 }
 
 QCoro::Task<void> TafsirScreenState::_openAyahSheet() {
-    if (!surahList() || !tafsir::findSurah(*surahList(), m_place.surah))
+    if (!surahList() || !findSurah(*surahList(), m_place.surah))
         co_return;
     QPointer<TafsirScreenState> alive(this);
     auto shown = m_sheets->show(QStringLiteral("ayah"));
@@ -425,8 +425,8 @@ QCoro::Task<void> TafsirScreenState::refresh() {
     const std::shared_ptr<AsyncValue<UmmahTafsirDetail>> member = m_detail;
     // The detail first, so that the lists' news warm nothing up before its new outcome.
     auto detailDone = member ? member->refreshAndWait() : nothingToWaitFor();
-    auto sources = m_providers.sources->refreshAndWait();
-    auto surahs = m_providers.surahs->refreshAndWait();
+    auto sources = m_services.sources->refreshAndWait();
+    auto surahs = m_services.surahs->refreshAndWait();
     co_await std::move(sources);
     co_await std::move(surahs);
     co_await std::move(detailDone);

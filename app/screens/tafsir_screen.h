@@ -79,14 +79,14 @@ public:
 };
 
 // The reader's three holders and its warm-up, on the app-wide scope unless a test brings its own.
-struct TafsirProviders {
+struct TafsirScreenServices {
     AsyncValue<QList<Surah>> *surahs = nullptr;
     AsyncValue<QList<UmmahTafsirSource>> *sources = nullptr;
     std::function<std::shared_ptr<AsyncValue<UmmahTafsirDetail>>(const TafsirSelection &)> detail;
     std::function<QCoro::Task<void>(int surah, int ayah, QString sourceKey, std::optional<int> previousSurah,
                                     std::optional<int> nextSurah)>
         preload;
-    static TafsirProviders app();
+    static TafsirScreenServices app();
 };
 
 // Everything the tafsir reader shows and decides; its QML lays it out. The saved place is read when
@@ -138,7 +138,7 @@ public:
     explicit TafsirScreenState(QObject *parent = nullptr);
     ~TafsirScreenState() override;
 
-    void setProviders(TafsirProviders providers);
+    void setServices(TafsirScreenServices providers);
     void classBegin() override {}
     void componentComplete() override { setUp(); }
     void setUp();
@@ -213,7 +213,7 @@ private:
     void updateAyahRows();
     void updateSourceRows();
 
-    TafsirProviders m_providers;
+    TafsirScreenServices m_services;
     bool m_setUp = false;
     TafsirPlace m_place;
     bool m_choicePending = false;

@@ -17,7 +17,6 @@ namespace vorlan {
 namespace {
 
 using std::chrono::seconds;
-const QString kLastSeenKey = QStringLiteral("vorlan_last_seen_notification_id");
 const QString kShownIdsKey = QStringLiteral("vorlan_shown_notification_ids");
 // The newest ids kept; a backend repeats only its latest few.
 constexpr qsizetype kShownIdsKept = 200;

@@ -11,7 +11,6 @@
 namespace vorlan {
 namespace {
 
-constexpr const char *kLastSeenKey = "vorlan_last_seen_notification_id";
 constexpr const char *kLastPrayerAlertKey = "vorlan_last_prayer_alert_key";
 
 std::unique_ptr<AppNotificationService> &slot() {
@@ -64,7 +63,7 @@ QCoro::Task<void> AppNotificationService::runInitialization() {
                                       &AppNotificationService::handleNotificationResponse);
         }
         m_prefs = &platform::PluginRegistry::instance().require<platform::PreferenceStore>();
-        m_lastSeenNotificationId = m_prefs->getString(QString::fromLatin1(kLastSeenKey));
+        m_lastSeenNotificationId = m_prefs->getString(kLastSeenKey);
         m_lastForegroundPrayerAlertKey = m_prefs->getString(QString::fromLatin1(kLastPrayerAlertKey));
         m_initialized = true;
     } catch (const std::exception &) {

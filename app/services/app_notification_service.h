@@ -105,7 +105,8 @@ public:
     // ---- Seams for tests ----
     using ScheduleSource = std::function<QCoro::Task<QList<PrayerNotificationScheduleItem>>()>;
     void setClock(Clock &clock) { m_clock = &clock; }
-    // Where a sync gets its schedule; unset: a new UmmahApiService over the process's client.
+    // Where a sync gets its schedule: the app's prayer client. Unset, a sync keeps the alarms
+    // it has.
     void setScheduleSource(ScheduleSource source) { m_scheduleSource = std::move(source); }
     // Where downloaded pictures go; unset: the system's temporary folder.
     void setTemporaryDirectory(QString directory) { m_temporaryDirectory = std::move(directory); }
@@ -142,6 +143,9 @@ private:
     QCoro::Task<void> connectRealtimeStream(ApiService *api);
     void startPollTimer();
     QCoro::Task<void> pollTimerLoop(std::shared_ptr<bool> alive);
+
+    // The id of the newest announcement shown: written by the poll, read back at start.
+    static inline const QString kLastSeenKey = QStringLiteral("vorlan_last_seen_notification_id");
 
     // Prayer alarms.
     // What a sync was for: the place's day and the stored place and calculation choices.

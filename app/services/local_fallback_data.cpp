@@ -39,11 +39,8 @@ const QList<Surah> &LocalFallbackData::surahs() {
 }
 
 std::optional<Surah> LocalFallbackData::surahById(qint64 id) {
-    for (const Surah &surah : surahs()) {
-        if (surah.id() == id)
-            return surah;
-    }
-    return std::nullopt;
+    const Surah *surah = findSurah(surahs(), id);
+    return surah ? std::optional<Surah>(*surah) : std::nullopt;
 }
 
 const QList<Reciter> &LocalFallbackData::reciters() {

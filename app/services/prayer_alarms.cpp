@@ -232,16 +232,9 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
 
     QList<PrayerNotificationScheduleItem> schedule;
     try {
+        if (!m_scheduleSource)
+            throw Error("no prayer schedule source is set");
         ScheduleSource source = m_scheduleSource;
-        if (!source) {
-            Clock *clock = m_clock;
-            source = [clock]() -> QCoro::Task<QList<PrayerNotificationScheduleItem>> {
-                auto ummah = std::make_shared<UmmahApiService>(nullptr, UmmahServiceSettings{}, *clock);
-                QCoro::Task<QList<PrayerNotificationScheduleItem>> fetching =
-                    ummah->getPrayerNotificationSchedule();
-                co_return co_await std::move(fetching);
-            };
-        }
         QCoro::Task<QList<PrayerNotificationScheduleItem>> fetching = source();
         schedule = co_await std::move(fetching);
     } catch (...) {

@@ -93,7 +93,7 @@ const NowPlaying *NowPlayingBarState::item() const {
 }
 
 bool NowPlayingBarState::underPlayer() const {
-    return router()->path().startsWith(QLatin1String("/player"));
+    return router()->path().startsWith(kPlayerRoute);
 }
 
 bool NowPlayingBarState::shown() const {
@@ -155,8 +155,8 @@ void NowPlayingBarState::openPlayer() {
     QPointer<NowPlayingBarState> self(this);
     m_opening = true;
     Q_EMIT openingChanged();
-    // The router reports "/player" as soon as the push is issued, so a later tap stops above.
-    router()->push(QStringLiteral("/player"));
+    // The router reports the player's route as soon as the push is issued, so a later tap stops above.
+    router()->push(kPlayerRoute);
     if (!self)
         return;
     m_opening = false;

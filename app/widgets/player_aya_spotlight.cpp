@@ -2,8 +2,6 @@
 
 #include "app/app_fonts.h"
 #include "app/providers/player_provider.h"
-#include "app/screens/quran_reader/quran_fonts.h"
-#include "app/screens/quran_reader/quran_reader_rules.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -14,8 +12,7 @@
 namespace vorlan {
 
 QString spotlightFontFamily() {
-    return QuranFonts::instance().familyFor(
-        QString::fromLatin1(quranFontInfo(QuranFont::arabQuranIslamic).familyKey));
+    return scheherazadeFamily();
 }
 
 PlayerAyaSpotlightState::PlayerAyaSpotlightState(QObject *parent) : QObject(parent) {}

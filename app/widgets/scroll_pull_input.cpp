@@ -21,11 +21,6 @@ ScrollPullInput::ScrollPullInput(QObject *parent) : QObject(parent) {
     });
 }
 
-ScrollPullInput::~ScrollPullInput() {
-    if (m_window)
-        m_window->removeEventFilter(this);
-}
-
 void ScrollPullInput::setFlickable(QQuickItem *flickable) {
     if (m_flickable == flickable)
         return;
@@ -43,15 +38,8 @@ void ScrollPullInput::setFlickable(QQuickItem *flickable) {
 }
 
 void ScrollPullInput::watchWindow() {
-    QObject *window = m_flickable ? m_flickable->window() : nullptr;
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
     // Wheel events pass the window first; the filter only watches them.
-    if (window)
-        window->installEventFilter(this);
+    m_window.watch(m_flickable ? m_flickable->window() : nullptr);
 }
 
 ScrollNotice ScrollPullInput::current(ScrollNotice::Kind kind) const {
@@ -124,7 +112,8 @@ void ScrollPullInput::onMovementEnded() {
 }
 
 bool ScrollPullInput::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_window && event->type() == QEvent::Wheel && m_flickable && m_flickable->isVisible()) {
+    if (m_window.watches(watched) && event->type() == QEvent::Wheel && m_flickable &&
+        m_flickable->isVisible()) {
         const auto &wheel = static_cast<const QWheelEvent &>(*event);
         if (m_flickable->contains(m_flickable->mapFromScene(wheel.position())))
             onWheel(wheel);

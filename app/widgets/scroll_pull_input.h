@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/window_event_watch.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -41,7 +43,6 @@ public:
     static constexpr int kWheelIdleMs = 300;
 
     explicit ScrollPullInput(QObject *parent = nullptr);
-    ~ScrollPullInput() override;
 
     QQuickItem *flickable() const { return m_flickable; }
     void setFlickable(QQuickItem *flickable);
@@ -69,7 +70,7 @@ private:
     void endScroll();
 
     QPointer<QQuickItem> m_flickable;
-    QPointer<QObject> m_window;
+    WindowEventWatch m_window{this};
     QTimer m_wheelIdle;
     qreal m_lastPosition = 0;
     int m_direction = 0; // of the input under way: 1 forward (down), -1 back, 0 none

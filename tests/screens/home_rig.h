@@ -117,17 +117,17 @@ struct HomeRig {
         AppLanguage::instance().refresh();
         AppScope::resetInstanceForTests();
         AppRouter::instance().go(QStringLiteral("/"));
-        HomeSources::setForTests(sources());
+        HomeScreenServices::setForTests(services());
     }
     ~HomeRig() {
-        HomeSources::setForTests(std::nullopt);
+        HomeScreenServices::setForTests(std::nullopt);
         AppScope::resetInstanceForTests();
         AppLanguage::instance().setUserLocale(std::nullopt);
         setSystemPreferredLanguagesForTesting(std::nullopt);
         AppLanguage::instance().refresh();
     }
-    HomeSources sources() {
-        HomeSources s;
+    HomeScreenServices services() {
+        HomeScreenServices s;
         s.reciters = &reciters;
         s.surahs = &surahs;
         s.prayerTimes = &prayerTimes;

@@ -138,31 +138,6 @@ TEST_F(HomeRulesTest, ThemeShortcutOffersDarkOnlyInLight) {
     EXPECT_FALSE(themeShortcutOffersDark(ThemeMode::System));
 }
 
-TEST_F(HomeRulesTest, PlayDecisions) {
-    const struct {
-        const char *name;
-        std::optional<Reciter> reciter;
-        qint64 surah;
-        PlayDecision::Kind kind;
-        const char *message;
-    } cases[] = {
-        {"no reciter", std::nullopt, 1, PlayDecision::Kind::Nothing, ""},
-        {"all surahs offered", reciter("a", "Alafasy", "", "", ""), 114, PlayDecision::Kind::Play, ""},
-        {"empty list offers all", reciter("a", "Alafasy", "", "", "", QList<qint64>{}), 2,
-         PlayDecision::Kind::Play, ""},
-        {"listed", reciter("a", "Alafasy", "", "", "", QList<qint64>{1, 36}), 36, PlayDecision::Kind::Play,
-         ""},
-        {"not listed", reciter("a", "Alafasy", "", "", "", QList<qint64>{1, 36}), 2,
-         PlayDecision::Kind::Message, "Alafasy does not have this surah in the current source yet."},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const PlayDecision d = playDecision(c.reciter, c.surah);
-        EXPECT_EQ(d.kind, c.kind);
-        EXPECT_EQ(d.message, c.message);
-    }
-}
-
 TEST_F(HomeRulesTest, SurahTileMeta) {
     EXPECT_EQ(surahTileMeta(Surah(1, "", "Al-Fatihah", "The Opener", 7, 1, "meccan")),
               QString::fromUtf8("The Opener · 7 verses"));

@@ -1,4 +1,4 @@
-#include "app/screens/quran_reader/quran_reading_request.h"
+#include "app/providers/family_keys.h"
 #include "app/screens/quran_reader/reader_pull_tracker.h"
 #include "app/widgets/pull_to_refresh.h"
 

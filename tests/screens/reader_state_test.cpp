@@ -77,7 +77,7 @@ struct Providers {
         co_return list;
     }};
 
-    QuranReaderProviders get() {
+    QuranReaderScreenServices get() {
         return {[this](const QuranReadingRequest &r) { return readings.acquire(r); }, &editions, &surahs};
     }
 };
@@ -86,7 +86,7 @@ class ReaderStateTest : public ::testing::Test {
 protected:
     std::unique_ptr<QuranReaderScreenState> open(QVariantMap arguments = {{"surah", 1}}) {
         auto state = std::make_unique<QuranReaderScreenState>();
-        state->setProviders(providers.get());
+        state->setServices(providers.get());
         state->setScrollView(&view);
         state->setTajweedLoader([this](int surah) { return loadTajweed(surah); });
         state->setArguments(arguments);
@@ -358,7 +358,7 @@ TEST_F(ReaderStateTest, TextsFollowTheReadingLanguage) {
         co_return QList<QuranEdition>();
     });
     auto bare = std::make_unique<QuranReaderScreenState>();
-    bare->setProviders(
+    bare->setServices(
         {[&](const QuranReadingRequest &r) { return empty.readings.acquire(r); }, &empty.editions, nullptr});
     bare->setArguments({{"surah", 7}});
     bare->setUp();

@@ -64,31 +64,6 @@ TEST(SurahListRules, TheVisibleSurahsFollowSearchThenFilterThenJuz) {
     }
 }
 
-TEST(SurahListRules, PlayIsDecidedWithTheReciterOfTheTap) {
-    const Reciter some(QStringLiteral("r"), QStringLiteral("Sheikh A"), {}, {}, std::nullopt,
-                       QStringLiteral("M"), false, true, QList<qint64>{1, 2});
-    const Reciter all(QStringLiteral("r2"), QStringLiteral("Sheikh B"), {}, {}, std::nullopt,
-                      QStringLiteral("M"), false, true, QList<qint64>{});
-    const struct {
-        const char *name;
-        std::optional<Reciter> reciter;
-        qint64 surah;
-        SurahPlayDecision::Kind kind;
-        QString message;
-    } cases[] = {
-        {"no reciter", std::nullopt, 1, SurahPlayDecision::Kind::Nothing, ""},
-        {"offered", some, 2, SurahPlayDecision::Kind::Play, ""},
-        {"not offered", some, 3, SurahPlayDecision::Kind::NotOffered,
-         "Sheikh A does not have this surah in the current source yet."},
-        {"an empty list offers all", all, 114, SurahPlayDecision::Kind::Play, ""},
-    };
-    for (const auto &c : cases) {
-        const SurahPlayDecision decision = decideSurahPlay(c.reciter, c.surah);
-        EXPECT_EQ(decision.kind, c.kind) << c.name;
-        EXPECT_EQ(decision.message, c.message) << c.name;
-    }
-}
-
 class SurahListScreenTest : public ::testing::Test {
 protected:
     SurahJuzState &juz() { return AppScope::instance().surahJuzProvider(); }

@@ -81,8 +81,8 @@ struct FakeTafsir {
         detail.fullText = QStringLiteral("Text.");
         co_return detail;
     }
-    TafsirProviders providers() {
-        TafsirProviders p;
+    TafsirScreenServices providers() {
+        TafsirScreenServices p;
         p.surahs = &surahList;
         p.sources = &sourceList;
         p.detail = [this](const TafsirSelection &s) { return details.acquire(s); };
@@ -99,7 +99,7 @@ class TafsirStateTest : public ::testing::Test {
 protected:
     std::unique_ptr<TafsirScreenState> open() {
         auto state = std::make_unique<TafsirScreenState>();
-        state->setProviders(fake.providers());
+        state->setServices(fake.providers());
         state->setUp();
         test::spinFor(30ms);
         return state;
@@ -189,7 +189,7 @@ TEST_F(TafsirStateTest, TheAutomaticChoiceTakesTheSurahsSourceThenThePreferenceL
         FakeTafsir local;
         local.sources = c.sources;
         auto state = std::make_unique<TafsirScreenState>();
-        state->setProviders(local.providers());
+        state->setServices(local.providers());
         state->setUp();
         // Chosen after the current frame, not during it.
         EXPECT_EQ(state->place().sourceKey, std::nullopt) << c.name;

@@ -338,6 +338,11 @@ TEST_F(PrayerAlarmsTest, ASyncThatCannotRunChangesNothing) {
                   .size(),
               1);
     fetchFails = false;
+    // Nor one with nowhere to ask: it never makes a prayer client of its own.
+    service().setScheduleSource({});
+    runTask(service().syncPrayerNotifications());
+    EXPECT_EQ(logsWith("keeping existing alarms: no prayer schedule source is set").size(), 1);
+    EXPECT_EQ(facility->scheduled.keys(), before);
     facility->permission = false;
     runTask(service().syncPrayerNotifications());
     EXPECT_EQ(facility->scheduled.keys(), before);

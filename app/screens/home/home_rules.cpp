@@ -65,15 +65,6 @@ bool themeShortcutOffersDark(ThemeMode mode) {
     return mode == ThemeMode::Light;
 }
 
-PlayDecision playDecision(const std::optional<Reciter> &reciter, qint64 surahNumber) {
-    if (!reciter)
-        return {};
-    if (reciter->supportsSurah(surahNumber))
-        return {PlayDecision::Kind::Play, {}};
-    return {PlayDecision::Kind::Message,
-            reciter->name() + u" does not have this surah in the current source yet."_s};
-}
-
 QString surahTileMeta(const Surah &surah, const AppLocalizations &texts) {
     return surah.nameTr() + u" \u00B7 "_s + texts.surahVerseCount(int(surah.verses()));
 }

@@ -77,14 +77,6 @@ bool sameLocale(const std::optional<QLocale> &a, const std::optional<QLocale> &b
 // The theme button offers dark only while the mode is light.
 bool themeShortcutOffersDark(ThemeMode mode);
 
-// What a play press on a surah tile does.
-struct PlayDecision {
-    enum class Kind { Nothing, Play, Message };
-    Kind kind = Kind::Nothing;
-    QString message;
-};
-PlayDecision playDecision(const std::optional<Reciter> &reciter, qint64 surahNumber);
-
 // A tile's second line: the meaning, " · " and the verse count in words.
 QString surahTileMeta(const Surah &surah, const AppLocalizations &texts = l10n());
 

@@ -50,11 +50,8 @@ bool QuranFonts::ensureRegistered() {
 
 QString QuranFonts::familyFor(const QString &key) {
     if (key == QLatin1String("ArabQuranIslamic") || key == QLatin1String("ScheherazadeNew")) {
-        // The app's own Scheherazade New, registered with its fonts before the window: its family
-        // is what the app font's alias stands for.
-        registerAppFonts();
-        QFont font(QString::fromLatin1(kScheherazadeFontFamily));
-        return QFontInfo(font).family();
+        // The app's own Scheherazade New, registered with its fonts before the window.
+        return scheherazadeFamily();
     }
     ensureRegistered();
     return m_families.value(key, key);

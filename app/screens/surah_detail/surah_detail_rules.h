@@ -2,34 +2,18 @@
 
 #include "app/models/now_playing.h"
 #include "app/models/reciter.h"
+#include "app/providers/family_keys.h"
+#include "app/screens/shared/surah_play.h"
 
-#include <QHash>
 #include <QString>
 
 #include <optional>
 
 namespace vorlan {
 
-// One reciter's playlist of one surah. A pair rather than joined text, so that any reciter id,
-// one with ":" too, names its own playlist.
-struct SurahPlaylistKey {
-    QString reciterId;
-    int surah = 0;
-    friend bool operator==(const SurahPlaylistKey &, const SurahPlaylistKey &) = default;
-};
-
-inline size_t qHash(const SurahPlaylistKey &key, size_t seed = 0) {
-    return qHashMulti(seed, key.reciterId, key.surah);
-}
-
 // Every surah but 9 opens with the Basmala line, Al-Fatihah too.
 inline bool surahShowsBasmala(qint64 surah) {
     return surah != 9;
-}
-
-// Whether the active reciter offers the surah.
-inline bool reciterOffersSurah(const std::optional<Reciter> &reciter, qint64 surah) {
-    return reciter && reciter->supportsSurah(surah);
 }
 
 // The playlist to ask for: only when the reciter offers the surah verse by verse.

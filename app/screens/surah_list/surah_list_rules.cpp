@@ -2,27 +2,6 @@
 
 namespace vorlan {
 
-void SurahSearchState::setText(const QString &text) {
-    if (text == m_text)
-        return;
-    m_text = text;
-    Q_EMIT textChanged();
-}
-
-void SurahFilterState::setFilter(SurahFilter filter) {
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    Q_EMIT filterChanged();
-}
-
-void SurahJuzState::setJuz(std::optional<int> juz) {
-    if (juz == m_juz)
-        return;
-    m_juz = juz;
-    Q_EMIT juzChanged();
-}
-
 QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, SurahFilter filter,
                            std::optional<int> juz) {
     const QString needle = search.toLower();
@@ -42,18 +21,6 @@ QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, Su
         out.append(surah);
     }
     return out;
-}
-
-SurahPlayDecision decideSurahPlay(const std::optional<Reciter> &reciter, qint64 surahNumber) {
-    if (!reciter)
-        return {};
-    if (!reciter->supportsSurah(surahNumber))
-        return {SurahPlayDecision::Kind::NotOffered, surahNotOfferedText(*reciter)};
-    return {SurahPlayDecision::Kind::Play, {}};
-}
-
-QString surahNotOfferedText(const Reciter &reciter) {
-    return reciter.name() + QStringLiteral(" does not have this surah in the current source yet.");
 }
 
 } // namespace vorlan

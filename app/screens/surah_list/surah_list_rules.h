@@ -2,76 +2,19 @@
 
 #include "app/models/reciter.h"
 #include "app/models/surah.h"
+#include "app/providers/surah_list_choices.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <optional>
 
 namespace vorlan {
 
-// The revelation chips of the surah list, in chip order.
-enum class SurahFilter { All, Meccan, Medinan };
-
-// The surah list's search text, exactly as typed; kept for the app's life.
-class SurahSearchState : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-public:
-    using QObject::QObject;
-    const QString &text() const { return m_text; }
-    void setText(const QString &text);
-Q_SIGNALS:
-    void textChanged();
-
-private:
-    QString m_text;
-};
-
-// The surah list's revelation filter; kept for the app's life.
-class SurahFilterState : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    SurahFilter filter() const { return m_filter; }
-    void setFilter(SurahFilter filter);
-Q_SIGNALS:
-    void filterChanged();
-
-private:
-    SurahFilter m_filter = SurahFilter::All;
-};
-
-// The surah list's chosen juz, or none; kept for the app's life.
-class SurahJuzState : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    const std::optional<int> &juz() const { return m_juz; }
-    void setJuz(std::optional<int> juz);
-Q_SIGNALS:
-    void juzChanged();
-
-private:
-    std::optional<int> m_juz;
-};
-
 // The surahs the list shows, in the list's order: the search, then the revelation filter, then the
 // juz. The search matches the English name and meaning with the text as typed (spaces kept), and
 // the number with the text trimmed.
 QList<Surah> visibleSurahs(const QList<Surah> &surahs, const QString &search, SurahFilter filter,
                            std::optional<int> juz);
-
-// What a play tap does, decided with the reciter active at the tap.
-struct SurahPlayDecision {
-    enum class Kind { Nothing, NotOffered, Play };
-    Kind kind = Kind::Nothing;
-    QString message; // the snackbar's text when the reciter lacks the surah
-};
-SurahPlayDecision decideSurahPlay(const std::optional<Reciter> &reciter, qint64 surahNumber);
-
-// "<name> does not have this surah in the current source yet."
-QString surahNotOfferedText(const Reciter &reciter);
 
 } // namespace vorlan

@@ -111,14 +111,6 @@ QCoro::Task<void> savePlace(platform::PreferenceStore *store, TafsirPlace place)
     co_await std::move(map);
 }
 
-const Surah *findSurah(const QList<Surah> &surahs, qint64 number) {
-    for (const Surah &surah : surahs) {
-        if (surah.id() == number)
-            return &surah;
-    }
-    return nullptr;
-}
-
 std::optional<TafsirPlace> adjacentPlace(const QList<Surah> &surahs, const TafsirPlace &place, int step) {
     const Surah *current = findSurah(surahs, place.surah);
     if (surahs.isEmpty() || step == 0 || !current)

@@ -2,6 +2,7 @@
 
 #include "app/models/surah.h"
 #include "app/models/ummah_tafsir.h"
+#include "app/providers/family_keys.h"
 
 #include <QHash>
 #include <QList>
@@ -16,18 +17,6 @@ namespace vorlan {
 
 namespace platform {
 class PreferenceStore;
-}
-
-// One verse's tafsir from one source: the key of the detail family.
-struct TafsirSelection {
-    int surah = 0;
-    int ayah = 0;
-    QString sourceKey;
-    friend bool operator==(const TafsirSelection &, const TafsirSelection &) = default;
-};
-
-inline size_t qHash(const TafsirSelection &selection, size_t seed = 0) {
-    return qHashMulti(seed, selection.surah, selection.ayah, selection.sourceKey);
 }
 
 // The reader's place: what it shows and what it remembers per surah (decimal surah -> source).
@@ -63,7 +52,6 @@ QString encodeSourceMap(const QMap<QString, QString> &map);
 // Writes the four keys in order, each after the one before; an empty key removes its entry.
 QCoro::Task<void> savePlace(platform::PreferenceStore *store, TafsirPlace place);
 
-const Surah *findSurah(const QList<Surah> &surahs, qint64 number);
 // The place one ayah back or forward across surah borders, with the new surah's remembered source;
 // none at either end or when the current surah is not listed.
 std::optional<TafsirPlace> adjacentPlace(const QList<Surah> &surahs, const TafsirPlace &place, int step);
