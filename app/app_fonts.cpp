@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QResource>
 #include <QFontInfo>
+#include <QResource>
 #include <QSet>
 
 #include <future>
