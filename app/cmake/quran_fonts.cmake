@@ -2,9 +2,9 @@
 # are copied into the build tree and compiled into the app under :/vorlan/quran-fonts/, named
 # "<family key>-<style>.ttf" (quran_fonts.cpp maps each key to the family its file registers).
 # Scheherazade and Lateef stand in for the KFGQPC Hafs and Indo-Pak faces, which are not packaged.
-# Each is copied without its Graphite tables: Debian's HarfBuzz, built with graphite2, would shape a
-# face that has them through Graphite, several times slower on a whole surah than through the
-# OpenType tables the same faces carry.
+# Each is copied without its Graphite tables: Debian's HarfBuzz, built with graphite2, shapes a face
+# that has them through Graphite, and Scheherazade's Graphite rules draw wrong or no vowel marks
+# over shadda and no superscript alef; its OpenType tables, which HarfBuzz then uses, draw them.
 set(vorlan_font_table_dropper ${PROJECT_SOURCE_DIR}/tools/fonts/drop_sfnt_tables.mjs)
 set(vorlan_graphite_tables Silf Glat Gloc Feat Sill)
 set(vorlan_quran_fonts_out ${CMAKE_CURRENT_BINARY_DIR}/generated/quran-fonts)

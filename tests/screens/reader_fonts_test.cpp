@@ -55,8 +55,8 @@ TEST(ReaderFonts, EachKeyNamesTheFamilyItsFileRegisters) {
     EXPECT_EQ(QuranFonts::instance().familyFor("NoSuchKey"), "NoSuchKey");
 }
 
-// A HarfBuzz built with graphite2 shapes any face with a Graphite table through Graphite, several
-// times slower than through the OpenType tables the reader's faces also carry.
+// A HarfBuzz built with graphite2 shapes any face with a Graphite table through Graphite, which
+// misdraws the stand-in Hafs face's vowel marks; its OpenType tables draw them.
 TEST(ReaderFonts, TheShippedFacesCarryOpenTypeTablesAndNoGraphiteOnes) {
     const QStringList graphite = {"Silf", "Glat", "Gloc", "Feat", "Sill"};
     int faces = 0;

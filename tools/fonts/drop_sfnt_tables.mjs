@@ -1,7 +1,7 @@
 // Copies a TrueType/OpenType font without the named tables, once at build time. The reader's
-// stand-in faces carry SIL Graphite tables next to their OpenType ones; a HarfBuzz built with
-// graphite2 then shapes them with Graphite, several times slower than its own OpenType shaper on
-// a whole surah. Dropping the tables leaves HarfBuzz the OpenType tables the faces also carry.
+// stand-in Hafs face carries SIL Graphite tables next to its OpenType ones; a HarfBuzz built with
+// graphite2 shapes it through Graphite, whose rules here misdraw the Quran's vowel marks. Without
+// the tables HarfBuzz uses the OpenType ones the face also carries.
 // Usage: node drop_sfnt_tables.mjs <in.ttf> <out.ttf> <tag>...
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
