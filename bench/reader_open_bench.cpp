@@ -6,6 +6,7 @@
 #include "tests/screens/reader_rig.h"
 #include "tests/support/task_runner.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -77,6 +78,13 @@ void openReader(benchmark::State &state, const char *location, bool full) {
         window.nextFrame();
         state.ResumeTiming();
     }
+}
+
+// The rows a list lets go are deleted later, once control is back in an event loop; the bench
+// waits outside one, where that never comes, so every page it ever made would stay alive and lay
+// the surah out again at each change. Delivered here as the app's loop would.
+void deleteReleased() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A change the reader's top offers, made on a whole surah, and undone untimed before the next.
@@ -153,6 +161,7 @@ void changeReader(benchmark::State &state, int surah, const char *what) {
 
     for (auto _ : state) {
         step.make(*reader);
+        deleteReleased();
         if (!vorlan::test::waitUntil([&] { return reader->hasReading() && step.shown(*reader); }, 30s) ||
             !window.nextFrame()) {
             state.SkipWithError("the change did not reach the screen");
@@ -161,6 +170,7 @@ void changeReader(benchmark::State &state, int surah, const char *what) {
         state.PauseTiming();
         step.undo(*reader);
         vorlan::test::waitUntil([&] { return reader->hasReading() && !step.shown(*reader); }, 30s);
+        deleteReleased();
         window.nextFrame();
         state.ResumeTiming();
     }

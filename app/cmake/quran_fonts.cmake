@@ -2,6 +2,11 @@
 # are copied into the build tree and compiled into the app under :/vorlan/quran-fonts/, named
 # "<family key>-<style>.ttf" (quran_fonts.cpp maps each key to the family its file registers).
 # Scheherazade and Lateef stand in for the KFGQPC Hafs and Indo-Pak faces, which are not packaged.
+# Each is copied without its Graphite tables: Debian's HarfBuzz, built with graphite2, shapes a face
+# that has them through Graphite, and Scheherazade's Graphite rules draw wrong or no vowel marks
+# over shadda and no superscript alef; its OpenType tables, which HarfBuzz then uses, draw them.
+set(vorlan_font_table_dropper ${PROJECT_SOURCE_DIR}/tools/fonts/drop_sfnt_tables.mjs)
+set(vorlan_graphite_tables Silf Glat Gloc Feat Sill)
 set(vorlan_quran_fonts_out ${CMAKE_CURRENT_BINARY_DIR}/generated/quran-fonts)
 set(vorlan_quran_font_sources
   "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf|KFGQPCHafs-Regular.ttf"
@@ -24,9 +29,10 @@ foreach(entry IN LISTS vorlan_quran_font_sources)
   endif()
   add_custom_command(
     OUTPUT ${vorlan_quran_fonts_out}/${target}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${vorlan_quran_fonts_out}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${vorlan_quran_fonts_out}/${target}
-    DEPENDS ${source}
+    COMMAND ${VORLAN_NODE} ${vorlan_font_table_dropper} ${source} ${vorlan_quran_fonts_out}/${target}
+            ${vorlan_graphite_tables}
+    DEPENDS ${source} ${vorlan_font_table_dropper}
+    COMMENT "Copying ${target} without Graphite tables"
     VERBATIM)
   list(APPEND vorlan_quran_font_files ${vorlan_quran_fonts_out}/${target})
 endforeach()

@@ -5,7 +5,10 @@
 #include "app/screens/quran_reader_screen.h"
 #include "app/widgets/player_aya_spotlight.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFontInfo>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace vorlan {
@@ -50,6 +53,31 @@ TEST(ReaderFonts, EachKeyNamesTheFamilyItsFileRegisters) {
         QuranFonts::instance().font(quranFontFamilyKeys(QuranFont::amiriQuran), 34).families(),
         (QStringList{"Amiri Quran", "Scheherazade", "Scheherazade New", "Lateef", "Noto Naskh Arabic"}));
     EXPECT_EQ(QuranFonts::instance().familyFor("NoSuchKey"), "NoSuchKey");
+}
+
+// A HarfBuzz built with graphite2 shapes any face with a Graphite table through Graphite, which
+// misdraws the stand-in Hafs face's vowel marks; its OpenType tables draw them.
+TEST(ReaderFonts, TheShippedFacesCarryOpenTypeTablesAndNoGraphiteOnes) {
+    const QStringList graphite = {"Silf", "Glat", "Gloc", "Feat", "Sill"};
+    int faces = 0;
+    QDirIterator files(QStringLiteral(":/vorlan/quran-fonts"), QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QByteArray font = file.readAll();
+        ASSERT_GE(font.size(), 12) << file.fileName().toStdString();
+        const int count = qFromBigEndian<quint16>(font.constData() + 4);
+        ASSERT_GE(font.size(), 12 + count * 16) << file.fileName().toStdString();
+        QStringList tags;
+        for (int i = 0; i < count; ++i)
+            tags << QString::fromLatin1(font.mid(12 + i * 16, 4));
+        for (const QString &tag : graphite)
+            EXPECT_FALSE(tags.contains(tag))
+                << file.fileName().toStdString() << " carries " << tag.toStdString();
+        EXPECT_TRUE(tags.contains("GSUB") && tags.contains("GPOS")) << file.fileName().toStdString();
+        ++faces;
+    }
+    EXPECT_EQ(faces, 9);
 }
 
 } // namespace
