@@ -85,7 +85,9 @@ QSGNode *StaticPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
             node->setOwnsTexture(true);
             node->setFiltering(QSGTexture::Linear);
         }
-        node->setTexture(window()->createTextureFromImage(picture));
+        // In the shared atlas the intro's pictures are drawn as one batch: under a software GL each
+        // texture of its own costs the first frame a draw, and its shader variant, of its own.
+        node->setTexture(window()->createTextureFromImage(picture, QQuickWindow::TextureCanUseAtlas));
     }
     node->setRect(pictureRect(pixels, ratio));
     return node;
