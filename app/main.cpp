@@ -64,6 +64,24 @@ StartupServices realStartupServices() {
     return s;
 }
 
+constexpr char kRootScene[] = "vorlanRootScene";
+
+// The root scene and the intro it shows first, read on the engine's loader thread; made on the
+// first call, found on the next. The intro's component only keeps its compiled file cached for
+// the intro's Loader, which would otherwise read it while the first frame waits.
+QQmlComponent *rootScene(QQuickView &window) {
+    if (auto *scene =
+            window.findChild<QQmlComponent *>(QLatin1String(kRootScene), Qt::FindDirectChildrenOnly))
+        return scene;
+    prepareQmlEngine(*window.engine());
+    auto *scene = new QQmlComponent(window.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml")),
+                                    QQmlComponent::Asynchronous, &window);
+    scene->setObjectName(QLatin1String(kRootScene));
+    new QQmlComponent(window.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Vorlan/StartupIntro.qml")),
+                      QQmlComponent::Asynchronous, scene);
+    return scene;
+}
+
 QCoro::Task<void> startApp(QPointer<QQuickView> window) {
     // Alarms are scheduled from the app's one prayer client, made when the first sync asks.
     AppNotificationService::instance().setScheduleSource(
@@ -73,12 +91,15 @@ QCoro::Task<void> startApp(QPointer<QQuickView> window) {
     if (!window)
         co_return;
     AppScope::instance();
-    // Its imports and types load while the intro's faces may still be on their way from the
-    // host's thread; its text is laid out only once they are there.
-    const QUrl main(QStringLiteral("qrc:/qt/qml/Vorlan/Main.qml"));
-    auto *component = new QQmlComponent(window->engine(), main, window);
+    QPointer<QQmlComponent> scene = rootScene(*window);
+    if (scene->isLoading())
+        co_await qCoro(scene.get(), &QQmlComponent::statusChanged);
+    if (!window || !scene)
+        co_return;
+    // Its text is laid out only once the intro's faces, which may still be on their way from the
+    // host's thread, are there.
     registerIntroFonts();
-    window->setContent(main, component, component->isReady() ? component->create() : nullptr);
+    window->setContent(scene->url(), scene, scene->isReady() ? scene->create() : nullptr);
     for (const QQmlError &error : window->errors())
         logLine(QStringLiteral("[startup] ") + error.toString());
     window->show();
@@ -90,12 +111,15 @@ void prepareQmlEngine(QQmlEngine &engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
+void startLoadingApp(QQuickView &window) {
+    rootScene(window);
+}
+
 void appMain(QQuickView &window) {
     AppLanguage::instance();
     // A push message in the background only wakes the push service; nothing to register here.
     // Captcha tokens come from the registered web view, which loads its engine only for a solve.
     installWebViewChallenges();
-    prepareQmlEngine(*window.engine());
     startApp(QPointer<QQuickView>(&window));
 }
 

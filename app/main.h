@@ -10,6 +10,10 @@ namespace vorlan {
 // native plug-ins are registered, then runs the event loop.
 void appMain(QQuickView &window);
 
+// Starts reading the root scene's files on the engine's own thread, while the host does the rest
+// of its start; appMain() makes the scene once they are read. Optional: appMain() starts it too.
+void startLoadingApp(QQuickView &window);
+
 // Starts the staged start-up tasks once the window has drawn the frame without the intro.
 void startNonCriticalServices(QQuickWindow *window);
 

@@ -111,6 +111,8 @@ int main(int argc, char *argv[]) {
     // Made while the bus connects; shown only once this start knows it is the only one.
     auto window = std::make_unique<vorlan::host::MainWindow>();
     vorlan::host::endOnSignals(*window);
+    // The scene's files are read meanwhile too; a start that hands over never makes it.
+    vorlan::startLoadingApp(*window);
 
     // Before any window is shown or plug-in made: a later start only hands its payload to the
     // running one.

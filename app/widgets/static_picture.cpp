@@ -85,7 +85,9 @@ QSGNode *StaticPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
             node->setOwnsTexture(true);
             node->setFiltering(QSGTexture::Linear);
         }
-        node->setTexture(window()->createTextureFromImage(picture));
+        // The pictures share the atlas's texture: under a software GL a texture of its own for each
+        // cost the intro's first frame a tenth of its time.
+        node->setTexture(window()->createTextureFromImage(picture, QQuickWindow::TextureCanUseAtlas));
     }
     node->setRect(pictureRect(pixels, ratio));
     return node;
