@@ -554,6 +554,7 @@ void OfflineReadingStore::setIndexAside(const std::string &reason) {
     try {
         m_bundle->setEntries(EntryScanner(m_bundle->bytes, m_assetPath.toStdString()).scan());
         m_bundle->indexed = false;
+        m_bundle->releasePages();
     } catch (...) {
         // The asset itself is damaged: the next look-up loads it again, as after any failed load.
         m_bundle.reset();
