@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QResource>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -73,19 +76,38 @@ struct Entry {
     std::optional<ByteRange> surah;
 };
 
-// The whole of a resource or file; throws when there is none.
-QByteArray wholeBytes(const QString &path) {
+// The whole of a resource or file; throws when there is none. `inLibrary` tells whether the bytes
+// are the library's own read-only pages rather than a copy.
+QByteArray wholeBytes(const QString &path, bool *inLibrary = nullptr) {
+    if (inLibrary)
+        *inLibrary = false;
     if (path.startsWith(QLatin1Char(':'))) {
         // Compiled in uncompressed: the bytes are read where they lie, never copied.
         const QResource resource(path);
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+            if (inLibrary)
+                *inLibrary = true;
             return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
                                            qsizetype(resource.size()));
+        }
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(describe(path, file.errorString()));
     return file.readAll();
+}
+
+// The surah list reads a little at the start of every surah, and the kernel maps the pages around
+// each read, so the whole compiled-in asset would stay resident for the life of the process. What
+// was decoded is kept as values; the pages go back, to be read from the library again when a later
+// look-up needs them. Only for the library's own read-only pages: a copy on the heap would be lost.
+void releaseLibraryPages(const QByteArray &bytes) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.constData());
+    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(bytes.size())) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
 QByteArrayView viewOf(const QByteArray &bytes, ByteRange range) {
@@ -281,7 +303,7 @@ std::vector<qint64> indexNumbers(std::string_view line, std::string *key) {
 // The generator's index, held against the asset: the bytes around and between its ranges must be
 // exactly the asset's frame and keys, so that an index that misses a surah or misplaces one is
 // refused here. What each range holds is checked when it is decoded.
-std::vector<Entry> entriesFromIndex(const QByteArray &indexBytes, const QByteArray &asset) {
+std::vector<Entry> entriesFromIndex(const QByteArray &indexBytes, const QByteArray &asset, bool inLibrary) {
     std::string_view text(indexBytes.constData(), std::size_t(indexBytes.size()));
     auto nextLine = [&text]() -> std::optional<std::string_view> {
         const std::size_t end = text.find('\n');
@@ -320,6 +342,8 @@ std::vector<Entry> entriesFromIndex(const QByteArray &indexBytes, const QByteArr
         at = entry.reading->end;
         before = ",";
         entries.push_back(std::move(entry));
+        if (inLibrary)
+            releaseLibraryPages(asset);
     }
     if (!text.empty())
         throw FormatError("its last line is cut short");
@@ -356,9 +380,15 @@ struct OfflineReadingStore::Bundle {
     std::vector<Entry> entries; // in the asset's order
     std::unordered_map<std::string, std::size_t> places;
     bool indexed = false;
+    bool inLibrary = false;
     // The reading decoded last, under its key.
     std::string lastKey;
     std::optional<Json> lastReading;
+
+    void releasePages() const {
+        if (inLibrary)
+            releaseLibraryPages(bytes);
+    }
 
     void setEntries(std::vector<Entry> found) {
         entries = std::move(found);
@@ -498,11 +528,11 @@ const OfflineReadingStore::Bundle &OfflineReadingStore::bundle() {
     if (m_bundle)
         return *m_bundle;
     auto loaded = std::make_unique<Bundle>();
-    loaded->bytes = wholeBytes(m_assetPath);
+    loaded->bytes = wholeBytes(m_assetPath, &loaded->inLibrary);
     const QString indexPath = _indexPathOf(m_assetPath);
     if (QFileInfo::exists(indexPath)) {
         try {
-            loaded->setEntries(entriesFromIndex(wholeBytes(indexPath), loaded->bytes));
+            loaded->setEntries(entriesFromIndex(wholeBytes(indexPath), loaded->bytes, loaded->inLibrary));
             loaded->indexed = true;
         } catch (const Error &e) {
             logIndexSetAside(indexPath, QString::fromStdString(e.what()));
@@ -511,8 +541,10 @@ const OfflineReadingStore::Bundle &OfflineReadingStore::bundle() {
         // Only a broken build lacks the built-in reading's index.
         logIndexSetAside(indexPath, QStringLiteral("missing"));
     }
-    if (!loaded->indexed)
+    if (!loaded->indexed) {
         loaded->setEntries(EntryScanner(loaded->bytes, m_assetPath.toStdString()).scan());
+        loaded->releasePages();
+    }
     m_bundle = std::move(loaded);
     return *m_bundle;
 }
@@ -522,6 +554,7 @@ void OfflineReadingStore::setIndexAside(const std::string &reason) {
     try {
         m_bundle->setEntries(EntryScanner(m_bundle->bytes, m_assetPath.toStdString()).scan());
         m_bundle->indexed = false;
+        m_bundle->releasePages();
     } catch (...) {
         // The asset itself is damaged: the next look-up loads it again, as after any failed load.
         m_bundle.reset();
@@ -552,11 +585,15 @@ std::optional<OfflineReadingStore::Json> OfflineReadingStore::_readBundled(const
     if (!range)
         return std::nullopt;
     const std::string what = m_assetPath.toStdString() + " surah " + surahKey;
-    if (!loaded.indexed)
-        return JsonReader::decode(viewOf(loaded.bytes, *range), what);
+    if (!loaded.indexed) {
+        Json value = JsonReader::decode(viewOf(loaded.bytes, *range), what);
+        loaded.releasePages();
+        return value;
+    }
     std::string reason;
     try {
         Json value = JsonReader::decode(viewOf(loaded.bytes, *range), what);
+        loaded.releasePages();
         checkIndexedValue(value, surahKey, part == BundlePart::Reading);
         return value;
     } catch (const FormatError &e) {

@@ -151,6 +151,12 @@ protected:
         test::spinFor(300ms);
         state()->chooseEntry("request");
         ASSERT_TRUE(test::waitUntil([&] { return harness->findInWindow("requestSend") != nullptr; }));
+        // Its fields are where they are drawn only once the sheet has slid all the way in.
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QObject *sheet =
+                harness->root()->findChild<QObject *>(QStringLiteral("reciterRequestSheet"));
+            return sheet && sheet->property("opened").toBool();
+        }));
     }
     void closeSheet() {
         state()->presenter()->dismiss();

@@ -5,7 +5,11 @@
 #include "task_runner.h"
 
 #include <QFile>
+#include <QResource>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
 
 namespace vorlan {
 namespace {
@@ -50,6 +54,44 @@ TEST_F(BuiltinReadingTest, HoldsEverySurahWithTheBuiltInFactsAndAllVerses) {
     // The real juz and place, not the approximation of a rule.
     EXPECT_EQ(surahs[20].juz(), 17);
     EXPECT_EQ(surahs[20].revelation(), QStringLiteral("meccan"));
+}
+
+// How many of the pages under `bytes` this process has mapped in (the present bit of pagemap).
+qsizetype residentPages(const uchar *bytes, qint64 size) {
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr first = quintptr(bytes) / page;
+    const quintptr last = (quintptr(bytes) + quintptr(size) - 1) / page;
+    QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+    if (!pagemap.open(QIODevice::ReadOnly) || !pagemap.seek(qint64(first * sizeof(quint64))))
+        return -1;
+    const QByteArray entries = pagemap.read(qint64((last - first + 1) * sizeof(quint64)));
+    qsizetype present = 0;
+    for (qsizetype at = 0; at + qsizetype(sizeof(quint64)) <= entries.size(); at += sizeof(quint64)) {
+        quint64 entry = 0;
+        std::memcpy(&entry, entries.constData() + at, sizeof entry);
+        present += qsizetype(entry >> 63);
+    }
+    return present;
+}
+
+// The surah list and a reading touch the whole asset; what they decoded is kept, its pages are not.
+TEST_F(BuiltinReadingTest, TheAssetDoesNotStayResidentOnceDecoded) {
+    const QResource asset(OfflineReadingStore::kBuiltinAssetPath);
+    ASSERT_TRUE(asset.isValid());
+    ASSERT_GT(asset.size(), 1024 * 1024);
+    // Every page, as a look-up that reads the asset through would leave it.
+    volatile uchar sum = 0;
+    for (qint64 at = 0; at < asset.size(); at += 512)
+        sum = uchar(sum + asset.data()[at]);
+    const qsizetype pages = residentPages(asset.data(), asset.size());
+    ASSERT_GT(pages, 500) << "pagemap shows no present pages here";
+
+    ASSERT_EQ(runTask(store.getBundledSurahs()).size(), 114);
+    EXPECT_LT(residentPages(asset.data(), asset.size()), 8) << "of " << pages;
+    const std::optional<Json> baqarah = runTask(store.getReadingJson(QString(), 2));
+    ASSERT_TRUE(baqarah);
+    EXPECT_EQ((*baqarah)["verses"].size(), 286u);
+    EXPECT_LT(residentPages(asset.data(), asset.size()), 8) << "of " << pages;
 }
 
 TEST_F(BuiltinReadingTest, KeepsTheArabicTextAsTheSourceGivesIt) {

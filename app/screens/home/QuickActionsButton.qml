@@ -51,8 +51,11 @@ VButton {
         sheet: Qt.resolvedUrl("QuickActionsMenu.qml")
         properties: ({ "quick": qs })
     }
-    ReciterRequestSheet {
-        quick: qs
+    LazySheet {
+        presenter: qs.presenter
+        sheetName: "reciterRequest"
+        sheet: Qt.resolvedUrl("ReciterRequestSheet.qml")
+        properties: ({ "quick": qs })
     }
     LazySheet {
         presenter: qs.presenter
