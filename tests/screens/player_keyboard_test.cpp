@@ -203,14 +203,17 @@ TEST_F(PlayerKeysChild, SpaceAndEnterWorkTheControls) {
     press(Qt::Key_Space);
     ASSERT_TRUE(test::waitUntil([&] { return player()->state().nowPlaying()->verseNumber() == 5; }));
 
-    // Arrows move the slider and the release seeks, as a drag does.
+    // Arrows move the slider and the release seeks forward, as a drag does.
     ASSERT_TRUE(tabTo("positionSlider"));
     audio.calls.clear();
+    const qint64 before = player()->state().position().count();
     press(Qt::Key_Right);
     ASSERT_TRUE(test::waitUntil([&] {
-        return std::any_of(audio.calls.begin(), audio.calls.end(),
-                           [](const QString &call) { return call.startsWith("seek "); });
-    })) << audio.calls.join(", ").toStdString();
+        return std::any_of(audio.calls.begin(), audio.calls.end(), [&](const QString &call) {
+            return call.startsWith("seek ") && call.mid(5).toLongLong() > before;
+        });
+    })) << "from "
+        << before << " ms: " << audio.calls.join(", ").toStdString();
 
     ASSERT_TRUE(tabTo("repeatVerseToggle"));
     press(Qt::Key_Space);
