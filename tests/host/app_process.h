@@ -141,20 +141,38 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", m_name);
         m_manager.setProcessEnvironment(env);
-        m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_manager.waitForStarted(5000)) {
-            m_error = QStringLiteral("openbox did not start: ") + m_manager.errorString();
-            return false;
+        // On a loaded machine openbox now and then ends before it takes the screen, silently; a
+        // fresh one then takes it. What each try ended with goes into the failure.
+        QStringList tries;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!m_manager.waitForStarted(5000)) {
+                m_error = QStringLiteral("openbox did not start: ") + m_manager.errorString();
+                return false;
+            }
+            const bool managing =
+                waitUntil(
+                    [&] {
+                        return m_manager.state() != QProcess::Running ||
+                               rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id");
+                    },
+                    std::chrono::seconds(20)) &&
+                m_manager.state() == QProcess::Running;
+            if (managing)
+                return true;
+            tries << (m_manager.state() == QProcess::Running
+                          ? QStringLiteral("still running")
+                          : QStringLiteral("gone with %1 %2")
+                                .arg(m_manager.exitStatus() == QProcess::CrashExit ? QStringLiteral("a crash")
+                                                                                   : QStringLiteral("exit"))
+                                .arg(m_manager.exitCode())) +
+                         QLatin1Char(' ') +
+                         QString::fromLocal8Bit(m_manager.readAllStandardError()).trimmed();
+            stop(m_manager);
         }
-        const bool managing =
-            waitUntil([&] { return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); },
-                      std::chrono::seconds(20));
-        if (!managing)
-            m_error = QStringLiteral("openbox did not take the screen (%1): ")
-                          .arg(m_manager.state() == QProcess::Running ? QStringLiteral("running")
-                                                                      : QStringLiteral("gone")) +
-                      QString::fromLocal8Bit(m_manager.readAllStandardError()) + serverReport();
-        return managing;
+        m_error = QStringLiteral("openbox did not take the screen: ") + tries.join(QStringLiteral("; ")) +
+                  QLatin1Char('\n') + serverReport();
+        return false;
     }
 
     // The display goes, as at a logout or a display-manager restart.
