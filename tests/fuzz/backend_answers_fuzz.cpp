@@ -3,15 +3,10 @@
 // endpoint may fail with one of the app's own errors; any other exception, a crash or undefined
 // behaviour is a fault.
 
-#include "app/core/log.h"
 #include "app/services/api_service.h"
 #include "app/services/turnstile_service.h"
 
-#include "platform/plugin_registry.h"
-
 #include "fuzz_services.h"
-
-#include <QCoreApplication>
 
 #include <cstdint>
 #include <memory>
@@ -48,12 +43,7 @@ ReciterRequest request(bool withToken) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    static QCoreApplication app(*argc, *argv);
-    setLogSinkForTests([](const QString &) {});
-    auto store = std::make_unique<test::FakePreferenceStore>();
-    g_store = store.get();
-    platform::PluginRegistry::instance().registerPlugin(QString::fromLatin1(platform::PreferenceStore::kKey),
-                                                        std::move(store));
+    g_store = &fuzz::startWithStore<test::FakePreferenceStore>(argc, argv);
     TurnstileService::setChallengeFactory(
         [](const QUrl &, const QString &, const QString &) { return std::make_unique<SolvedChallenge>(); });
     static OneAnswer network;

@@ -5,12 +5,17 @@
 
 #include "app/core/errors.h"
 #include "app/core/http_client.h"
+#include "app/core/log.h"
+#include "platform/plugin_registry.h"
 
 #include "fake_preference_store.h"
 #include "task_runner.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vorlan::fuzz {
@@ -56,6 +61,18 @@ public:
         return everyKey;
     }
 };
+
+// The quiet application a target runs in, with `Store` as the app's preference store; answers
+// that store.
+template <typename Store> Store &startWithStore(int *argc, char ***argv) {
+    static QCoreApplication app(*argc, *argv);
+    setLogSinkForTests([](const QString &) {});
+    auto store = std::make_unique<Store>();
+    Store &kept = *store;
+    platform::PluginRegistry::instance().registerPlugin(QString::fromLatin1(platform::PreferenceStore::kKey),
+                                                        std::move(store));
+    return kept;
+}
 
 // A failure of the app's own kinds is an answer; anything else escapes as a fault.
 template <typename T> void runOrFail(QCoro::Task<T> task) {

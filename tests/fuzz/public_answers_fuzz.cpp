@@ -3,17 +3,13 @@
 // first byte chooses the operation and the answer's status, the rest is the body or the file.
 
 #include "app/core/json_reader.h"
-#include "app/core/log.h"
 #include "app/services/api_service.h"
 #include "app/services/offline_reading_store.h"
 #include "app/services/ummah_api_service.h"
 
-#include "platform/plugin_registry.h"
-
 #include "fuzz_services.h"
 #include "manual_clock.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -49,12 +45,7 @@ void writeFile(const QString &path, QByteArrayView bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    static QCoreApplication app(*argc, *argv);
-    setLogSinkForTests([](const QString &) {});
-    auto store = std::make_unique<test::FakePreferenceStore>();
-    g_store = store.get();
-    platform::PluginRegistry::instance().registerPlugin(QString::fromLatin1(platform::PreferenceStore::kKey),
-                                                        std::move(store));
+    g_store = &fuzz::startWithStore<test::FakePreferenceStore>(argc, argv);
     static QTemporaryDir support;
     static fuzz::OneAnswer network;
     g_network = &network;

@@ -3,18 +3,14 @@
 // the scheduled prayer alarms. The first byte chooses the stored type, the rest is the stored
 // text; the store then holds that value under every key, and nothing can be fetched.
 
-#include "app/core/log.h"
 #include "app/services/api_service.h"
 #include "app/services/notification_rules.h"
 #include "app/services/ummah_api_service.h"
 #include "host/plugins/sqlite_preference_store.h"
 
-#include "platform/plugin_registry.h"
-
 #include "fuzz_services.h"
 #include "manual_clock.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -34,12 +30,7 @@ UmmahApiService *g_service = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    static QCoreApplication app(*argc, *argv);
-    setLogSinkForTests([](const QString &) {});
-    auto store = std::make_unique<fuzz::EveryKeyStore>();
-    g_store = store.get();
-    platform::PluginRegistry::instance().registerPlugin(QString::fromLatin1(platform::PreferenceStore::kKey),
-                                                        std::move(store));
+    g_store = &fuzz::startWithStore<fuzz::EveryKeyStore>(argc, argv);
     static fuzz::OneAnswer offline;
     offline.offline = true;
     static ApiService api(QStringLiteral("http://127.0.0.1:9"), &offline);
