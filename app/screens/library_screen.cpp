@@ -33,7 +33,7 @@ LibraryScreenServices LibraryScreenServices::app() {
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
     : QObject(parent), m_rows(new LibraryRowsModel(this)),
-      m_countryOptions(new LibraryCountryOptionsModel(this)) {}
+      m_countryOptions(new RowsModel({"label", "value"}, "value", this)) {}
 
 LibraryScreenState::~LibraryScreenState() = default;
 
@@ -124,11 +124,14 @@ QString LibraryScreenState::countryShellText() const {
 }
 
 void LibraryScreenState::rebuildCountryOptions() {
-    QList<LibraryCountryOption> options{{QStringLiteral("All countries"), QString()}};
+    const auto option = [](const QString &label, const QString &value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    QList<QVariantMap> options{option(QStringLiteral("All countries"), QString())};
     if (const QList<LibraryCountry> *countries = loadedCountries())
         for (const LibraryCountry &country : *countries)
-            options.append({libraryCountryOptionLabel(country), country.name()});
-    m_countryOptions->setOptions(std::move(options));
+            options.append(option(libraryCountryOptionLabel(country), country.name()));
+    m_countryOptions->setRows(std::move(options));
 }
 
 int LibraryScreenState::countryIndex() const {
@@ -267,8 +270,7 @@ void LibraryScreenState::setSearchText(const QString &text) {
 void LibraryScreenState::chooseCountry(int option) {
     if (!m_library)
         return;
-    const QList<LibraryCountryOption> &options = m_countryOptions->options();
-    const QString value = option >= 0 && option < options.size() ? options[option].value : QString();
+    const QString value = m_countryOptions->get(option).value(QStringLiteral("value")).toString();
     m_library->chooseCountry(value, countryState() == QLatin1String("data"));
 }
 

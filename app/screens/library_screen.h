@@ -3,6 +3,7 @@
 #include "app/models/library_reciter.h"
 #include "app/models/library_track.h"
 #include "app/models/reciter.h"
+#include "app/models/rows_model.h"
 #include "app/screens/library/library_rows_model.h"
 #include "app/screens/library/library_rules.h"
 #include "app/screens/library/library_state.h"
@@ -70,7 +71,7 @@ class LibraryScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString countryState READ countryState NOTIFY countriesChanged)
     Q_PROPERTY(QString countryShellText READ countryShellText NOTIFY countriesChanged)
     // "All countries" and each listed country.
-    Q_PROPERTY(vorlan::LibraryCountryOptionsModel *countryOptions READ countryOptions CONSTANT)
+    Q_PROPERTY(vorlan::RowsModel *countryOptions READ countryOptions CONSTANT)
     Q_PROPERTY(int countryIndex READ countryIndex NOTIFY countriesChanged)
     // The chosen reciter's card.
     Q_PROPERTY(QString cardName READ cardName NOTIFY cardChanged)
@@ -107,7 +108,7 @@ public:
     QString searchText() const;
     QString countryState() const;
     QString countryShellText() const;
-    LibraryCountryOptionsModel *countryOptions() const { return m_countryOptions; }
+    RowsModel *countryOptions() const { return m_countryOptions; }
     int countryIndex() const;
     QString cardName() const;
     QString cardPhoto() const;
@@ -158,7 +159,7 @@ private:
     bool m_setUp = false;
     std::shared_ptr<LibraryTracksController> m_tracks;
     LibraryRowsModel *m_rows;
-    LibraryCountryOptionsModel *m_countryOptions;
+    RowsModel *m_countryOptions;
     // What the rows stand for.
     QList<LibraryReciter> m_rowReciters;
     QList<LibrarySurahGroup> m_groups;

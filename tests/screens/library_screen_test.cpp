@@ -313,14 +313,12 @@ TEST_F(LibraryScreenTest, TheCountryChoicesChangeOnlyWhereTheCountriesDo) {
     open();
     const auto values = [&] {
         QStringList out;
-        for (const LibraryCountryOption &option : screen->countryOptions()->options())
-            out << option.value;
+        for (const QVariantMap &option : screen->countryOptions()->rows())
+            out << option.value("value").toString();
         return out;
     };
     ASSERT_EQ(values(), QStringList({"", "Egypt", "Kuwait"}));
-    EXPECT_EQ(screen->countryOptions()->data(screen->countryOptions()->index(0),
-                                             LibraryCountryOptionsModel::LabelRole),
-              "All countries");
+    EXPECT_EQ(screen->countryOptions()->get(0).value("label"), "All countries");
     QSignalSpy resets(screen->countryOptions(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(screen->countryOptions(), &QAbstractItemModel::rowsInserted);
     serveCountries({country("Egypt"), country("Kuwait"), country("Oman")});

@@ -97,45 +97,4 @@ QHash<int, QByteArray> LibraryRowsModel::roleNames() const {
             {CanNextRole, "canNext"},   {LoadingRole, "loading"}};
 }
 
-void LibraryCountryOptionsModel::setOptions(QList<LibraryCountryOption> options) {
-    const int before = count();
-    const int shared = std::min(before, int(options.size()));
-    for (int i = 0; i < shared; ++i) {
-        if (m_options[i] == options[i])
-            continue;
-        m_options[i] = options[i];
-        Q_EMIT dataChanged(index(i), index(i));
-    }
-    if (options.size() > before) {
-        beginInsertRows({}, before, int(options.size()) - 1);
-        m_options.append(options.mid(before));
-        endInsertRows();
-    } else if (options.size() < before) {
-        beginRemoveRows({}, int(options.size()), before - 1);
-        m_options.resize(options.size());
-        endRemoveRows();
-    }
-    if (count() != before)
-        Q_EMIT countChanged();
-}
-
-int LibraryCountryOptionsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant LibraryCountryOptionsModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const LibraryCountryOption &option = m_options[index.row()];
-    if (role == LabelRole || role == Qt::DisplayRole)
-        return option.label;
-    if (role == ValueRole)
-        return option.value;
-    return {};
-}
-
-QHash<int, QByteArray> LibraryCountryOptionsModel::roleNames() const {
-    return {{LabelRole, "label"}, {ValueRole, "value"}};
-}
-
 } // namespace vorlan

@@ -70,38 +70,4 @@ private:
     QList<LibraryRow> m_rows;
 };
 
-// One choice of the country control: its label and the filter it stores ("" for all countries).
-struct LibraryCountryOption {
-    QString label;
-    QString value;
-
-    bool operator==(const LibraryCountryOption &) const = default;
-};
-
-// The country control's choices. A new list changes the choices that differ in place and adds or
-// drops those at the end.
-class LibraryCountryOptionsModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-public:
-    enum Role { LabelRole = Qt::UserRole, ValueRole };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void setOptions(QList<LibraryCountryOption> options);
-    const QList<LibraryCountryOption> &options() const { return m_options; }
-    int count() const { return int(m_options.size()); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void countChanged();
-
-private:
-    QList<LibraryCountryOption> m_options;
-};
-
 } // namespace vorlan
