@@ -173,49 +173,13 @@ protected:
         EXPECT_TRUE(QFile::exists(path)) << name.toStdString();
     }
 
-    // The app's viewable top-level window on the X screen.
-    QString windowId() {
-        for (const QString &id : display.appWindows()) {
-            const QString info =
-                toolOutput(QStringLiteral("xwininfo"),
-                           {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
-            if (info.contains(QLatin1String("IsViewable")))
-                return id;
-        }
-        return {};
-    }
-
-    QPoint windowOrigin(const QString &id) {
-        const QString info =
-            toolOutput(QStringLiteral("xwininfo"),
-                       {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
-        auto field = [&](const char *label) {
-            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(R"(:\s*(-?\d+))"))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        return {field("Absolute upper-left X"), field("Absolute upper-left Y")};
-    }
-
-    bool xdotool(const QStringList &arguments) {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display.name());
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
-               tool.exitCode() == 0;
-    }
-
-    // A real pointer click at the middle of the named item, in screen pixels.
     bool click(const QString &item) {
         const std::optional<Report> r = report();
         if (!r || !r->items.contains(item))
             return false;
-        const QPoint at = windowOrigin(windowId()) + r->items.value(item).center();
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                        QStringLiteral("click"), QStringLiteral("1")});
+        const QPoint at = display.originOf(display.shownAppWindow()) + r->items.value(item).center();
+        return display.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                QStringLiteral("click"), QStringLiteral("1")});
     }
 
     // Scrolls the home screen with the wheel until the item lies wholly inside the window.
@@ -230,10 +194,10 @@ protected:
             if (!r || !r->items.contains(QStringLiteral("homeScroller")))
                 return false;
             const QRect before = r->items.value(item);
-            const QPoint at =
-                windowOrigin(windowId()) + r->items.value(QStringLiteral("homeScroller")).center();
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                     QStringLiteral("click"), QStringLiteral("5")});
+            const QPoint at = display.originOf(display.shownAppWindow()) +
+                              r->items.value(QStringLiteral("homeScroller")).center();
+            display.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                             QStringLiteral("click"), QStringLiteral("5")});
             // The next step starts once the page has moved (or could not move further).
             waitForReport([&](const Report &now) { return now.items.value(item) != before; }, 2s);
         }
@@ -297,7 +261,7 @@ TEST_F(Journey, ThroughTheShellPlaybackAnAnnouncementASecondStartAndTheClose) {
     ASSERT_TRUE(waitForLocation("/", 60s)) << "the shell never showed";
     screenshot("02-shell");
     EXPECT_FALSE(webEngineLoaded()) << "the web view's engine is loaded before anything needs it";
-    const QString window = windowId();
+    const QString window = display.shownAppWindow();
     ASSERT_FALSE(window.isEmpty());
     // The launcher ties the window to the desktop entry by its class, and shows the window's icon.
     auto windowProperty = [&](const char *name) {

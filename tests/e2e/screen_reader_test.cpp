@@ -118,41 +118,13 @@ protected:
         return shown;
     }
 
-    bool xdotool(const QStringList &arguments) {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display.name());
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
-               tool.exitCode() == 0;
-    }
-
-    QPoint windowOrigin() {
-        for (const QString &id : display.appWindows()) {
-            const QString info =
-                toolOutput(QStringLiteral("xwininfo"),
-                           {QStringLiteral("-display"), display.name(), QStringLiteral("-id"), id});
-            if (!info.contains(QLatin1String("IsViewable")))
-                continue;
-            const auto field = [&](const char *label) {
-                return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(R"(:\s*(-?\d+))"))
-                    .match(info)
-                    .captured(1)
-                    .toInt();
-            };
-            return {field("Absolute upper-left X"), field("Absolute upper-left Y")};
-        }
-        return {};
-    }
-
     bool pointerAt(const QString &item, const QString &button) {
         const std::optional<Report> r = report();
         if (!r || !r->items.contains(item))
             return false;
-        const QPoint at = windowOrigin() + r->items.value(item).center();
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                        QStringLiteral("click"), button});
+        const QPoint at = display.originOf(display.shownAppWindow()) + r->items.value(item).center();
+        return display.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                QStringLiteral("click"), button});
     }
 
     bool click(const QString &item) { return pointerAt(item, QStringLiteral("1")); }

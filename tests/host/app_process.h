@@ -204,6 +204,38 @@ public:
         return ids;
     }
 
+    // The app's viewable top-level window, "" while there is none.
+    QString shownAppWindow() const {
+        for (const QString &id : appWindows()) {
+            if (windowInfo(id).contains(QLatin1String("IsViewable")))
+                return id;
+        }
+        return {};
+    }
+
+    // Where the window's inside starts on the screen.
+    QPoint originOf(const QString &windowId) const {
+        const QString info = windowInfo(windowId);
+        const auto field = [&](const char *label) {
+            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(R"(:\s*(-?\d+))"))
+                .match(info)
+                .captured(1)
+                .toInt();
+        };
+        return {field("Absolute upper-left X"), field("Absolute upper-left Y")};
+    }
+
+    // Real pointer and key input on this display.
+    bool xdotool(const QStringList &arguments) const {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_name);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
+    }
+
     // The outer frame of a window the window manager has decorated; nothing before it has.
     std::optional<QRect> outerFrame(const QString &windowId) const {
         const QString extents =
@@ -211,8 +243,7 @@ public:
                                                  windowId, QStringLiteral("_NET_FRAME_EXTENTS")});
         const QRegularExpressionMatch e =
             QRegularExpression(QStringLiteral(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))")).match(extents);
-        const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_name,
-                                                                     QStringLiteral("-id"), windowId});
+        const QString info = windowInfo(windowId);
         auto field = [&](const char *label) -> std::optional<int> {
             const QRegularExpressionMatch m =
                 QRegularExpression(QString::fromLatin1(label) + QStringLiteral(R"(:\s*(-?\d+))")).match(info);
@@ -228,6 +259,11 @@ public:
     }
 
 private:
+    QString windowInfo(const QString &windowId) const {
+        return toolOutput(QStringLiteral("xwininfo"),
+                          {QStringLiteral("-display"), m_name, QStringLiteral("-id"), windowId});
+    }
+
     void start(QSize size) {
         // The server picks a free display and writes its number to the given descriptor.
         m_server.start(QStringLiteral("Xvfb"),
