@@ -1,18 +1,22 @@
-// One decode of the largest answer each request's bound lets through, as the window's thread runs it
-// when the answer arrives: the real shape of each kind, and the shapes that cost most per byte. The
-// goal is under 50 ms for each. The floor, one pass over as many bytes as the largest bound, is
-// measured in the same run, so that a busy machine shows as a higher floor.
+// One decode of the largest answer each request's bound lets through: the real shape of each kind,
+// and the shapes that cost most per byte. Each is timed twice: the decode itself, which runs on a
+// thread of the pool, and what the window's thread spends on the same answer when it is decoded
+// there as the app does (its CPU time from handing the bytes over to freeing the value). The goal is
+// under 50 ms of the window's thread for each. The floor, one pass over as many bytes as the largest
+// bound, is measured in the same run, so that a busy machine shows as a higher floor.
 #include "app/core/errors.h"
 #include "app/core/json_reader.h"
 #include "app/services/api_transport.h"
 #include "app/services/tajweed_service.h"
 #include "app/services/ummah_internal.h"
+#include "tests/support/task_runner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -167,6 +171,27 @@ void decodeOnce(benchmark::State &state, const Answer &make, std::size_t maxValu
     state.counters["refused"] = refused ? 1 : 0;
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void decodeInBackgroundOnce(benchmark::State &state, const Answer &make, std::size_t maxValues) {
+    const QByteArray answer = make();
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        try {
+            const JsonReader::Json value =
+                vorlan::test::runTask(JsonReader::decodeInBackground(answer, "answer", maxValues));
+            benchmark::DoNotOptimize(value.size());
+        } catch (const vorlan::FormatError &) {
+        }
+        state.SetIterationTime(threadCpuSeconds() - start);
+    }
+    state.counters["bytes"] = double(answer.size());
+}
+
 // The floor: every byte of the largest bound read once.
 void readEveryByte(benchmark::State &state) {
     const QByteArray bytes(vorlan::ummah::kTafsirAnswerBound.bytes, 'x');
@@ -190,7 +215,8 @@ void registerAll() {
     using vorlan::ummah::kPrayerAnswerBound;
     using vorlan::ummah::kTafsirAnswerBound;
     const auto any = JsonReader::kAnyValueCount;
-    const Bound backend{"Backend", vorlan::ApiTransport::kMaxAnswerBytes, any};
+    const Bound backend{"Backend", vorlan::ApiTransport::kMaxAnswerBytes,
+                        vorlan::ApiTransport::kMaxAnswerValues};
     const Bound prayer{"PublicPrayerTimes", kPrayerAnswerBound.bytes, kPrayerAnswerBound.values};
     const Bound location{"PublicLocation", kLocationAnswerBound.bytes, kLocationAnswerBound.values};
     const Bound tafsir{"PublicTafsir", kTafsirAnswerBound.bytes, kTafsirAnswerBound.values};
@@ -234,6 +260,18 @@ void registerAll() {
                                              state, [&] { return make(bound); }, bound.values);
                                      })
             ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ComputeStatistics("min", least)
+            ->ComputeStatistics("max", most);
+        const std::string onWindow =
+            std::string("BM_WindowThreadOf") + c.bound.name + "AtItsBound/" + c.shape;
+        benchmark::RegisterBenchmark(onWindow.c_str(),
+                                     [bound, make](benchmark::State &state) {
+                                         decodeInBackgroundOnce(
+                                             state, [&] { return make(bound); }, bound.values);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
             ->Repetitions(5)
             ->ComputeStatistics("min", least)
             ->ComputeStatistics("max", most);

@@ -2,8 +2,15 @@
 
 #include "app/core/errors.h"
 
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+#include <qcoro/qcorofuture.h>
+
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -189,6 +196,31 @@ JsonReader::Json JsonReader::decode(QByteArrayView bytes, std::string_view what,
         throw FormatError(std::string(what) + ": not valid JSON: " + cut(e.what(), 160));
     }
     return value;
+}
+
+QCoro::Task<JsonReader::Json> JsonReader::decodeInBackground(QByteArray bytes, std::string what,
+                                                             std::size_t maxValues) {
+    struct Outcome {
+        Json value;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // Shared, because the pool takes only a copyable task.
+    auto done = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = done->future();
+    done->start();
+    QThreadPool::globalInstance()->start([outcome, done, bytes = std::move(bytes), what, maxValues] {
+        try {
+            outcome->value = decode(bytes, what, maxValues);
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        done->finish();
+    });
+    co_await finished;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(outcome->value);
 }
 
 std::string JsonReader::shortText(const Json &value) {

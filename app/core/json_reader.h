@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <string_view>
@@ -37,6 +39,11 @@ public:
     // dozen bytes of text, so a reader whose real answers hold few values bounds them too. A refused
     // text is never built into a value, so nothing walks it afterwards.
     static Json decode(QByteArrayView bytes, std::string_view what, std::size_t maxValues = kAnyValueCount);
+    // decode, run on a thread of the pool, for answers that arrive while a window is being drawn:
+    // the largest answer a bound admits takes longer to decode than a frame may. The value, or the
+    // FormatError, is handed back to the awaiting thread.
+    static QCoro::Task<Json> decodeInBackground(QByteArray bytes, std::string what,
+                                                std::size_t maxValues = kAnyValueCount);
 
     bool has(std::string_view key) const { return value(key) != nullptr; }
 

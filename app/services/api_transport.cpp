@@ -20,11 +20,12 @@ std::optional<QString> textForm(const Json &value) {
     return QString::fromStdString(value.dump());
 }
 
-Json decodeObject(const QByteArray &bytes) {
-    Json decoded = JsonReader::decode(bytes, "answer");
+QCoro::Task<Json> decodeObject(QByteArray bytes) {
+    Json decoded =
+        co_await JsonReader::decodeInBackground(std::move(bytes), "answer", ApiTransport::kMaxAnswerValues);
     if (!decoded.is_object())
         throw FormatError("answer is not a JSON object");
-    return decoded;
+    co_return decoded;
 }
 
 bool isWebUrl(const QUrl &url) {
@@ -131,12 +132,13 @@ QCoro::Task<Json> ApiTransport::send(QByteArray method, QString path, QueryParam
             m_lastAnsweringBase = base;
             if (method == "POST" && bytes.trimmed().isEmpty())
                 co_return Json::object();
-            co_return decodeObject(bytes);
+            co_return co_await decodeObject(bytes);
         }
 
         std::optional<QString> serverText;
         try {
-            const Json decoded = JsonReader::decode(bytes, "failure answer");
+            const Json decoded =
+                co_await JsonReader::decodeInBackground(bytes, "failure answer", kMaxAnswerValues);
             if (decoded.is_object() && decoded.contains("error"))
                 serverText = textForm(decoded["error"]);
         } catch (const FormatError &) {

@@ -39,8 +39,10 @@ public:
 
     static inline const QString kNotConfigured = QStringLiteral("Not configured");
     // Past this an answer is given up as it arrives. The largest real answer, a library page of
-    // 12,000 recordings, is about 1.2 MB; one at the bound still decodes in well under 50 ms.
+    // 12,000 recordings, is about 1.2 MB of some 120,000 values; answers are decoded off the window's
+    // thread, and the value bound keeps what the window's thread still reads and frees small.
     static constexpr qint64 kMaxAnswerBytes = 5 * 512 * 1024;
+    static constexpr std::size_t kMaxAnswerValues = 256 * 1024;
 
     explicit ApiTransport(std::optional<QString> baseUrl = std::nullopt, HttpClient *client = nullptr,
                           ApiTransportSettings settings = {});

@@ -169,7 +169,8 @@ QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBef
 
     Json decoded;
     try {
-        decoded = JsonReader::decode(bodyAsUtf8(*response), "UmmahAPI answer", bound.values);
+        decoded =
+            co_await JsonReader::decodeInBackground(bodyAsUtf8(*response), "UmmahAPI answer", bound.values);
     } catch (const FormatError &) {
         throw ApiException(kInvalidAnswer, 502);
     }

@@ -1,5 +1,6 @@
 #include "app/core/errors.h"
 #include "app/core/json_reader.h"
+#include "tests/support/task_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,38 @@ TEST(JsonReader, DecodeCountsListsObjectsAndScalarsAgainstItsValueBound) {
         } catch (const FormatError &e) {
             EXPECT_EQ(std::string(e.what()),
                       "Answer: holds more than " + std::to_string(c.values - 1) + " values");
+        }
+    }
+}
+
+TEST(JsonReader, DecodeInBackgroundGivesWhatDecodeGives) {
+    const struct {
+        const char *what;
+        std::string text;
+        std::size_t maxValues;
+    } cases[] = {
+        {"an object", R"({"a":[1,{"b":null}],"c":"d"})", JsonReader::kAnyValueCount},
+        {"a bare value", "7", JsonReader::kAnyValueCount},
+        {"not JSON", "<html>", JsonReader::kAnyValueCount},
+        {"too deep", nested(JsonReader::kMaxDepth + 1), JsonReader::kAnyValueCount},
+        {"one value too many", "[1,2]", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = QByteArray::fromStdString(c.text);
+        std::optional<std::string> expectedFailure;
+        Json expected;
+        try {
+            expected = JsonReader::decode(bytes, "Answer", c.maxValues);
+        } catch (const FormatError &e) {
+            expectedFailure = e.what();
+        }
+        try {
+            const Json decoded = test::runTask(JsonReader::decodeInBackground(bytes, "Answer", c.maxValues));
+            EXPECT_FALSE(expectedFailure) << "decoded what decode refuses";
+            EXPECT_EQ(decoded, expected);
+        } catch (const FormatError &e) {
+            EXPECT_EQ(std::optional<std::string>(e.what()), expectedFailure);
         }
     }
 }

@@ -168,6 +168,23 @@ TEST_F(ApiTransportTest, ASuccessfulBodyThatIsNoObjectIsAFormatFailure) {
     EXPECT_THROW(runTask(api._post("/x", Json::object())), FormatError);
 }
 
+TEST_F(ApiTransportTest, AnAnswerOfMoreValuesThanItsBoundIsAFormatFailure) {
+    const std::size_t bound = ApiTransport::kMaxAnswerValues;
+    for (const std::size_t values : {bound, bound + 1}) {
+        SCOPED_TRACE(values);
+        // The object, its list and the list's numbers.
+        QByteArray body = "{\"tracks\":[";
+        for (std::size_t i = 0; i + 2 < values; ++i)
+            body += i > 0 ? ",0" : "0";
+        body += "]}";
+        server.on("GET", "/x", FakeResponse::json(200, body));
+        if (values == bound)
+            EXPECT_EQ(runTask(api._get("/x"))["tracks"].size(), bound - 2);
+        else
+            EXPECT_THROW(runTask(api._get("/x")), FormatError);
+    }
+}
+
 // ---- Answers of status 400 and more ----
 
 struct StatusCase {

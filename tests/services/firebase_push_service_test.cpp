@@ -34,6 +34,8 @@ protected:
         server.on("POST", "/api/v1/app/prayer-push/unregister", FakeResponse::json(200, "{}"));
     }
     void TearDown() override {
+        // A case may end as its poll's request arrives; the poll must not outlive its service.
+        EXPECT_TRUE(test::waitUntil([] { return !AppNotificationService::instance().isPolling(); }));
         setLogSinkForTests({});
         FirebasePushService::resetInstanceForTests();
         AppNotificationService::resetInstanceForTests();
