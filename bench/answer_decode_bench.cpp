@@ -272,6 +272,9 @@ void registerAll() {
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
+            // A count of its own: by the window's time alone the library would run thousands of
+            // decodes for each repetition.
+            ->Iterations(10)
             ->Repetitions(5)
             ->ComputeStatistics("min", least)
             ->ComputeStatistics("max", most);
