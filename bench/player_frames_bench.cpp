@@ -49,6 +49,7 @@ struct PlayingScreen {
     vorlan::plugins::QtAudioPlayer audio;
     vorlan::bench::FrameCountingWindow window;
     std::unique_ptr<QObject> screen;
+    QQuickItem *orb = nullptr;
     int frames = 0;
     int reports = 0;
 
@@ -113,7 +114,18 @@ struct PlayingScreen {
             30s);
         if (!shown)
             return QStringLiteral("the spotlight showed no verse");
-        return window.nextFrame() ? QString() : QStringLiteral("the window drew no frame");
+        orb = item->findChild<QQuickItem *>("heroPlayOrb");
+        if (!orb)
+            return QStringLiteral("the screen has no play orb");
+        return settle() ? QString() : QStringLiteral("the window drew no frame");
+    }
+
+    // A press of play or pause shrinks or grows the orb for a moment; a phase starts once it is
+    // at rest and drawn, so that it counts what playing or pausing costs, not the change between.
+    bool settle() {
+        const double rest = player()->state().isPlaying() ? 1.0 : 0.93;
+        return vorlan::test::waitUntil([&] { return qFuzzyCompare(orb->scale(), rest); }, 30s) &&
+               window.nextFrame();
     }
 
     vorlan::PlayerNotifier *player() { return vorlan::AppScope::instance().playerProvider(); }
@@ -138,7 +150,9 @@ struct PlayingScreen {
 } // namespace
 
 // Frames and CPU each second while the player screen plays, against the same screen paused in
-// the same run: the floor is what the window and the paused pipeline cost.
+// the same run: the floor is what the window and the paused pipeline cost. Under Xvfb give it
+// QT_QPA_PLATFORM=xcb: the offscreen default draws with the software scene graph, which repaints
+// only what changed, where a GL window redraws all of it each frame.
 static void BM_PlayerScreenPlaying(benchmark::State &state) {
     const std::chrono::milliseconds phase = phaseLength();
     PlayingScreen screen;
@@ -152,11 +166,11 @@ static void BM_PlayerScreenPlaying(benchmark::State &state) {
     for (auto _ : state) {
         playing = screen.measure(phase);
         vorlan::test::runTask(screen.player()->togglePlayPause());
-        screen.window.nextFrame();
+        screen.settle();
         paused = screen.measure(phase);
         vorlan::test::runTask(screen.player()->togglePlayPause());
         vorlan::test::waitUntil([&] { return screen.player()->state().isPlaying(); }, 30s);
-        screen.window.nextFrame();
+        screen.settle();
     }
     state.counters["playFps"] = playing.frames;
     state.counters["pausedFps"] = paused.frames;
