@@ -317,6 +317,12 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
 
+    // Back from the first surah to the last chip, which is made only as Backtab reaches its place.
+    harness->require("surahTile_1")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "juzChip_30");
+    harness->view().contentItem()->forceActiveFocus();
+
     const QStringList expected{"themeShortcut", "languageShortcut", "quickActionsButton",
                                "prayerCard",    "reflectionCard",   "reciterBanner",
                                "libraryCard",   "juzChip_1",        "juzChip_2"};
