@@ -3,13 +3,17 @@
 #include "app/core/errors.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
+#include <coroutine>
 #include <exception>
 #include <string>
 
@@ -115,6 +119,58 @@ HttpResponse headOf(QNetworkReply *reply) {
     response.headers = reply->rawHeaderPairs();
     return response;
 }
+
+// Qt brings up its TLS library, several megabytes of it, as soon as an https reply is made, before
+// the host is looked up: looked up first, a host that does not resolve (offline) never loads it.
+// Qt's own lookup then finds the answer in its cache.
+bool looksUpFirst(const QUrl &url) {
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty() &&
+           QHostAddress(url.host()).isNull();
+}
+
+// A proxy may reach a host that does not resolve here.
+bool throughProxy(QNetworkAccessManager &network, const QUrl &url) {
+    const QNetworkProxyQuery query(url);
+    QList<QNetworkProxy> proxies;
+    if (QNetworkProxyFactory *factory = network.proxyFactory())
+        proxies = factory->queryProxy(query);
+    else if (network.proxy().type() != QNetworkProxy::DefaultProxy)
+        proxies = {network.proxy()};
+    else
+        proxies = QNetworkProxyFactory::proxyForQuery(query);
+    return !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy &&
+           proxies.first().type() != QNetworkProxy::DefaultProxy;
+}
+
+// Resumes its waiter later, from the event loop: never inside a callback of `context`, which the
+// waiter's frame owns and ends.
+struct LookupState {
+    enum class End { Pending, Found, NotFound, TimedOut, Cancelled };
+    explicit LookupState(QObject *owner) : context(owner) {}
+    QObject *context;
+    End end = End::Pending;
+    std::coroutine_handle<> waiter;
+    void finish(End how) {
+        if (end != End::Pending)
+            return;
+        end = how;
+        QMetaObject::invokeMethod(
+            context,
+            [this] {
+                if (waiter)
+                    std::exchange(waiter, nullptr).resume();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// Awaited as a named local: gcc 12 destroys a temporary in a co_await operand twice.
+struct LookupOutcome {
+    LookupState *state;
+    bool await_ready() const noexcept { return state->end != LookupState::End::Pending; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+    LookupState::End await_resume() const noexcept { return state->end; }
+};
 
 } // namespace
 
@@ -235,6 +291,40 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
     if (request.cancel && request.cancel->isCancelled())
         throw HttpClientError("request cancelled");
 
+    const auto started = std::chrono::steady_clock::now();
+    if (looksUpFirst(request.url)) {
+        // Owns everything that may still call back: gone with this frame, they stay silent.
+        QObject context;
+        LookupState lookup(&context);
+        const QString host = request.url.host();
+        const int id = QHostInfo::lookupHost(host, &context, [&lookup](const QHostInfo &info) {
+            lookup.finish(info.error() == QHostInfo::NoError && !info.addresses().isEmpty()
+                              ? LookupState::End::Found
+                              : LookupState::End::NotFound);
+        });
+        QTimer bound;
+        if (request.timeout.count() > 0) {
+            bound.setSingleShot(true);
+            connect(&bound, &QTimer::timeout, &context,
+                    [&lookup] { lookup.finish(LookupState::End::TimedOut); });
+            bound.start(request.timeout);
+        }
+        if (request.cancel)
+            connect(request.cancel.get(), &HttpCancelToken::cancelled, &context,
+                    [&lookup] { lookup.finish(LookupState::End::Cancelled); });
+        LookupOutcome outcome{&lookup};
+        const LookupState::End end = co_await outcome;
+        if (end != LookupState::End::Found)
+            QHostInfo::abortHostLookup(id);
+        if (end == LookupState::End::TimedOut)
+            throw TimeoutError("no complete answer within " + std::to_string(request.timeout.count()) +
+                               " ms");
+        if (end == LookupState::End::Cancelled)
+            throw HttpClientError("request cancelled");
+        if (end == LookupState::End::NotFound && !throughProxy(*m_network, request.url))
+            throw SocketError(QStringLiteral("Host %1 not found").arg(host).toStdString());
+    }
+
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
@@ -248,6 +338,9 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
 
     // Qt's transfer time-out only notices silence; the bound here covers the whole answer.
     if (request.timeout.count() > 0) {
+        const auto left = std::max(std::chrono::milliseconds(1),
+                                   request.timeout - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::steady_clock::now() - started));
         auto *timer = new QTimer(raw);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, raw, [raw, state, bound = request.timeout] {
@@ -255,7 +348,7 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
             state->timeoutReason = "no complete answer within " + std::to_string(bound.count()) + " ms";
             abortOnce(raw);
         });
-        timer->start(request.timeout);
+        timer->start(left);
     }
     // Any byte that moves, either way, or a new head restarts the idle bound.
     if (request.idleTimeout.count() > 0) {

@@ -282,49 +282,21 @@ Item {
                     flickable: juzRow
                 }
 
+                // Set once the row has been brought to its start, so that only the chips near it are made.
+                property bool placed: false
+                Component.onCompleted: Qt.callLater(() => juzRow.placed = true)
+
                 Row {
                     id: chips
                     spacing: Theme.spacing.smPlus
                     Repeater {
                         model: 30
-                        delegate: VButton {
-                            id: chip
+                        delegate: JuzChip {
                             required property int index
-                            readonly property int juz: index + 1
-
-                            objectName: "juzChip_" + juz
-                            width: 64
-                            height: 64
-                            radius: Theme.radius.lg
-                            label: L10n.texts.juzLabel + " " + juz
-                            onClicked: hs.openJuz(chip.juz)
-                            background: Rectangle {
-                                radius: chip.radius
-                                color: chip.down ? Theme.current.palette.bg4 : Theme.current.palette.bg3
-                                border.width: 1
-                                border.color: Theme.current.palette.border
-                            }
-                            // qmllint disable deferred-property-id
-                            contentItem: Column {
-                                spacing: 0
-                                topPadding: Theme.spacing.smPlus
-                                VText {
-                                    objectName: "juzNumber"
-                                    width: parent.width
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: chip.juz
-                                    color: Theme.current.palette.gold
-                                    textStyle: TextStyle.Title
-                                }
-                                VText {
-                                    width: parent.width
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: L10n.texts.juzLabel
-                                    color: Theme.current.palette.text2
-                                    textStyle: TextStyle.Tag
-                                    font.weight: Font.Normal
-                                }
-                            }
+                            juz: index + 1
+                            row: juzRow
+                            placed: juzRow.placed
+                            onOpened: juz => hs.openJuz(juz)
                         }
                     }
                 }

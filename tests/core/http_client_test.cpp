@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       return get(s.url("/x"));
                                   },
                                   Expected::Socket},
+                      // Looked up before any TLS is brought up; the resolver may be slow to say so.
+                      FailureCase{"HttpsHostThatDoesNotResolve",
+                                  [](FakeHttpServer &) { return get(QUrl("https://vorlan.invalid/x"), 30s); },
+                                  Expected::Socket},
                       FailureCase{"UnsupportedScheme",
                                   [](FakeHttpServer &s) {
                                       QUrl url = s.url("/x");

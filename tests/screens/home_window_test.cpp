@@ -317,6 +317,12 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
 
+    // Back from the first surah to the last chip, which is made only as Backtab reaches its place.
+    harness->require("surahTile_1")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "juzChip_30");
+    harness->view().contentItem()->forceActiveFocus();
+
     const QStringList expected{"themeShortcut", "languageShortcut", "quickActionsButton",
                                "prayerCard",    "reflectionCard",   "reciterBanner",
                                "libraryCard",   "juzChip_1",        "juzChip_2"};
@@ -331,10 +337,19 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     }
     EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString())
         << "focus went " << seen.join(' ').toStdString();
-    // The surah rows and their play buttons follow the chips.
-    for (int i = 0; i < 40 && focused() != "surahTile_1"; ++i)
+    // Every chip in its turn, those made only as Tab reaches them too; then the surah rows and
+    // their play buttons.
+    QStringList chips{focused()};
+    for (int i = 0; i < 40 && focused() != "surahTile_1"; ++i) {
         press(Qt::Key_Tab);
+        if (focused().startsWith("juzChip_"))
+            chips << focused();
+    }
     ASSERT_EQ(focused(), "surahTile_1");
+    QStringList everyChip;
+    for (int juz = 2; juz <= 30; ++juz)
+        everyChip << QStringLiteral("juzChip_%1").arg(juz);
+    EXPECT_EQ(chips.join(' ').toStdString(), everyChip.join(' ').toStdString());
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "playSurah_1");
 
