@@ -284,7 +284,12 @@ Item {
 
                 // Set once the row has been brought to its start, so that only the chips near it are made.
                 property bool placed: false
-                Component.onCompleted: Qt.callLater(() => juzRow.placed = true)
+                // On the loop's next turn, once the row has been brought to its start.
+                Timer {
+                    running: true
+                    interval: 0
+                    onTriggered: juzRow.placed = true
+                }
 
                 Row {
                     id: chips

@@ -26,10 +26,18 @@ FocusScope {
     onNearChanged: if (near) made = true
 
     Loader {
+        id: maker
         anchors.fill: parent
         active: place.made
         // Reached by Tab before it was made: the chip takes the focus as Tab gives it.
-        onLoaded: if (place.activeFocus) item.forceActiveFocus(Qt.TabFocusReason)
+        onLoaded: {
+            const chip = maker.item
+            if (place.activeFocus)
+                chip.forceActiveFocus(Qt.TabFocusReason)
+        }
+        // The chip reads its place by its id, which the linter takes for unqualified in a file
+        // without bound components.
+        // qmllint disable unqualified
         sourceComponent: Component {
             VButton {
                 id: chip
