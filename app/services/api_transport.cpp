@@ -21,8 +21,9 @@ std::optional<QString> textForm(const Json &value) {
 }
 
 QCoro::Task<Json> decodeObject(QByteArray bytes) {
-    Json decoded =
-        co_await JsonReader::decodeInBackground(std::move(bytes), "answer", ApiTransport::kMaxAnswerValues);
+    QCoro::Task<Json> decoding =
+        JsonReader::decodeInBackground(std::move(bytes), "answer", ApiTransport::kMaxAnswerValues);
+    Json decoded = co_await std::move(decoding);
     if (!decoded.is_object())
         throw FormatError("answer is not a JSON object");
     co_return decoded;
@@ -132,13 +133,15 @@ QCoro::Task<Json> ApiTransport::send(QByteArray method, QString path, QueryParam
             m_lastAnsweringBase = base;
             if (method == "POST" && bytes.trimmed().isEmpty())
                 co_return Json::object();
-            co_return co_await decodeObject(bytes);
+            QCoro::Task<Json> decoding = decodeObject(bytes);
+            co_return co_await std::move(decoding);
         }
 
         std::optional<QString> serverText;
         try {
-            const Json decoded =
-                co_await JsonReader::decodeInBackground(bytes, "failure answer", kMaxAnswerValues);
+            QCoro::Task<Json> decoding =
+                JsonReader::decodeInBackground(bytes, "failure answer", kMaxAnswerValues);
+            const Json decoded = co_await std::move(decoding);
             if (decoded.is_object() && decoded.contains("error"))
                 serverText = textForm(decoded["error"]);
         } catch (const FormatError &) {

@@ -149,8 +149,9 @@ QCoro::Task<QMap<int, QString>> TajweedService::fetch(int surah, QString file) {
                 QString::number(response.statusCode));
         co_return {};
     }
-    const Json answer =
-        co_await JsonReader::decodeInBackground(response.utf8Body(), "tajweed answer", kMaxAnswerValues);
+    QCoro::Task<Json> decoding =
+        JsonReader::decodeInBackground(response.utf8Body(), "tajweed answer", kMaxAnswerValues);
+    const Json answer = co_await std::move(decoding);
     const JsonReader in(answer, "tajweed answer");
     const Json *data = in.optionalObject("data");
     if (!data) {

@@ -169,8 +169,9 @@ QCoro::Task<Json> getAbsolute(Ctx ctx, QUrl url, Headers headers, bool objectBef
 
     Json decoded;
     try {
-        decoded =
-            co_await JsonReader::decodeInBackground(bodyAsUtf8(*response), "UmmahAPI answer", bound.values);
+        QCoro::Task<Json> decoding =
+            JsonReader::decodeInBackground(bodyAsUtf8(*response), "UmmahAPI answer", bound.values);
+        decoded = co_await std::move(decoding);
     } catch (const FormatError &) {
         throw ApiException(kInvalidAnswer, 502);
     }
