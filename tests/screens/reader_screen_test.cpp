@@ -230,6 +230,11 @@ TEST_F(ReaderScreenTest, AChangeOnALongSurahMakesNoRowOutOfView) {
     test::runTask(OfflineReadingStore::instance().saveReadingJson(*reading, "eng-saheeh", 2));
     open(2);
     ASSERT_TRUE(test::waitUntil([&] { return state->reading()->verses().size() == 286; }, 5s));
+    // The rows around the view are made at the list's next polish: on a busy machine that comes
+    // after the reading has arrived.
+    QSignalSpy settled(&harness->view(), &QQuickWindow::frameSwapped);
+    harness->view().update();
+    ASSERT_TRUE(settled.wait(5000));
     QQuickItem *rows = scroller->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(rows, nullptr);
     // By class name: the signal also comes while a row is taken down, when its properties are gone.
