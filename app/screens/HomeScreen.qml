@@ -282,9 +282,9 @@ Item {
                     flickable: juzRow
                 }
 
-                // Set once the row has been brought to its start, so that only the chips near it are made.
+                // Set on the loop's next turn, once the row has been brought to its start, so that
+                // only the chips near the start are made.
                 property bool placed: false
-                // On the loop's next turn, once the row has been brought to its start.
                 Timer {
                     running: true
                     interval: 0
