@@ -33,7 +33,8 @@ template <typename T> struct RaceState {
 } // namespace detail
 
 // Waits for the work at most `bound`, then fails with TimeoutError. The work itself is not
-// cancelled: it runs on, and whatever it yields later is dropped.
+// cancelled: it runs on, and whatever it yields later is dropped. The bound's wait goes with the
+// race, so work that wins leaves nothing waiting for the bound.
 template <typename T>
 QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound,
                            Clock &clock = Clock::system()) {
@@ -52,20 +53,19 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> work, std::chrono::milliseconds bound,
             Q_EMIT s->signal.settled();
         }
     };
-    auto runTimer = [](Clock &c, std::chrono::milliseconds b,
-                       std::shared_ptr<detail::RaceState<T>> s) -> QCoro::Task<void> {
-        co_await c.sleep(b);
-        if (!s->settled) {
-            s->settled = true;
-            s->timedOut = true;
-            Q_EMIT s->signal.settled();
-        }
-    };
     runWork(std::move(work), state);
-    if (!state->settled)
-        runTimer(clock, bound, state);
-    if (!state->settled)
+    if (!state->settled) {
+        // The state owns the wait, and the wait only reads the state while it lasts.
+        detail::RaceState<T> *race = state.get();
+        clock.callAfter(bound, race->signal, [race] {
+            if (!race->settled) {
+                race->settled = true;
+                race->timedOut = true;
+                Q_EMIT race->signal.settled();
+            }
+        });
         co_await qCoro(&state->signal, &detail::RaceSignal::settled);
+    }
     if (state->timedOut)
         throw TimeoutError("timed out after " + std::to_string(bound.count()) + " ms");
     if (state->error)

@@ -70,20 +70,14 @@ QCoro::Task<void> AppNotificationService::pollNow(ApiService *api) {
 }
 
 void AppNotificationService::startPollTimer() {
-    m_pollRun = std::make_shared<bool>(true);
-    pollTimerLoop(m_pollRun);
-}
-
-QCoro::Task<void> AppNotificationService::pollTimerLoop(std::shared_ptr<bool> alive) {
-    Clock &clock = *m_clock;
-    while (*alive) {
-        co_await clock.sleep(seconds(8));
-        if (!*alive || !m_api)
-            continue;
+    m_pollRun = std::make_unique<QObject>();
+    m_clock->repeat(seconds(8), *m_pollRun, [this] {
+        if (!m_api)
+            return;
         runDetached(poll(m_api), QStringLiteral("[notif] poll"));
         if (!m_realtimeSubscription)
             runDetached(connectRealtimeStream(m_api), QStringLiteral("[notif] realtime stream"));
-    }
+    });
 }
 
 QCoro::Task<void> AppNotificationService::poll(ApiService *api) {

@@ -169,8 +169,6 @@ QCoro::Task<bool> AppNotificationService::requestRealtimePermissionFlow() {
 }
 
 void AppNotificationService::dispose() {
-    if (m_pollRun)
-        *m_pollRun = false;
     m_pollRun.reset();
     stopForegroundPrayerWatcher();
     stopPrayerRenewal();

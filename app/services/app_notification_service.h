@@ -142,7 +142,6 @@ private:
                                                        std::optional<QString> picture, QString icon);
     QCoro::Task<void> connectRealtimeStream(ApiService *api);
     void startPollTimer();
-    QCoro::Task<void> pollTimerLoop(std::shared_ptr<bool> alive);
 
     // The id of the newest announcement shown: written by the poll, read back at start.
     static inline const QString kLastSeenKey = QStringLiteral("vorlan_last_seen_notification_id");
@@ -155,22 +154,22 @@ private:
     };
     static constexpr std::chrono::seconds kRenewalTick{60};
     RenewalMark renewalMark(const QDateTime &now) const;
-    QCoro::Task<void> renewalLoop(std::shared_ptr<bool> alive);
+    void renewalTick(QDateTime &last);
     void stopPrayerRenewal();
     QCoro::Task<void> reconcileTimers();
     QCoro::Task<void> scheduleLocalPrayerNotifications(QList<PrayerNotificationScheduleItem> items);
     void startForegroundPrayerWatcher();
     void stopForegroundPrayerWatcher();
-    QCoro::Task<void> watcherLoop(std::shared_ptr<bool> alive);
     QCoro::Task<void> lockPrayerChanges();
     void unlockPrayerChanges();
 
     Clock *m_clock = &Clock::system();
     ScheduleSource m_scheduleSource;
     QString m_temporaryDirectory;
-    std::shared_ptr<bool> m_pollRun;
-    std::shared_ptr<bool> m_watcherRun;
-    std::shared_ptr<bool> m_renewalRun;
+    // Each repeating timer's owner: going, it stops the timer.
+    std::unique_ptr<QObject> m_pollRun;
+    std::unique_ptr<QObject> m_watcherRun;
+    std::unique_ptr<QObject> m_renewalRun;
     RenewalMark m_syncedFor;
     std::shared_ptr<HttpCancelToken> m_realtimeSubscription;
     HttpClient *m_realtimeClient = nullptr;

@@ -226,8 +226,9 @@ QCoro::Task<void> AppNotificationService::syncPrayerNotifications(bool startWatc
     if (!co_await std::move(allowed))
         co_return;
     if (!m_renewalRun) {
-        m_renewalRun = std::make_shared<bool>(true);
-        runDetached(renewalLoop(m_renewalRun), QStringLiteral("[notif] prayer alarm renewal"));
+        m_renewalRun = std::make_unique<QObject>();
+        m_clock->repeat(kRenewalTick, *m_renewalRun,
+                        [this, last = m_clock->currentTime()]() mutable { renewalTick(last); });
     }
 
     QList<PrayerNotificationScheduleItem> schedule;
@@ -320,29 +321,20 @@ AppNotificationService::RenewalMark AppNotificationService::renewalMark(const QD
     return mark;
 }
 
-QCoro::Task<void> AppNotificationService::renewalLoop(std::shared_ptr<bool> alive) {
-    Clock &clock = *m_clock;
-    QDateTime last = clock.currentTime();
-    while (*alive) {
-        co_await clock.sleep(kRenewalTick);
-        if (!*alive)
-            co_return;
-        const QDateTime now = clock.currentTime();
-        // The wall clock moved much further than the sleep, or back: the machine slept or was set.
-        const qint64 moved = last.msecsTo(now);
-        const bool jumped = moved < 0 || moved > qint64(kRenewalTick.count() + 120'000);
-        last = now;
-        const RenewalMark mark = renewalMark(now);
-        if (jumped || mark.day != m_syncedFor.day || mark.inputs != m_syncedFor.inputs) {
-            m_syncedFor = mark;
-            runDetached(syncPrayerNotifications(true), QStringLiteral("[notif] prayer alarm renewal"));
-        }
+void AppNotificationService::renewalTick(QDateTime &last) {
+    const QDateTime now = m_clock->currentTime();
+    // The wall clock moved much further than the tick, or back: the machine slept or was set.
+    const qint64 moved = last.msecsTo(now);
+    const bool jumped = moved < 0 || moved > qint64(kRenewalTick.count() + 120'000);
+    last = now;
+    const RenewalMark mark = renewalMark(now);
+    if (jumped || mark.day != m_syncedFor.day || mark.inputs != m_syncedFor.inputs) {
+        m_syncedFor = mark;
+        runDetached(syncPrayerNotifications(true), QStringLiteral("[notif] prayer alarm renewal"));
     }
 }
 
 void AppNotificationService::stopPrayerRenewal() {
-    if (m_renewalRun)
-        *m_renewalRun = false;
     m_renewalRun.reset();
 }
 
@@ -385,26 +377,15 @@ AppNotificationService::scheduleLocalPrayerNotifications(QList<PrayerNotificatio
 }
 
 void AppNotificationService::startForegroundPrayerWatcher() {
-    stopForegroundPrayerWatcher();
-    m_watcherRun = std::make_shared<bool>(true);
-    watcherLoop(m_watcherRun);
+    m_watcherRun = std::make_unique<QObject>();
+    // Runs do not wait for each other.
+    m_clock->repeat(seconds(20), *m_watcherRun, [this] {
+        runDetached(checkForegroundPrayerAlerts(), QStringLiteral("[notif] foreground prayer alert"));
+    });
 }
 
 void AppNotificationService::stopForegroundPrayerWatcher() {
-    if (m_watcherRun)
-        *m_watcherRun = false;
     m_watcherRun.reset();
-}
-
-QCoro::Task<void> AppNotificationService::watcherLoop(std::shared_ptr<bool> alive) {
-    Clock &clock = *m_clock;
-    while (*alive) {
-        co_await clock.sleep(seconds(20));
-        if (!*alive)
-            co_return;
-        // Runs do not wait for each other.
-        runDetached(checkForegroundPrayerAlerts(), QStringLiteral("[notif] foreground prayer alert"));
-    }
 }
 
 QCoro::Task<void> AppNotificationService::checkForegroundPrayerAlerts() {

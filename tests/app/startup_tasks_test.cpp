@@ -22,6 +22,7 @@ protected:
         // coroutine frames would never be freed.
         clock.runOut();
         EXPECT_EQ(clock.sleepers(), 0);
+        EXPECT_EQ(clock.alarms(), 0);
         setLogSinkForTests({});
     }
 

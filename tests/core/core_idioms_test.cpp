@@ -4,6 +4,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/services/offline_cache_service.h"
 #include "app/services/turnstile_service.h"
+#include "manual_clock.h"
 #include "platform/platform_error.h"
 #include "platform/plugin_registry.h"
 #include "task_runner.h"
@@ -13,6 +14,8 @@
 #include <qcoro/qcorotimer.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace vorlan {
@@ -191,6 +194,82 @@ TEST(RunDetached, ASuccessLogsNothingAndAValueIsDropped) {
     ASSERT_TRUE(test::waitUntil([&] { return done; }));
     test::spinFor(10ms);
     EXPECT_TRUE(log.lines.isEmpty());
+}
+
+// ---- Time bounds and timed calls ----
+
+QCoro::Task<int> answerOnTheClock(test::ManualClock &clock, std::chrono::milliseconds after) {
+    co_await clock.sleep(after);
+    co_return 7;
+}
+
+TEST(WithTimeout, TheFirstToEndDecidesAndNothingIsLeftWaitingForTheBound) {
+    const struct {
+        const char *name;
+        std::chrono::milliseconds work;
+        bool timesOut;
+    } cases[] = {
+        {"the work ends first", 1s, false},
+        {"the bound ends first", 5s, true},
+    };
+    for (const auto &c : cases) {
+        test::ManualClock clock;
+        std::optional<int> value;
+        bool timedOut = false;
+        auto race = [&]() -> QCoro::Task<void> {
+            try {
+                value = co_await withTimeout(answerOnTheClock(clock, c.work), 3s, clock);
+            } catch (const TimeoutError &) {
+                timedOut = true;
+            }
+        };
+        QCoro::Task<void> running = race();
+        clock.advance(std::min<std::chrono::milliseconds>(c.work, 3s));
+        // The race's end reaches its awaiter on the loop's next turn.
+        ASSERT_TRUE(test::waitUntil([&] { return running.isReady(); })) << c.name;
+        EXPECT_EQ(timedOut, c.timesOut) << c.name;
+        EXPECT_EQ(value.has_value(), !c.timesOut) << c.name;
+        // A race the work won holds no wait for the bound any more.
+        if (!c.timesOut) {
+            EXPECT_EQ(clock.sleepers(), 0) << c.name;
+            EXPECT_EQ(clock.alarms(), 0) << c.name;
+        }
+        clock.runOut();
+        EXPECT_EQ(clock.alarms(), 0) << c.name;
+    }
+}
+
+TEST(CallAfter, TheSystemClockCallsOnceAndNotOnceItsOwnerHasGone) {
+    Clock &clock = Clock::system();
+    auto gone = std::make_unique<QObject>();
+    QObject kept;
+    int goneCalls = 0;
+    int keptCalls = 0;
+    clock.callAfter(1ms, *gone, [&] { ++goneCalls; });
+    clock.callAfter(5ms, kept, [&] { ++keptCalls; });
+    gone.reset();
+    // Timers fire in the order of their deadlines, so the later one firing shows the first is gone.
+    ASSERT_TRUE(test::waitUntil([&] { return keptCalls == 1; }));
+    EXPECT_EQ(goneCalls, 0);
+    EXPECT_EQ(keptCalls, 1);
+    // The spent timer goes too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept.children().isEmpty());
+}
+
+TEST(CallAfter, ARepeatStopsWithItsOwnerAlsoFromItsOwnTick) {
+    test::ManualClock clock;
+    auto owner = std::make_unique<QObject>();
+    int ticks = 0;
+    clock.repeat(10s, *owner, [&] {
+        if (++ticks == 3)
+            owner.reset();
+    });
+    clock.advance(25s);
+    EXPECT_EQ(ticks, 2);
+    clock.advance(60s);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(clock.alarms(), 0);
 }
 
 } // namespace

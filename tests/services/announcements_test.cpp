@@ -49,6 +49,8 @@ protected:
     void TearDown() override {
         setLogSinkForTests({});
         service().dispose();
+        // A poll the timer started may still be asking; it must not outlive the test's server.
+        EXPECT_TRUE(test::waitUntil([&] { return !service().isPolling(); }));
         clock.runOut();
         // The stream that dispose cancelled ends, and lets its request go, on the loop's next turn.
         QCoreApplication::processEvents();
@@ -392,7 +394,10 @@ TEST_F(AnnouncementsTest, AStartStepPastItsBoundStartsNoStreamAndNoTimer) {
     EXPECT_TRUE(**result);
     EXPECT_FALSE(service().isPollTimerRunning());
     EXPECT_EQ(server.count("/api/v1/app/notifications/stream"), 0);
+    // The poll the bound gave up on is still asking the server; it ends once the server goes,
+    // before the service it asks through does.
     server.close();
+    ASSERT_TRUE(test::waitUntil([&] { return !service().isPolling(); }));
 }
 
 TEST_F(AnnouncementsTest, APushMessageIsShownWithAnFcmIdAndItsPicture) {

@@ -7,6 +7,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <chrono>
+#include <functional>
 
 namespace vorlan::test {
 
@@ -36,6 +37,26 @@ public:
     // Sleeps that have not woken yet.
     int sleepers() const { return m_sleepers; }
 
+    void callAfter(std::chrono::milliseconds delay, QObject &owner, std::function<void()> fire) override {
+        const auto deadline = now + delay;
+        // The owner's child, so it goes with it, as the system clock's timer does.
+        auto *alarm = new QObject(&owner);
+        ++m_alarms;
+        QObject::connect(alarm, &QObject::destroyed, this, [this] { --m_alarms; });
+        QObject::connect(this, &ManualClock::advanced, alarm,
+                         [this, alarm, deadline, fire = std::move(fire)]() mutable {
+                             if (now < deadline)
+                                 return;
+                             // Spent before it fires: `fire` may arm the next one, or take the owner.
+                             std::function<void()> firing = std::move(fire);
+                             delete alarm;
+                             firing();
+                         });
+    }
+
+    // Calls after a delay still to come whose owners are still there.
+    int alarms() const { return m_alarms; }
+
     // Moves time forward in steps of `step`, letting woken work run after each step.
     void advance(std::chrono::milliseconds by,
                  std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
@@ -60,6 +81,7 @@ Q_SIGNALS:
 
 private:
     int m_sleepers = 0;
+    int m_alarms = 0;
 };
 
 } // namespace vorlan::test

@@ -3,9 +3,6 @@
 #include "app/core/clock.h"
 
 #include <QObject>
-#include <qcoro/qcorotask.h>
-
-#include <memory>
 
 namespace vorlan {
 
@@ -16,16 +13,14 @@ class MinuteTicker : public QObject {
     Q_OBJECT
 public:
     explicit MinuteTicker(Clock &clock, QObject *parent = nullptr);
-    ~MinuteTicker() override;
 
 Q_SIGNALS:
     void ticked();
 
 private:
-    QCoro::Task<void> run(std::shared_ptr<bool> alive);
+    void arm();
 
     Clock &m_clock;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vorlan
