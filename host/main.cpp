@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "app/app_fonts.h"
 #include "app/core/files.h"
+#include "app/core/http_client.h"
 #include "app/core/log.h"
 #include "host/display_loss.h"
 #include "host/end_signals.h"
@@ -166,6 +167,8 @@ int main(int argc, char *argv[]) {
 
     vorlan::appMain(*window);
     const int status = QGuiApplication::exec();
+    // Requests still under way end while the scene that waits on them is there.
+    vorlan::HttpClient::endAll(std::chrono::seconds(2));
     window.reset();
     // The scene is gone; native services go before the application object.
     plugins.release();

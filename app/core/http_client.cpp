@@ -62,6 +62,23 @@ bool isSocketLevel(QNetworkReply::NetworkError error) {
     }
 }
 
+// Cancelled once, when the process ends: every exchange listens to it as to its own cancel.
+HttpCancelToken &ending() {
+    // Never freed: exchanges may still look at it while statics are taken down.
+    static auto *token = new HttpCancelToken;
+    return *token;
+}
+
+int exchangesUnderWay = 0;
+
+// Counts one exchange for as long as its frame lives.
+struct UnderWay {
+    UnderWay() { ++exchangesUnderWay; }
+    ~UnderWay() { --exchangesUnderWay; }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+};
+
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const {
         reply->disconnect();
@@ -238,6 +255,21 @@ HttpClient &HttpClient::instance() {
     return *g_default;
 }
 
+void HttpClient::endAll(std::chrono::milliseconds bound) {
+    ending().cancel();
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(bound);
+    while (exchangesUnderWay > 0 && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The ended replies go on the loop's next turn, which may not come.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int HttpClient::underWay() {
+    return exchangesUnderWay;
+}
+
 HttpClient *HttpClient::setInstance(HttpClient *client) {
     HttpClient *previous = g_installed.data();
     g_installed = client;
@@ -288,8 +320,9 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
 
 QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpStreamHandlers *handlers,
                                                QUrl *redirect) {
-    if (request.cancel && request.cancel->isCancelled())
+    if ((request.cancel && request.cancel->isCancelled()) || ending().isCancelled())
         throw HttpClientError("request cancelled");
+    const UnderWay counted;
 
     const auto started = std::chrono::steady_clock::now();
     if (looksUpFirst(request.url)) {
@@ -309,9 +342,10 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
                     [&lookup] { lookup.finish(LookupState::End::TimedOut); });
             bound.start(request.timeout);
         }
-        if (request.cancel)
-            connect(request.cancel.get(), &HttpCancelToken::cancelled, &context,
-                    [&lookup] { lookup.finish(LookupState::End::Cancelled); });
+        for (HttpCancelToken *token : {request.cancel.get(), &ending()})
+            if (token)
+                connect(token, &HttpCancelToken::cancelled, &context,
+                        [&lookup] { lookup.finish(LookupState::End::Cancelled); });
         LookupOutcome outcome{&lookup};
         const LookupState::End end = co_await outcome;
         if (end != LookupState::End::Found)
@@ -367,12 +401,12 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
         connect(raw, &QNetworkReply::finished, idle, &QTimer::stop);
         idle->start(request.idleTimeout);
     }
-    if (request.cancel) {
-        connect(request.cancel.get(), &HttpCancelToken::cancelled, raw, [raw, state] {
-            state->cancelled = true;
-            abortOnce(raw);
-        });
-    }
+    for (HttpCancelToken *token : {request.cancel.get(), &ending()})
+        if (token)
+            connect(token, &HttpCancelToken::cancelled, raw, [raw, state] {
+                state->cancelled = true;
+                abortOnce(raw);
+            });
     // A length announced past the bound is refused before its body comes.
     const qint64 bound = request.maxBodyBytes;
     connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, state, bound] {

@@ -116,6 +116,13 @@ public:
 
     QNetworkAccessManager &networkAccessManager() { return *m_network; }
 
+    // For the end of the process: ends every exchange under way, of every client, as a cancel does,
+    // and fails any asked for afterwards; then lets the work waiting on them run to its end, for at
+    // most `bound`. Work still waiting on an answer when the process goes would be cut off mid-way.
+    static void endAll(std::chrono::milliseconds bound);
+    // Exchanges under way, of every client.
+    static int underWay();
+
 private:
     QCoro::Task<HttpResponse> perform(HttpRequest request, HttpStreamHandlers *handlers);
     // One hop: the answer, or the head of a redirect with its target in `redirect`.

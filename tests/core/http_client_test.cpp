@@ -1,6 +1,7 @@
 #include "app/core/errors.h"
 #include "app/core/http_client.h"
 
+#include "child_suite.h"
 #include "fake_http_server.h"
 #include "task_runner.h"
 
@@ -494,6 +495,36 @@ TEST(HttpClientLifetimeChild, LeavesAfterARequestThatTimedOut) {
     FakeHttpServer server;
     server.on("GET", "/x", FakeResponse::hang());
     EXPECT_THROW(runTask(HttpClient::instance().send(get(server.url("/x"), 200ms))), TimeoutError);
+}
+
+constexpr char kEndChild[] = "VORLAN_HTTP_CLIENT_END_CHILD";
+
+// Ending every exchange cannot be taken back, so it runs in a process of its own.
+TEST(HttpClientEnd, EveryExchangeEndsAsTheProcessEnds) {
+    if (!qEnvironmentVariableIsEmpty(kEndChild))
+        GTEST_SKIP() << "runs in the parent only";
+    EXPECT_TRUE(test::childSuitePassed(
+        test::runChildSuite(kEndChild, QStringLiteral("HttpClientEndChild.*"), false, "offscreen"), 1));
+}
+
+TEST(HttpClientEndChild, EndsWhatIsUnderWayAndRefusesWhatComesAfter) {
+    if (qEnvironmentVariableIsEmpty(kEndChild))
+        GTEST_SKIP() << "runs in the child that the test above starts";
+    FakeHttpServer server;
+    server.on("GET", "/x", FakeResponse::hang());
+    HttpClient client;
+    auto sending = client.send(get(server.url("/x"), 60s));
+    auto streaming = client.stream(get(server.url("/x"), 60s), HttpStreamHandlers{});
+    ASSERT_TRUE(test::waitUntil([&] { return server.count("/x") == 2; }));
+    ASSERT_EQ(HttpClient::underWay(), 2);
+    HttpClient::endAll(60s);
+    EXPECT_EQ(HttpClient::underWay(), 0);
+    EXPECT_TRUE(sending.isReady());
+    EXPECT_TRUE(streaming.isReady());
+    EXPECT_THROW(runTask(std::move(sending)), HttpClientError);
+    EXPECT_THROW(runTask(std::move(streaming)), HttpClientError);
+    EXPECT_THROW(runTask(client.send(get(server.url("/x")))), HttpClientError);
+    EXPECT_EQ(server.count("/x"), 2);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "app/core/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -13,5 +15,8 @@ int main(int argc, char **argv) {
     QGuiApplication::setApplicationName(QStringLiteral("VorlanTests"));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // As the executable ends: what a test left asking ends before the process does.
+    vorlan::HttpClient::endAll(std::chrono::seconds(5));
+    return failed;
 }
