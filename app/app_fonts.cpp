@@ -10,6 +10,7 @@
 #include <QResource>
 #include <QSet>
 
+#include <algorithm>
 #include <future>
 #include <vector>
 
@@ -57,7 +58,7 @@ std::future<IntroFaces> &introFacesInFlight() {
 
 bool registerFonts(bool introOnly) {
     static QSet<QString> registered;
-    static bool substituted = false;
+    static QSet<QString> withScriptFaces;
     static bool anyFailed = false;
     static bool allDone = false;
     if (allDone)
@@ -87,17 +88,23 @@ bool registerFonts(bool introOnly) {
         logLine(QStringLiteral("[theme] No bundled fonts were found"));
         anyFailed = true;
     }
-    if (!substituted) {
-        substituted = true;
-        // DM Sans has Latin letters only: Bengali, Hindi and Arabic-script text (Urdu and the
-        // other right-to-left editions) takes the system's Noto faces (the setup installs them)
-        // before whatever the fallback search would find: boxes, or an Arabic word split between
-        // two faces that each have only some of its letters, which then do not join.
+    // DM Sans and the cards' Plus Jakarta Sans have Latin letters only: Bengali, Hindi and
+    // Arabic-script text (Urdu and the other right-to-left editions) takes the system's Noto faces
+    // (the setup installs them) before whatever the fallback search would find: boxes, or an Arabic
+    // word split between two faces that each have only some of its letters, which then do not
+    // join. Behind the family's own faces, so only once they are registered: the intro's come first.
+    for (const char *family : {kAppFontFamily, kCardFontFamily}) {
+        const QString alias = QString::fromLatin1(family);
+        const bool own = std::any_of(faces.added.begin(), faces.added.end(), [&](const AddedFace &face) {
+            return face.alias == alias && !face.families.isEmpty();
+        });
+        if (!own || withScriptFaces.contains(alias))
+            continue;
+        withScriptFaces.insert(alias);
         QFont::insertSubstitutions(
-            QString::fromLatin1(kAppFontFamily),
-            {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
-             QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Devanagari"),
-             QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Noto Naskh Arabic")});
+            alias, {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
+                    QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Devanagari"),
+                    QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Noto Naskh Arabic")});
     }
     allDone = !introOnly;
     return !anyFailed;

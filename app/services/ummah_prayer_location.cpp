@@ -124,13 +124,15 @@ QCoro::Task<std::optional<UmmahPrayerLocation>> resolveDeviceLocation(Ctx ctx) {
     if (!device)
         co_return std::nullopt;
     try {
-        QCoro::Task<bool> asking = stillThere(device).isLocationServiceEnabled();
-        const bool enabled = co_await std::move(asking);
-        if (!enabled)
-            co_return std::nullopt;
+        // The permission first: it is read from a file, while asking for the service loads the
+        // positioning libraries, which a start without a grant never needs.
         QCoro::Task<LocationPermission> reading = stillThere(device).checkPermission();
         const LocationPermission permission = co_await std::move(reading);
         if (permission != LocationPermission::WhileInUse && permission != LocationPermission::Always)
+            co_return std::nullopt;
+        QCoro::Task<bool> asking = stillThere(device).isLocationServiceEnabled();
+        const bool enabled = co_await std::move(asking);
+        if (!enabled)
             co_return std::nullopt;
         QCoro::Task<std::optional<UmmahPrayerLocation>> finding = bestKnownPrayerLocationContext(ctx);
         const std::optional<UmmahPrayerLocation> context = co_await std::move(finding);

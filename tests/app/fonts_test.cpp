@@ -65,6 +65,16 @@ TEST(AppFonts, TheIntroFacesServeTheIntroAloneAndTheRestFollow) {
     ASSERT_TRUE(registerAppFonts());
     EXPECT_EQ(resolved(kAppFontFamily, 400).weight(), 400);
     EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Scheherazade New")));
+    // Each family draws with its own faces, also one registered after the intro, never with the
+    // other scripts' faces that stand behind it.
+    const struct {
+        const char *alias;
+        QString face;
+    } families[] = {{kAppFontFamily, QStringLiteral("DM Sans")},
+                    {kCardFontFamily, QStringLiteral("Plus Jakarta Sans")}};
+    for (const auto &family : families)
+        EXPECT_TRUE(resolved(family.alias, 400).family().startsWith(family.face))
+            << family.alias << " " << resolved(family.alias, 400).family().toStdString();
 }
 
 // A WOFF2 face is inflated again each time the font engine opens it; the bundled files are the

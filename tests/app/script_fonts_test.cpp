@@ -66,8 +66,9 @@ TEST(ScriptFonts, BengaliAndHindiLabelsGetTheirOwnFace) {
 
 // The faces that draw the Arabic-script letters of the text, as one layout shapes it; a letter
 // drawn as the missing glyph counts as the face "box".
-QSet<QString> facesOfArabicLetters(const QString &text, int pixelSize, QFont::Weight weight) {
-    QFont font(QString::fromLatin1(kAppFontFamily));
+QSet<QString> facesOfArabicLetters(const QString &text, const char *family, int pixelSize,
+                                   QFont::Weight weight) {
+    QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     QTextLayout layout(text, font);
@@ -126,15 +127,18 @@ TEST(ScriptFonts, ArabicScriptTextTakesOneFaceForAllItsLetters) {
         int size;
         QFont::Weight weight;
     } styles[] = {{15, QFont::Normal}, {13, QFont::Bold}, {22, QFont::Medium}, {28, QFont::Medium}};
-    for (const TextCase &c : cases) {
-        for (const auto &style : styles) {
-            const QSet<QString> faces = facesOfArabicLetters(c.text, style.size, style.weight);
-            if (faces.isEmpty())
-                continue; // a text with no Arabic-script letters
-            QStringList names = faces.values();
-            names.sort();
-            EXPECT_EQ(names.join(", ").toStdString(), face.toStdString())
-                << c.name.toStdString() << " at " << style.size;
+    // The home's cards show the interface texts in their own Latin family.
+    for (const char *family : {kAppFontFamily, kCardFontFamily}) {
+        for (const TextCase &c : cases) {
+            for (const auto &style : styles) {
+                const QSet<QString> faces = facesOfArabicLetters(c.text, family, style.size, style.weight);
+                if (faces.isEmpty())
+                    continue; // a text with no Arabic-script letters
+                QStringList names = faces.values();
+                names.sort();
+                EXPECT_EQ(names.join(", ").toStdString(), face.toStdString())
+                    << family << " " << c.name.toStdString() << " at " << style.size;
+            }
         }
     }
 }

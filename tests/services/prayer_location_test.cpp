@@ -257,6 +257,10 @@ TEST_F(PrayerLocationTest, TheDeviceGivesThePlaceWhenItMayWithoutAsking) {
         EXPECT_EQ(place.source, c.source);
         EXPECT_EQ(place.timezone, c.timezone);
         EXPECT_EQ(device->permissionRequests, 0) << "an ordinary resolution never asks";
+        // Asking for the service loads the positioning libraries: not worth it without a grant.
+        const bool granted =
+            c.permission == LocationPermission::WhileInUse || c.permission == LocationPermission::Always;
+        EXPECT_EQ(device->serviceQueries, granted ? 1 : 0);
         if (c.source == "device") {
             EXPECT_EQ(place.label, "Device location");
             EXPECT_EQ(place.latitude, c.fix ? 51.5072 : 1.25);

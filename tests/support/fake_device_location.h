@@ -28,11 +28,15 @@ public:
     // When set, a position request waits for it to open first.
     QPointer<TestGate> positionGate;
 
+    int serviceQueries = 0;
     int permissionRequests = 0;
     int positionRequests = 0;
     std::optional<platform::PositionSettings> lastSettings;
 
-    QCoro::Task<bool> isLocationServiceEnabled() override { co_return servicesEnabled; }
+    QCoro::Task<bool> isLocationServiceEnabled() override {
+        ++serviceQueries;
+        co_return servicesEnabled;
+    }
     QCoro::Task<Permission> checkPermission() override { co_return permission; }
     QCoro::Task<Permission> requestPermission() override {
         ++permissionRequests;
