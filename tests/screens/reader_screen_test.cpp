@@ -202,7 +202,8 @@ TEST_F(ReaderScreenTest, ALongSurahMakesItsCardsAsTheyComeIntoView) {
     QQuickItem *hero = harness->find("surahHeroCard");
     ASSERT_NE(hero, nullptr);
     EXPECT_LE(top->mapToScene({0, top->height()}).y(), hero->mapToScene({0, 0}).y());
-    EXPECT_NE(harness->find("verse3"), nullptr);
+    // The rows around the view are made at the list's next polish.
+    ASSERT_TRUE(test::waitUntil([&] { return harness->find("verse3") != nullptr; }));
     EXPECT_EQ(harness->find("verse200"), nullptr) << "a card far below the view was made";
     QQuickItem *card = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -211,10 +212,12 @@ TEST_F(ReaderScreenTest, ALongSurahMakesItsCardsAsTheyComeIntoView) {
         return card != nullptr;
     }));
     const qreal at = scroller->property("contentY").toReal();
-    test::spinFor(30ms);
-    EXPECT_EQ(harness->find("verse3"), nullptr) << "a card far above the view was kept";
+    EXPECT_TRUE(test::waitUntil([&] { return harness->find("verse3") == nullptr; }))
+        << "a card far above the view was kept";
+    QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
     state->chooseQuranFont("amiriQuran");
-    test::spinFor(30ms);
+    ASSERT_TRUE(test::waitUntil([&] { return state->quranFont() == QuranFont::amiriQuran; }));
+    ASSERT_TRUE(drawn.wait(5000) || drawn.size() > 0);
     EXPECT_EQ(harness->find("verse100"), card) << "the card on screen was made again";
     EXPECT_EQ(scroller->property("contentY").toReal(), at);
 }
@@ -284,7 +287,7 @@ TEST_F(ReaderScreenTest, AChangeOnALongSurahMakesNoRowOutOfView) {
         QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
         change.make();
         ASSERT_TRUE(test::waitUntil(change.shown, 5s));
-        ASSERT_TRUE(drawn.wait(2000) || drawn.size() > 0);
+        ASSERT_TRUE(drawn.wait(5000) || drawn.size() > 0);
         look();
         if (change.inPlace)
             EXPECT_EQ(made, 0);
