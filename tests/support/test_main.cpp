@@ -1,5 +1,3 @@
-#include "app/core/http_client.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -15,8 +13,5 @@ int main(int argc, char **argv) {
     QGuiApplication::setApplicationName(QStringLiteral("VorlanTests"));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int failed = RUN_ALL_TESTS();
-    // As the executable ends: what a test left asking ends before the process does.
-    vorlan::HttpClient::endAll(std::chrono::seconds(5));
-    return failed;
+    return RUN_ALL_TESTS();
 }

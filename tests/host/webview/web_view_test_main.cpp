@@ -3,8 +3,6 @@
 
 #include "web_view_test_log.h"
 
-#include "app/core/http_client.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -26,8 +24,5 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int failed = RUN_ALL_TESTS();
-    // As the executable ends: what a test left asking ends before the process does.
-    vorlan::HttpClient::endAll(std::chrono::seconds(5));
-    return failed;
+    return RUN_ALL_TESTS();
 }
