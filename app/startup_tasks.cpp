@@ -3,15 +3,15 @@
 #include "app/core/async_helpers.h"
 #include "app/core/log.h"
 
+#include <QCoreApplication>
+
 namespace vorlan {
 namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// Holds its own copy of the services: the caller's may be gone before the delay ends.
-QCoro::Task<void> delayed(Clock &clock, milliseconds delay, StartupWork work, StartupServices services,
-                          ApiService *api) {
-    co_await clock.sleep(delay);
+// Holds its own copy of the services: the caller's may be gone before the work ends.
+QCoro::Task<void> holding(StartupWork work, StartupServices services, ApiService *api, Clock &clock) {
     QCoro::Task<void> running = work(services, api, clock);
     co_await std::move(running);
 }
@@ -77,10 +77,15 @@ QCoro::Task<void> startNotificationPolling(const StartupServices &services, ApiS
 }
 
 void startStartupTasks(const StartupServices &services, ApiService *api, Clock &clock) {
+    // The delays are the application's: a process that ends before one has passed leaves none
+    // waiting.
+    QObject &owner = *QCoreApplication::instance();
     for (const StartupTaskSpec &spec : kStartupTasks) {
-        runDetached(delayed(clock, spec.delay, spec.work, services, api),
-                    QStringLiteral("[startup] ") + QString::fromLatin1(spec.name),
-                    QStringLiteral("failed; app remains usable"));
+        clock.callAfter(spec.delay, owner, [&clock, services, api, work = spec.work, name = spec.name] {
+            runDetached(holding(work, services, api, clock),
+                        QStringLiteral("[startup] ") + QString::fromLatin1(name),
+                        QStringLiteral("failed; app remains usable"));
+        });
     }
 }
 

@@ -18,9 +18,10 @@ protected:
         setLogSinkForTests([this](const QString &line) { log << line; });
     }
     void TearDown() override {
-        // Bounds and slow steps still sleeping would never wake once the clock goes, and their
-        // coroutine frames would never be freed.
-        clock.runOut();
+        // Delays not yet passed and slow steps still sleeping would never end once the clock goes,
+        // and their work would never be freed.
+        for (int second = 0; second < 60 && (clock.sleepers() > 0 || clock.alarms() > 0); ++second)
+            clock.advance(std::chrono::seconds(1));
         EXPECT_EQ(clock.sleepers(), 0);
         EXPECT_EQ(clock.alarms(), 0);
         setLogSinkForTests({});
