@@ -82,6 +82,16 @@ QQmlComponent *rootScene(QQuickView &window) {
     return scene;
 }
 
+void showScene(QQuickView &window, QQmlComponent &scene) {
+    // Its text is laid out only once the intro's faces, which may still be on their way from the
+    // host's thread, are there.
+    registerIntroFonts();
+    window.setContent(scene.url(), &scene, scene.isReady() ? scene.create() : nullptr);
+    for (const QQmlError &error : window.errors())
+        logLine(QStringLiteral("[startup] ") + error.toString());
+    window.show();
+}
+
 QCoro::Task<void> startApp(QPointer<QQuickView> window) {
     // Alarms are scheduled from the app's one prayer client, made when the first sync asks.
     AppNotificationService::instance().setScheduleSource(
@@ -91,18 +101,16 @@ QCoro::Task<void> startApp(QPointer<QQuickView> window) {
     if (!window)
         co_return;
     AppScope::instance();
-    QPointer<QQmlComponent> scene = rootScene(*window);
-    if (scene->isLoading())
-        co_await qCoro(scene.get(), &QQmlComponent::statusChanged);
-    if (!window || !scene)
+    QQmlComponent *scene = rootScene(*window);
+    if (!scene->isLoading()) {
+        showScene(*window, *scene);
         co_return;
-    // Its text is laid out only once the intro's faces, which may still be on their way from the
-    // host's thread, are there.
-    registerIntroFonts();
-    window->setContent(scene->url(), scene, scene->isReady() ? scene->create() : nullptr);
-    for (const QQmlError &error : window->errors())
-        logLine(QStringLiteral("[startup] ") + error.toString());
-    window->show();
+    }
+    // A connection, not a wait: a window closed while the scene loads takes it along, where a
+    // coroutine waiting on the scene would be left waiting.
+    QObject::connect(
+        scene, &QQmlComponent::statusChanged, window.get(),
+        [window = window.get(), scene] { showScene(*window, *scene); }, Qt::SingleShotConnection);
 }
 
 } // namespace
