@@ -257,6 +257,13 @@ TEST_F(ReaderScreenTest, AChangeOnALongSurahMakesNoRowOutOfView) {
     QObject watch;
     QObject::connect(rows, &QQuickItem::childrenChanged, &watch, look);
     look();
+    // On a busy machine the list can take a few frames to fill the rows around the view.
+    for (int before = -1; before != made;) {
+        before = made;
+        QSignalSpy frame(&harness->view(), &QQuickWindow::frameSwapped);
+        harness->view().update();
+        ASSERT_TRUE(frame.wait(5000));
+    }
     const auto rowsNow = [&] {
         const QList<QQuickItem *> children = rows->childItems();
         return std::count_if(children.cbegin(), children.cend(), isRow);
