@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vorlan {
 namespace {
 
@@ -342,8 +344,10 @@ TEST_F(TafsirStateTest, TheSheetsListsChangeOnlyTheRowsThatChange) {
         gone.clear();
         come.clear();
         state->setSurahQuery(QString::fromLatin1(k.query));
-        EXPECT_EQ(gone, k.gone);
-        EXPECT_EQ(come, k.come);
+        // As vectors: Qt 6.4 compares two empty lists by a memcmp of null pointers.
+        const auto asVector = [](const QList<qint64> &list) { return std::vector(list.begin(), list.end()); };
+        EXPECT_EQ(asVector(gone), asVector(k.gone));
+        EXPECT_EQ(asVector(come), asVector(k.come));
         QList<qint64> shown;
         for (const QVariantMap &row : surahs->rows())
             shown << row.value("value").toLongLong();
