@@ -62,12 +62,16 @@ bool isSocketLevel(QNetworkReply::NetworkError error) {
     }
 }
 
-// Cancelled once, when the process ends: every exchange listens to it as to its own cancel.
-HttpCancelToken &ending() {
-    // Never freed: exchanges may still look at it while statics are taken down.
+// Every exchange listens to the token of its round as to its own cancel. Ending the round
+// cancels it and starts the next; once the process ends, no round starts again.
+HttpCancelToken *&round() {
+    // Never freed while an exchange may still look at it, also while statics are taken down.
     static auto *token = new HttpCancelToken;
-    return *token;
+    return token;
 }
+// While set, exchanges fail as cancelled before they start.
+bool refusing = false;
+bool processEnding = false;
 
 int exchangesUnderWay = 0;
 
@@ -256,7 +260,15 @@ HttpClient &HttpClient::instance() {
 }
 
 void HttpClient::endAll(std::chrono::milliseconds bound) {
-    ending().cancel();
+    processEnding = true;
+    endUnderWay(bound);
+}
+
+void HttpClient::endUnderWay(std::chrono::milliseconds bound) {
+    // Work that the cancel resumes may ask again: that fails too, until the drain is over.
+    refusing = true;
+    HttpCancelToken *ended = round();
+    ended->cancel();
     QTimer limit;
     limit.setSingleShot(true);
     limit.start(bound);
@@ -264,6 +276,13 @@ void HttpClient::endAll(std::chrono::milliseconds bound) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The ended replies go on the loop's next turn, which may not come.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (processEnding)
+        return;
+    refusing = false;
+    round() = new HttpCancelToken;
+    // An exchange that outlasted the bound still listens to the old token.
+    if (exchangesUnderWay == 0)
+        delete ended;
 }
 
 int HttpClient::underWay() {
@@ -320,7 +339,7 @@ QCoro::Task<HttpResponse> HttpClient::perform(HttpRequest request, HttpStreamHan
 
 QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpStreamHandlers *handlers,
                                                QUrl *redirect) {
-    if ((request.cancel && request.cancel->isCancelled()) || ending().isCancelled())
+    if ((request.cancel && request.cancel->isCancelled()) || refusing)
         throw HttpClientError("request cancelled");
     const UnderWay counted;
 
@@ -342,7 +361,7 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
                     [&lookup] { lookup.finish(LookupState::End::TimedOut); });
             bound.start(request.timeout);
         }
-        for (HttpCancelToken *token : {request.cancel.get(), &ending()})
+        for (HttpCancelToken *token : {request.cancel.get(), round()})
             if (token)
                 connect(token, &HttpCancelToken::cancelled, &context,
                         [&lookup] { lookup.finish(LookupState::End::Cancelled); });
@@ -401,7 +420,7 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
         connect(raw, &QNetworkReply::finished, idle, &QTimer::stop);
         idle->start(request.idleTimeout);
     }
-    for (HttpCancelToken *token : {request.cancel.get(), &ending()})
+    for (HttpCancelToken *token : {request.cancel.get(), round()})
         if (token)
             connect(token, &HttpCancelToken::cancelled, raw, [raw, state] {
                 state->cancelled = true;

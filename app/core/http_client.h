@@ -120,6 +120,9 @@ public:
     // and fails any asked for afterwards; then lets the work waiting on them run to its end, for at
     // most `bound`. Work still waiting on an answer when the process goes would be cut off mid-way.
     static void endAll(std::chrono::milliseconds bound);
+    // The same for what is under way now only: later exchanges go ahead. For a test's end, so that
+    // no work of one test is still waiting when the next begins or the program ends.
+    static void endUnderWay(std::chrono::milliseconds bound);
     // Exchanges under way, of every client.
     static int underWay();
 

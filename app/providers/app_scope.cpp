@@ -1,9 +1,11 @@
 #include "app/providers/app_scope.h"
 
+#include "app/core/http_client.h"
 #include "app/l10n/app_localizations.h"
 #include "app/main.h"
 #include "app/screens/library/library_state.h"
 #include "app/services/api_service.h"
+#include "app/services/app_notification_service.h"
 #include "app/services/ummah_api_service.h"
 #include "platform/plugin_registry.h"
 #include "platform/preference_store.h"
@@ -55,6 +57,14 @@ AppScope *AppScope::create(QQmlEngine *, QJSEngine *) {
 }
 
 void AppScope::resetInstanceForTests() {
+    if (auto &scope = slot(); scope && scope->m_api) {
+        // The announcements must not go on asking through a service that goes.
+        AppNotificationService &announcements = AppNotificationService::instance();
+        if (announcements.api() == scope->m_api.get())
+            announcements.dispose();
+    }
+    // What is still asking through the scope's services ends while they are there.
+    HttpClient::endUnderWay(std::chrono::seconds(5));
     slot().reset();
 }
 

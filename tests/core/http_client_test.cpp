@@ -497,6 +497,34 @@ TEST(HttpClientLifetimeChild, LeavesAfterARequestThatTimedOut) {
     EXPECT_THROW(runTask(HttpClient::instance().send(get(server.url("/x"), 200ms))), TimeoutError);
 }
 
+// A test's end: what is under way ends, also what its failure asks for next, and later work goes ahead.
+TEST(HttpClientEnd, EndingWhatIsUnderWayLetsLaterExchangesGo) {
+    FakeHttpServer server;
+    server.on("GET", "/hang", FakeResponse::hang());
+    server.on("GET", "/ok", FakeResponse::json(200, "{}"));
+    HttpClient client;
+    // Parameters, not captures: the frame outlives the lambda.
+    auto askingTwice = [](HttpClient &c, QUrl hang) -> QCoro::Task<bool> {
+        try {
+            co_await c.send(get(hang, 60s));
+        } catch (const HttpClientError &) {
+        }
+        try {
+            co_await c.send(get(hang, 60s));
+        } catch (const HttpClientError &) {
+            co_return true;
+        }
+        co_return false;
+    }(client, server.url("/hang"));
+    ASSERT_TRUE(test::waitUntil([&] { return server.count("/hang") == 1; }));
+    HttpClient::endUnderWay(60s);
+    EXPECT_EQ(HttpClient::underWay(), 0);
+    ASSERT_TRUE(askingTwice.isReady());
+    EXPECT_TRUE(runTask(std::move(askingTwice)));
+    EXPECT_EQ(server.count("/hang"), 1);
+    EXPECT_EQ(runTask(client.send(get(server.url("/ok")))).statusCode, 200);
+}
+
 constexpr char kEndChild[] = "VORLAN_HTTP_CLIENT_END_CHILD";
 
 // Ending every exchange cannot be taken back, so it runs in a process of its own.

@@ -1,6 +1,7 @@
 #include "app/providers/app_scope.h"
 #include "app/services/local_fallback_data.h"
 #include "fake_preference_store.h"
+#include "manual_clock.h"
 #include "scoped_plugin.h"
 #include "task_runner.h"
 
@@ -15,6 +16,8 @@ protected:
     void SetUp() override { AppScope::resetInstanceForTests(); }
     void TearDown() override { AppScope::resetInstanceForTests(); }
     test::ScopedPlugin<platform::PreferenceStore, test::FakePreferenceStore> prefs;
+    // Outlives the scope's services that read it: the scope ends their work at TearDown.
+    test::ManualClock clock;
 };
 
 TEST_F(AppScopeTest, TheSelectedReciterStartsEmptyAndTellsItsReaders) {
@@ -70,7 +73,6 @@ TEST_F(AppScopeTest, TheSurahListComesFromTheBuiltInReading) {
 
 #include "app/services/ummah_api_service.h"
 #include "fake_http_server.h"
-#include "manual_clock.h"
 
 namespace vorlan {
 namespace {
@@ -79,7 +81,6 @@ namespace {
 // until a screen refreshes them.
 TEST_F(AppScopeTest, ThePrayerAndReflectionHoldersServeFromTheSharedClient) {
     test::FakeHttpServer server;
-    test::ManualClock clock;
     clock.setCurrentTime(QDateTime(QDate(2026, 1, 1), QTime(10, 0), QTimeZone::utc()));
     const QString base = server.baseUrl().toString();
     UmmahServiceSettings settings;

@@ -1,3 +1,5 @@
+#include "app/core/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -13,5 +15,8 @@ int main(int argc, char **argv) {
     QGuiApplication::setApplicationName(QStringLiteral("VorlanTests"));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // What the last tests left asking ends while what it asks through is still there.
+    vorlan::HttpClient::endAll(std::chrono::seconds(5));
+    return failed;
 }

@@ -3,6 +3,8 @@
 
 #include "web_view_test_log.h"
 
+#include "app/core/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -24,5 +26,8 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // What the last tests left asking ends while what it asks through is still there.
+    vorlan::HttpClient::endAll(std::chrono::seconds(5));
+    return failed;
 }
