@@ -1,7 +1,5 @@
 #include "app/widgets/sheet_presenter.h"
 
-#include <qcoro/qcorosignal.h>
-
 namespace vorlan {
 
 SheetPresenter::SheetPresenter(QObject *parent) : QObject(parent) {}
@@ -11,8 +9,9 @@ QCoro::Task<std::optional<QVariant>> SheetPresenter::show(QString sheet, QVarian
         close(std::nullopt);
     const std::uint64_t ticket = ++m_ticket;
     while (anyDrawn() && ticket == m_ticket) {
-        auto gone = qCoro(this, &SheetPresenter::drawnChanged);
-        co_await gone;
+        const bool woken = co_await m_changes.next();
+        if (!woken)
+            co_return std::nullopt;
     }
     // Asked for another meanwhile: this one never showed.
     if (ticket != m_ticket)
@@ -21,8 +20,9 @@ QCoro::Task<std::optional<QVariant>> SheetPresenter::show(QString sheet, QVarian
     m_arguments = std::move(arguments);
     Q_EMIT sheetChanged();
     while (!m_results.contains(ticket)) {
-        auto closed = qCoro(this, &SheetPresenter::settled);
-        co_await closed;
+        const bool woken = co_await m_changes.next();
+        if (!woken)
+            co_return std::nullopt;
     }
     auto result = std::move(m_results.extract(ticket).mapped());
     co_return result;
@@ -44,8 +44,10 @@ void SheetPresenter::setDrawn(const QString &sheet, bool drawn) {
         m_drawn.insert(sheet);
     else
         m_drawn.remove(sheet);
-    if (m_drawn.size() != before)
+    if (m_drawn.size() != before) {
+        m_changes.wake();
         Q_EMIT drawnChanged();
+    }
 }
 
 void SheetPresenter::close(std::optional<QVariant> result) {
@@ -53,6 +55,7 @@ void SheetPresenter::close(std::optional<QVariant> result) {
     m_sheet.clear();
     m_arguments.clear();
     Q_EMIT sheetChanged();
+    m_changes.wake();
     Q_EMIT settled();
 }
 

@@ -7,6 +7,8 @@
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 
+#include "app/core/waiters.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,7 +36,8 @@ public:
     QVariant arguments() const { return m_arguments; }
     bool isOpen() const { return !m_sheet.isEmpty(); }
 
-    // Never resumes once this presenter is gone: its owner, whose coroutine awaits, is gone too.
+    // Answers nothing, at once, when this presenter goes with the sheet still open: the awaiting
+    // owner is going too, so it must check that it still lives before it reads itself.
     QCoro::Task<std::optional<QVariant>> show(QString sheet, QVariant arguments = {});
 
     // Closes the open sheet with `result`; nothing when no sheet is open.
@@ -57,6 +60,8 @@ private:
     std::uint64_t m_ticket = 0;
     std::map<std::uint64_t, std::optional<QVariant>> m_results;
     QSet<QString> m_drawn;
+    // Last: the shows it resumes at its end read nothing of the presenter.
+    Waiters m_changes;
 };
 
 } // namespace vorlan

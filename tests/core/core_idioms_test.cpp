@@ -1,6 +1,7 @@
 #include "app/core/async_helpers.h"
 #include "app/core/errors.h"
 #include "app/core/log.h"
+#include "app/core/waiters.h"
 #include "app/l10n/app_localizations.h"
 #include "app/services/offline_cache_service.h"
 #include "app/services/turnstile_service.h"
@@ -270,6 +271,45 @@ TEST(CallAfter, ARepeatStopsWithItsOwnerAlsoFromItsOwnTick) {
     clock.advance(60s);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(clock.alarms(), 0);
+}
+
+QCoro::Task<void> waitOnce(Waiters &list, std::optional<bool> &woken) {
+    woken = co_await list.next();
+}
+
+// A wake resumes each waiter once, on the loop's next turn; the list's end resumes them at once,
+// and tells the rest of a wake that one waiter's resume ended the list.
+TEST(Waiters, AWakeResumesOnTheNextTurnAndTheEndAtOnce) {
+    auto list = std::make_unique<Waiters>();
+    std::optional<bool> first, second;
+    auto a = waitOnce(*list, first);
+    auto b = waitOnce(*list, second);
+    list->wake();
+    EXPECT_FALSE(first || second) << "a wake resumed before the loop turned";
+    ASSERT_TRUE(test::waitUntil([&] { return first && second; }));
+    EXPECT_TRUE(*first && *second);
+
+    first.reset();
+    second.reset();
+    auto c = waitOnce(*list, first);
+    auto d = waitOnce(*list, second);
+    list.reset();
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(*first || *second);
+
+    list = std::make_unique<Waiters>();
+    first.reset();
+    second.reset();
+    auto ender = [](std::unique_ptr<Waiters> &owner, std::optional<bool> &woken) -> QCoro::Task<void> {
+        woken = co_await owner->next();
+        owner.reset();
+    }(list, first);
+    auto e = waitOnce(*list, second);
+    list->wake();
+    ASSERT_TRUE(test::waitUntil([&] { return first && second; }));
+    EXPECT_TRUE(*first);
+    EXPECT_FALSE(*second);
+    EXPECT_TRUE(a.isReady() && b.isReady() && c.isReady() && d.isReady() && e.isReady() && ender.isReady());
 }
 
 } // namespace

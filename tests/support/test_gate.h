@@ -1,14 +1,17 @@
 #pragma once
 
+#include "app/core/errors.h"
+#include "app/core/waiters.h"
+
 #include <QObject>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 namespace vorlan::test {
 
-// Holds an awaiting fake until the test opens it, optionally with a failure code.
+// Holds an awaiting fake until the test opens it, optionally with a failure code. A gate that goes
+// unopened fails its waiters, so that no fake waits past its test.
 class TestGate : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +22,7 @@ public:
         if (m_open)
             return;
         m_open = true;
+        m_waiters.wake();
         Q_EMIT opened();
     }
     // Opens the gate with a failure for the waiter to throw.
@@ -29,8 +33,11 @@ public:
         open();
     }
     QCoro::Task<void> wait() {
-        if (!m_open)
-            co_await qCoro(this, &TestGate::opened);
+        while (!m_open) {
+            const bool woken = co_await m_waiters.next();
+            if (!woken)
+                throw Error("the test ended with the gate shut");
+        }
     }
 
 Q_SIGNALS:
@@ -39,6 +46,7 @@ Q_SIGNALS:
 private:
     bool m_open = false;
     std::optional<QString> m_failure;
+    Waiters m_waiters;
 };
 
 } // namespace vorlan::test

@@ -1,6 +1,7 @@
 #include "app/widgets/sheet_presenter.h"
 #include "tests/support/task_runner.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,36 @@ TEST(SheetPresenterTest, TheNextSheetWaitsUntilTheLastHasLeftTheScreen) {
     presenter.pick(5);
     ASSERT_TRUE(test::waitUntil([&] { return shown.done; }));
     EXPECT_EQ(shown.result, QVariant(5));
+}
+
+// A screen closed with its sheet open, or with a sheet waiting for the last to leave the screen:
+// its flow ends at once with nothing, and sees that its owner has gone, so no wait outlives them.
+TEST(SheetPresenterTest, APresenterThatGoesAnswersItsWaitingSheetsWithNothing) {
+    struct Case {
+        const char *name;
+        bool anotherDrawn;
+    };
+    for (const Case &c : {Case{"the sheet open", false}, Case{"waiting for a drawn sheet to go", true}}) {
+        SCOPED_TRACE(c.name);
+        auto *owner = new QObject;
+        auto *presenter = new SheetPresenter(owner);
+        if (c.anotherDrawn)
+            presenter->setDrawn(QStringLiteral("menu"), true);
+        Outcome out;
+        bool ownerSeen = true;
+        auto flow = [](SheetPresenter *p, QPointer<QObject> self, Outcome &o,
+                       bool &seen) -> QCoro::Task<void> {
+            o.result = co_await p->show(QStringLiteral("form"));
+            o.done = true;
+            seen = bool(self);
+        }(presenter, owner, out, ownerSeen);
+        EXPECT_EQ(presenter->isOpen(), !c.anotherDrawn);
+        delete owner;
+        EXPECT_TRUE(out.done);
+        EXPECT_EQ(out.result, std::nullopt);
+        EXPECT_FALSE(ownerSeen);
+        EXPECT_TRUE(flow.isReady());
+    }
 }
 
 TEST(SheetPresenterTest, AnswersWithoutAnOpenSheetDoNothing) {

@@ -135,8 +135,11 @@ QCoro::Task<void> QuickActionsState::_showDonateSheet() {
         runDetached(sheet->load(m_services.api->getAppDonationConfig()), u"[donation] loading"_s);
     else
         sheet->setFailed();
+    QPointer<QuickActionsState> self(this);
     auto shown = m_presenter->show(kDonationSheet);
     co_await std::move(shown);
+    if (!self)
+        co_return;
     m_donation = nullptr;
     Q_EMIT donationChanged();
     sheet->deleteLater();
@@ -146,9 +149,12 @@ QCoro::Task<void> QuickActionsState::_showReciterRequestSheet() {
     auto *form = new ReciterRequestForm(this, m_services.api, this);
     m_requestForm = form;
     Q_EMIT requestFormChanged();
+    QPointer<QuickActionsState> self(this);
     auto shown = m_presenter->show(kRequestSheet);
     runAfterNextFrame(m_window, form, [form] { runDetached(form->loadSettings(), u"[captcha] settings"_s); });
     co_await std::move(shown);
+    if (!self)
+        co_return;
     form->markClosed();
     m_requestForm = nullptr;
     Q_EMIT requestFormChanged();
