@@ -1,5 +1,7 @@
 #include "app/core/async_value.h"
 
+#include "platform/error.h"
+
 namespace vorlan {
 
 void AsyncValueBase::ensureStarted() {
@@ -19,8 +21,10 @@ void AsyncValueBase::dependencyChanged() {
 QCoro::Task<void> AsyncValueBase::refreshAndWait() {
     const int generation = start(!m_started || (m_showLoading && !hasValue()));
     while (m_generation == generation && m_running) {
-        const int done = co_await qCoro(this, &AsyncValueBase::settled);
-        if (done >= generation)
+        const bool woken = co_await m_settledWaiters.next();
+        if (!woken)
+            throw Error("the value went before it settled");
+        if (m_settledGeneration >= generation)
             break;
     }
 }
@@ -47,6 +51,8 @@ void AsyncValueBase::settle(int generation, std::exception_ptr error) {
     m_error = error;
     if (error)
         clearValue();
+    m_settledGeneration = std::max(m_settledGeneration, generation);
+    m_settledWaiters.wake();
     Q_EMIT changed();
     Q_EMIT settled(generation);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/waiters.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -43,7 +45,8 @@ public:
     Q_INVOKABLE void refresh();
     // Recomputes because an input changed: the loading state shows meanwhile.
     Q_INVOKABLE void dependencyChanged();
-    // Recomputes as refresh() does and completes once the new outcome is in.
+    // Recomputes as refresh() does and completes once the new outcome is in. Fails when the value
+    // goes first.
     QCoro::Task<void> refreshAndWait();
 
 Q_SIGNALS:
@@ -67,6 +70,8 @@ private:
     bool m_running = false;
     bool m_showLoading = true;
     std::exception_ptr m_error;
+    int m_settledGeneration = 0;
+    Waiters m_settledWaiters;
 };
 
 template <typename T> class AsyncValue : public AsyncValueBase {

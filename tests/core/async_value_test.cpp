@@ -1,5 +1,6 @@
 #include "app/core/async_value.h"
 #include "task_runner.h"
+#include "test_gate.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ TEST(AsyncValue, RefreshKeepsThePreviousValueUntilTheNewOne) {
     EXPECT_FALSE(value.loading());
     test::runTask(value.refreshAndWait());
     EXPECT_EQ(*value.value(), -1); // third run: the script has no more outcomes
+}
+
+// A screen's refresh waiting on a holder that goes with its owner: the wait fails at once.
+TEST(AsyncValue, AWaitForARefreshFailsWhenTheValueGoesFirst) {
+    test::TestGate gate;
+    auto value = std::make_unique<AsyncValue<int>>([&gate]() -> QCoro::Task<int> {
+        co_await gate.wait();
+        co_return 1;
+    });
+    auto waiting = value->refreshAndWait();
+    EXPECT_FALSE(waiting.isReady());
+    value.reset();
+    ASSERT_TRUE(waiting.isReady());
+    EXPECT_THROW(test::runTask(std::move(waiting)), Error);
 }
 
 TEST(AsyncValue, ADependencyChangeShowsLoading) {
