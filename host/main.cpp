@@ -104,8 +104,8 @@ int main(int argc, char *argv[]) {
     // Both take a while on threads of their own while the window and the services are made: the
     // fonts are registered before the intro's text is laid out, which would otherwise be laid out
     // again once they are.
-    vorlan::startIntroFonts();
-    const auto introFontsDone = qScopeGuard([] { vorlan::registerIntroFonts(); });
+    vorlan::startAppFonts();
+    const auto fontsDone = qScopeGuard([] { vorlan::registerAppFonts(); });
     std::future<QDBusConnection> sessionBus =
         std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
 
