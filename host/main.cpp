@@ -14,10 +14,12 @@
 #include "host/shader_caches.h"
 #include "host/single_instance.h"
 #include "host/smoke_hook.h"
+#include "host/window_icon.h"
 #include "platform/plugin_kinds.h"
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMap>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <future>
@@ -64,12 +66,12 @@ int deliverDue(int argc, char *argv[]) {
 // The logo mark at the sizes rendered for the desktop entry, so the window manager and the task
 // switcher show the same picture as the launcher (_NET_WM_ICON).
 QIcon windowIcon() {
-    QIcon icon;
+    QMap<int, QString> files;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/vorlan/icons/hicolor/%1x%1/apps/%2.png")
-                         .arg(size)
-                         .arg(QLatin1String(vorlan::plugins::kDesktopEntry)));
-    return icon;
+        files.insert(size, QStringLiteral(":/vorlan/icons/hicolor/%1x%1/apps/%2.png")
+                               .arg(size)
+                               .arg(QLatin1String(vorlan::plugins::kDesktopEntry)));
+    return vorlan::host::iconFromSizedFiles(files);
 }
 
 } // namespace
@@ -157,7 +159,8 @@ int main(int argc, char *argv[]) {
                          if (auto *launcher = notifications(registry))
                              launcher->openFromLauncher(opened);
                      });
-    // After the first frame: reading any picture makes Qt load all its image format plug-ins.
+    // After the first frame: a platform that shows icons reads each size at once, and reading any
+    // picture makes Qt load all its image format plug-ins.
     QObject::connect(
         window.get(), &QQuickWindow::frameSwapped, &application,
         [] { QGuiApplication::setWindowIcon(windowIcon()); },
