@@ -90,12 +90,22 @@ Item {
             objectName: "nowPlayingSlot"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(860, parent.width)
-            visible: nowPlayingBar.shown
+            visible: nowPlaying.shown
             height: visible ? nowPlayingBar.height + 8 : 0
 
-            NowPlayingBar {
+            // The bar, with its shadow and gradient, is made only once something is to play: most
+            // starts never show it.
+            NowPlayingBarState {
+                id: nowPlaying
+                player: AppScope.player
+            }
+            Loader {
                 id: nowPlayingBar
                 width: parent.width
+                active: nowPlaying.shown || nowPlayingBar.made
+                property bool made: false
+                onLoaded: made = true
+                sourceComponent: NowPlayingBar {}
             }
         }
 

@@ -41,7 +41,8 @@ public:
     }
 
     void handleNotificationTap(const std::optional<QString> &payload);
-    // Before the routed pages are made: the fonts the intro did not need.
+    // Before the routed pages are made: the app's fonts, which the host has registered already
+    // unless the app was made without it.
     Q_INVOKABLE void prepareRoutedPages();
 
 Q_SIGNALS:

@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QResource>
-#include <QSet>
 
 #include <algorithm>
 #include <future>
@@ -18,27 +17,21 @@ namespace vorlan {
 
 namespace {
 
-// The intro's title and tagline; tests/app/fonts_test.cpp holds the intro to them.
-const QStringList kIntroFaces = {QStringLiteral("DMSans-500.ttf"), QStringLiteral("DMSans-800.ttf")};
-
 struct AddedFace {
     QString path;
     QString alias;
     QStringList families; // empty: the face did not load
 };
 
-// Adds the bundled faces not in `skip` (only the intro's when `introOnly`) to the font database,
-// which may be done on any thread. Files are named "<alias>-<weight>.ttf"; the alias is the family
-// name the app asks for.
-std::vector<AddedFace> addFaces(bool introOnly, const QSet<QString> &skip, int *found) {
+// Adds the bundled faces to the font database, which may be done on any thread. Files are named
+// "<alias>-<weight>.ttf"; the alias is the family name the app asks for.
+std::vector<AddedFace> addFaces(int *found) {
     std::vector<AddedFace> added;
     QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo file(path);
         ++*found;
-        if (skip.contains(path) || (introOnly && !kIntroFaces.contains(file.fileName())))
-            continue;
         const int id = addFontFromResource(path);
         added.push_back({path, file.baseName().section(u'-', 0, 0),
                          id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id)});
@@ -46,34 +39,41 @@ std::vector<AddedFace> addFaces(bool introOnly, const QSet<QString> &skip, int *
     return added;
 }
 
-struct IntroFaces {
+struct AddedFaces {
     std::vector<AddedFace> added;
     int found = 0;
 };
 
-std::future<IntroFaces> &introFacesInFlight() {
-    static std::future<IntroFaces> inFlight;
+std::future<AddedFaces> &facesInFlight() {
+    static std::future<AddedFaces> inFlight;
     return inFlight;
 }
 
-bool registerFonts(bool introOnly) {
-    static QSet<QString> registered;
-    static QSet<QString> withScriptFaces;
+bool registered = false;
+
+} // namespace
+
+int addFontFromResource(const QString &path) {
+    // Stored uncompressed, a face is read where the library maps it: the font database keeps no
+    // copy, and only the tables a text needs are ever paged in.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
+
+bool registerAppFonts() {
     static bool anyFailed = false;
-    static bool allDone = false;
-    if (allDone)
+    if (registered)
         return !anyFailed;
-    // The intro's faces may have been added on a thread of their own; the rest are added here.
-    IntroFaces faces;
-    if (std::future<IntroFaces> &inFlight = introFacesInFlight(); inFlight.valid())
+    registered = true;
+    // The faces may have been added on a thread of their own.
+    AddedFaces faces;
+    if (std::future<AddedFaces> &inFlight = facesInFlight(); inFlight.valid())
         faces = inFlight.get();
-    for (const AddedFace &face : faces.added)
-        registered.insert(face.path);
-    if (!introOnly || faces.found == 0) {
-        faces.found = 0;
-        for (AddedFace &face : addFaces(introOnly, registered, &faces.found))
-            faces.added.push_back(std::move(face));
-    }
+    if (faces.found == 0)
+        faces.added = addFaces(&faces.found);
     for (const AddedFace &face : faces.added) {
         if (face.families.isEmpty()) {
             logLine(QStringLiteral("[theme] Could not load the bundled font ") + face.path);
@@ -92,56 +92,34 @@ bool registerFonts(bool introOnly) {
     // Arabic-script text (Urdu and the other right-to-left editions) takes the system's Noto faces
     // (the setup installs them) before whatever the fallback search would find: boxes, or an Arabic
     // word split between two faces that each have only some of its letters, which then do not
-    // join. Behind the family's own faces, so only once they are registered: the intro's come first.
+    // join. Behind the family's own faces, so only once they are registered.
     for (const char *family : {kAppFontFamily, kCardFontFamily}) {
         const QString alias = QString::fromLatin1(family);
         const bool own = std::any_of(faces.added.begin(), faces.added.end(), [&](const AddedFace &face) {
             return face.alias == alias && !face.families.isEmpty();
         });
-        if (!own || withScriptFaces.contains(alias))
+        if (!own)
             continue;
-        withScriptFaces.insert(alias);
         QFont::insertSubstitutions(
             alias, {QStringLiteral("Noto Sans Bengali UI"), QStringLiteral("Noto Sans Bengali"),
                     QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Devanagari"),
                     QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Noto Naskh Arabic")});
     }
-    allDone = !introOnly;
     return !anyFailed;
 }
 
-} // namespace
-
-int addFontFromResource(const QString &path) {
-    // Stored uncompressed, a face is read where the library maps it: the font database keeps no
-    // copy, and only the tables a text needs are ever paged in.
-    const QResource resource(path);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
-    return QFontDatabase::addApplicationFont(path);
-}
-
-bool registerAppFonts() {
-    return registerFonts(false);
-}
-
-void startIntroFonts() {
-    std::future<IntroFaces> &inFlight = introFacesInFlight();
-    if (inFlight.valid())
+void startAppFonts() {
+    std::future<AddedFaces> &inFlight = facesInFlight();
+    if (registered || inFlight.valid())
         return;
     inFlight = std::async(std::launch::async, [] {
-        IntroFaces intro;
-        intro.added = addFaces(true, {}, &intro.found);
+        AddedFaces faces;
+        faces.added = addFaces(&faces.found);
         // Reading the system's fonts is the larger part of the work; done here, the first text
         // finds it done.
         QFontDatabase::families();
-        return intro;
+        return faces;
     });
-}
-
-bool registerIntroFonts() {
-    return registerFonts(true);
 }
 
 QString scheherazadeFamily() {

@@ -25,17 +25,14 @@ QString scheherazadeFamily();
 
 // Registers the bundled fonts and makes "DMSans" and "ScheherazadeNew" name them; "DMSans" draws
 // Bengali, Devanagari and Arabic-script letters with the system's Noto faces. Safe to call more
-// than once (each face is registered once); answers whether every bundled font loaded.
+// than once (the faces are registered once); answers whether every bundled font loaded. The app
+// registers them all before it makes its first text: each face registered later would lay out
+// again every text already made.
 bool registerAppFonts();
 
-// Registers only the faces the start-up intro draws with, before the intro is made, so that the
-// first frame waits for two faces, not all; the app registers the rest before it makes the pages
-// behind the intro, so that no laid-out text is laid out again.
-bool registerIntroFonts();
-
-// Adds the intro's faces, and reads the system's fonts, on a thread of its own while the window
-// and the services are made; the next registerIntroFonts() waits for it and completes the work.
-// Call it after the application object is made, and registerIntroFonts() before it goes.
-void startIntroFonts();
+// Adds the bundled faces, and reads the system's fonts, on a thread of its own while the window
+// and the services are made; the next registerAppFonts() waits for it and completes the work.
+// Call it after the application object is made, and registerAppFonts() before it goes.
+void startAppFonts();
 
 } // namespace vorlan

@@ -83,9 +83,9 @@ QQmlComponent *rootScene(QQuickView &window) {
 }
 
 void showScene(QQuickView &window, QQmlComponent &scene) {
-    // Its text is laid out only once the intro's faces, which may still be on their way from the
+    // Its text is laid out only once the app's faces, which may still be on their way from the
     // host's thread, are there.
-    registerIntroFonts();
+    registerAppFonts();
     window.setContent(scene.url(), &scene, scene.isReady() ? scene.create() : nullptr);
     for (const QQmlError &error : window.errors())
         logLine(QStringLiteral("[startup] ") + error.toString());

@@ -14,13 +14,16 @@
 #include "host/shader_caches.h"
 #include "host/single_instance.h"
 #include "host/smoke_hook.h"
+#include "host/window_icon.h"
 #include "platform/plugin_kinds.h"
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMap>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -64,17 +67,20 @@ int deliverDue(int argc, char *argv[]) {
 // The logo mark at the sizes rendered for the desktop entry, so the window manager and the task
 // switcher show the same picture as the launcher (_NET_WM_ICON).
 QIcon windowIcon() {
-    QIcon icon;
+    QMap<int, QString> files;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/vorlan/icons/hicolor/%1x%1/apps/%2.png")
-                         .arg(size)
-                         .arg(QLatin1String(vorlan::plugins::kDesktopEntry)));
-    return icon;
+        files.insert(size, QStringLiteral(":/vorlan/icons/hicolor/%1x%1/apps/%2.png")
+                               .arg(size)
+                               .arg(QLatin1String(vorlan::plugins::kDesktopEntry)));
+    return vorlan::host::iconFromSizedFiles(files);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Each thread that allocates would get a heap of its own, which keeps the pages of what it
+    // freed: the scene's loader, the font thread and the pool's decoders share one instead.
+    mallopt(M_ARENA_MAX, 2);
     QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
     // The class part of WM_CLASS, the desktop entry's StartupWMClass, and the data folders' name.
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
@@ -104,8 +110,8 @@ int main(int argc, char *argv[]) {
     // Both take a while on threads of their own while the window and the services are made: the
     // fonts are registered before the intro's text is laid out, which would otherwise be laid out
     // again once they are.
-    vorlan::startIntroFonts();
-    const auto introFontsDone = qScopeGuard([] { vorlan::registerIntroFonts(); });
+    vorlan::startAppFonts();
+    const auto fontsDone = qScopeGuard([] { vorlan::registerAppFonts(); });
     std::future<QDBusConnection> sessionBus =
         std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
 
@@ -157,7 +163,8 @@ int main(int argc, char *argv[]) {
                          if (auto *launcher = notifications(registry))
                              launcher->openFromLauncher(opened);
                      });
-    // After the first frame: reading any picture makes Qt load all its image format plug-ins.
+    // After the first frame: a platform that shows icons reads each size at once, and reading any
+    // picture makes Qt load all its image format plug-ins.
     QObject::connect(
         window.get(), &QQuickWindow::frameSwapped, &application,
         [] { QGuiApplication::setWindowIcon(windowIcon()); },

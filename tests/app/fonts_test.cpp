@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QSignalSpy>
 
 namespace vorlan {
 namespace {
@@ -38,11 +40,12 @@ TEST(AppFonts, BundledFontsAnswerToTheFamilyNamesTheAppUses) {
     }
 }
 
-// The host registers only the intro's faces before the intro, adding them on a thread of their
-// own: they must be the ones its texts ask for, or the first frame draws with another weight.
-TEST(AppFonts, TheIntroFacesServeTheIntroAloneAndTheRestFollow) {
-    startIntroFonts();
-    ASSERT_TRUE(registerIntroFonts());
+// The host adds every face on a thread of its own and registers them before the intro: its texts
+// draw with the weights they ask for, and the pages made behind it register nothing more, which
+// would lay out again every text already made.
+TEST(AppFonts, TheStartRegistersEveryFaceBeforeTheFirstText) {
+    startAppFonts();
+    ASSERT_TRUE(registerAppFonts());
     test::QmlHarness harness;
     ASSERT_NE(harness.loadInline(
                   "import QtQuick\nimport Vorlan\n"
@@ -57,16 +60,13 @@ TEST(AppFonts, TheIntroFacesServeTheIntroAloneAndTheRestFollow) {
         EXPECT_TRUE(info.family().startsWith(QStringLiteral("DM Sans"))) << name;
         EXPECT_EQ(info.weight(), asked.weight()) << name;
     }
-    EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Scheherazade New")))
-        << "only the intro's faces are there yet";
-    EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Plus Jakarta Sans")))
-        << "only the intro's faces are there yet";
-
-    ASSERT_TRUE(registerAppFonts());
-    EXPECT_EQ(resolved(kAppFontFamily, 400).weight(), 400);
     EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Scheherazade New")));
-    // Each family draws with its own faces, also one registered after the intro, never with the
-    // other scripts' faces that stand behind it.
+
+    QSignalSpy changes(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+    ASSERT_TRUE(registerAppFonts());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 0) << "the pages' registration changed the font database again";
+    // Each family draws with its own faces, never with the other scripts' faces behind it.
     const struct {
         const char *alias;
         QString face;

@@ -276,7 +276,12 @@ TEST_F(Journey, ThroughTheShellPlaybackAnAnnouncementASecondStartAndTheClose) {
                                 .section(QLatin1Char('\n'), 0, 0);
     EXPECT_TRUE(windowProperty("WM_CLASS").trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)))
         << windowProperty("WM_CLASS").toStdString() << " for StartupWMClass=" << wmClass.toStdString();
-    EXPECT_TRUE(windowProperty("_NET_WM_ICON").contains(QLatin1String("Icon ("))) << "no _NET_WM_ICON";
+    // Every size drawn for the entry, though the icon reads each only once the platform asks; xprop
+    // shows them up to 128 px.
+    const QString icons = windowProperty("_NET_WM_ICON");
+    for (const int size : {16, 32, 48, 64, 128})
+        EXPECT_TRUE(icons.contains(QStringLiteral("Icon (%1 x %1)").arg(size)))
+            << "no _NET_WM_ICON of " << size;
 
     // The five dock tabs, by pointer, home last.
     const struct {

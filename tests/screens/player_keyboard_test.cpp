@@ -238,7 +238,10 @@ TEST_F(PlayerKeysChild, TheShellWalksBarAndDockAndMirrorsForRightToLeft) {
     playFatihah(3);
     AppLanguage::instance().setUserLocale(QLocale(QStringLiteral("ar")));
     ASSERT_NO_FATAL_FAILURE(openApp());
-    ASSERT_TRUE(test::waitUntil([&] { return harness->require("nowPlayingBar")->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QQuickItem *bar = harness->find("nowPlayingBar");
+        return bar && bar->isVisible();
+    }));
     test::spinFor(300ms);
 
     ASSERT_TRUE(tabTo("nowPlayingOpen"));

@@ -215,11 +215,14 @@ TEST_F(PlayerShotsChild, TheBarSitsAboveTheDockAndOpensThePlayer) {
         AppRouter::instance().go("/");
         useTheme(theme.mode);
         ASSERT_NO_FATAL_FAILURE(openApp());
-        EXPECT_FALSE(harness->require("nowPlayingBar")->isVisible()) << "nothing loaded";
+        EXPECT_EQ(harness->find("nowPlayingBar"), nullptr) << "nothing loaded, yet the bar is made";
         EXPECT_EQ(harness->require("nowPlayingSlot")->height(), 0);
 
         playFatihah();
-        ASSERT_TRUE(test::waitUntil([&] { return harness->require("nowPlayingBar")->isVisible(); }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QQuickItem *bar = harness->find("nowPlayingBar");
+            return bar && bar->isVisible();
+        }));
         test::spinFor(300ms);
         for (const char *control : {"nowPlayingBar", "nowPlayingTitle", "barPrevious", "barPlayPause",
                                     "barNext", "barClose", "surahIdBadge", "dock"})
