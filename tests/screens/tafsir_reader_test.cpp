@@ -76,10 +76,12 @@ TEST_F(TafsirReaderTest, ReopensAtTheSavedPlaceAndStepsIntoTheNextSurah) {
         ASSERT_TRUE(test::waitUntil([&] {
             return store->values.value(tafsir::kSurahKey) == platform::PreferenceStore::Value(qint64(2));
         }));
-        // The warm-up asked for the verse before and the neighbouring surahs' first verses.
-        ASSERT_TRUE(
-            test::waitUntil([&] { return server.count("/ummah/api/tafsir/maarif/surah/3/ayah/1") == 1; }));
-        EXPECT_GE(server.count("/ummah/api/tafsir/maarif/surah/1/ayah/1"), 1);
+        // The warm-up asks for the verse before and the neighbouring surahs' first verses, in no
+        // order the test may count on.
+        ASSERT_TRUE(test::waitUntil([&] {
+            return server.count("/ummah/api/tafsir/maarif/surah/3/ayah/1") == 1 &&
+                   server.count("/ummah/api/tafsir/maarif/surah/1/ayah/1") >= 1;
+        }));
     }
     // A second visit finds the place it left, from the held result.
     const int asked = server.count("/ummah/api/tafsir/maarif/surah/2/ayah/1");
