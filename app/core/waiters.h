@@ -38,7 +38,6 @@ public:
 
     Next next() { return Next(*this); }
     void wake();
-    bool empty() const { return m_entries.empty(); }
 
 private:
     std::vector<Entry> m_entries;

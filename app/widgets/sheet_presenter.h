@@ -60,7 +60,7 @@ private:
     std::uint64_t m_ticket = 0;
     std::map<std::uint64_t, std::optional<QVariant>> m_results;
     QSet<QString> m_drawn;
-    // Last: the shows it resumes at its end read nothing of the presenter.
+    // Declared last, so it ends first; the shows it resumes then read nothing more of the presenter.
     Waiters m_changes;
 };
 

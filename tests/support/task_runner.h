@@ -30,6 +30,16 @@ template <typename T> struct RunState {
 };
 } // namespace detail
 
+// A wait's bound only stops a test that would hang; the sanitizer's build runs several times
+// slower, so its waits get that margin too.
+inline std::chrono::milliseconds waitBound(std::chrono::milliseconds bound) {
+#if defined(__SANITIZE_ADDRESS__)
+    return bound * 4;
+#else
+    return bound;
+#endif
+}
+
 // Drives a task to completion on the event loop and hands back its value, rethrowing what it
 // threw. Throws TaskTimedOut when the bound passes first; the task then goes on detached.
 template <typename T>
@@ -55,7 +65,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds bound = std::chrono::se
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(bound);
+        timer.start(waitBound(bound));
         loop.exec();
         state->loop = nullptr;
     }
@@ -70,7 +80,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds bound = std::chrono::se
 // Processes events until the condition holds or the bound passes; answers the condition.
 inline bool waitUntil(const std::function<bool()> &condition,
                       std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-    QDeadlineTimer deadline(bound);
+    QDeadlineTimer deadline(waitBound(bound));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
