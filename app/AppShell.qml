@@ -94,7 +94,7 @@ Item {
             height: visible ? nowPlayingBar.height + 8 : 0
 
             // The bar, with its shadow and gradient, is made only once something is to play: most
-            // starts never show it.
+            // starts never show it. By address, so that its file and what it imports load then too.
             NowPlayingBarState {
                 id: nowPlaying
                 player: AppScope.player
@@ -105,7 +105,7 @@ Item {
                 active: nowPlaying.shown || nowPlayingBar.made
                 property bool made: false
                 onLoaded: made = true
-                sourceComponent: NowPlayingBar {}
+                source: Qt.resolvedUrl("widgets/NowPlayingBar.qml")
             }
         }
 
