@@ -19,7 +19,8 @@ Item {
     Shape {
         id: ring
         anchors.fill: parent
-        layer.enabled: true
+        // As an icon's drawing: multisampled on the GPU backends only.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         ShapePath {
             strokeColor: spinner.color

@@ -11,8 +11,9 @@ Shape {
     x: shape.icon ? (shape.icon.glyph.dx || 0) * shape.icon.unit : 0
     width: shape.icon ? shape.icon.size : 0
     height: width
-    // Multisampled on the GPU scene backends; the software backend antialiases by itself.
-    layer.enabled: true
+    // Multisampled on the GPU scene backends. The software backend antialiases by itself, where a
+    // layer would only keep a picture of each icon beside it.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
     layer.smooth: true
     ShapePath {
