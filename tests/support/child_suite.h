@@ -1,6 +1,7 @@
 #pragma once
 
 #include "private_session_bus.h"
+#include "task_runner.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,7 +53,7 @@ inline ChildSuiteRun runChildSuite(const char *childFlag, const QString &filter,
         run.error = child.errorString();
         return run;
     }
-    run.finished = child.waitForFinished(100000);
+    run.finished = child.waitForFinished(int(waitBound(std::chrono::seconds(100)).count()));
     if (!run.finished)
         child.kill();
     run.exitStatus = child.exitStatus();
