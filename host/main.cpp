@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <future>
-#include <malloc.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -78,9 +77,6 @@ QIcon windowIcon() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Each thread that allocates would get a heap of its own, which keeps the pages of what it
-    // freed: the scene's loader, the font thread and the pool's decoders share one instead.
-    mallopt(M_ARENA_MAX, 2);
     QGuiApplication::setOrganizationName(QStringLiteral("Vorlan"));
     // The class part of WM_CLASS, the desktop entry's StartupWMClass, and the data folders' name.
     QGuiApplication::setApplicationName(QStringLiteral("Vorlan"));
