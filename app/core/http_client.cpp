@@ -466,8 +466,11 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
             if (statusOf(raw) < 400)
                 abortSoon(raw);
         };
+        // A cancel or a time-out may have taken the handlers' owner with it, and Qt can still deliver
+        // what its network thread had queued before the abort.
         auto deliverHead = [raw, state, handlers, stop] {
-            if (state->headDelivered || state->stopped || !state->refusal.empty() || isRedirect(raw))
+            if (state->headDelivered || state->stopped || state->cancelled || state->timedOut ||
+                !state->refusal.empty() || isRedirect(raw))
                 return;
             if (!raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
                 return;
@@ -475,7 +478,9 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request, HttpS
             if (handlers->onHead && !handlers->onHead(headOf(raw)))
                 stop();
         };
-        auto deliverData = [raw, handlers, stop, deliverHead, take] {
+        auto deliverData = [raw, state, handlers, stop, deliverHead, take] {
+            if (state->cancelled || state->timedOut)
+                return;
             deliverHead();
             QByteArray piece;
             if (!take(piece) || isRedirect(raw))
