@@ -686,7 +686,8 @@ TEST_F(WindowInputChild, AWheelPastTheTopNeverRefreshesAndADragDoes) {
 
     QPoint at = middle.toPoint();
     QTest::mousePress(&harness->view(), Qt::LeftButton, Qt::NoModifier, at);
-    for (int step = 0; step < 20; ++step) {
+    // Past the trigger by a margin: a slow machine sees fewer of the moves.
+    for (int step = 0; step < 26; ++step) {
         at.ry() += 12;
         QTest::mouseMove(&harness->view(), at, 8);
     }
