@@ -114,14 +114,18 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Theme.spacing.xsPlus
             transform: Translate { y: 3 * (1 - intro.p) }
-            opacity: 0.82 + 0.18 * intro.p
-            Behavior on opacity { NumberAnimation { duration: 220 } }
+            // The texts fade by their colours' alpha: the software rasteriser draws text under
+            // an item's opacity row by row, over the thread pool, which a busy machine stalls.
+            readonly property real fade: 0.82 + 0.18 * intro.p
+            function faded(c) {
+                return Qt.rgba(c.r, c.g, c.b, c.a * fade)
+            }
 
             VText {
                 objectName: "introTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.title
-                color: Theme.current.palette.text
+                color: titleBlock.faded(Theme.current.palette.text)
                 textStyle: TextStyle.DisplayLarge
                 face: TextStyle.Latin
                 font.letterSpacing: 1.1
@@ -130,7 +134,7 @@ FocusScope {
                 objectName: "introTagline"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.tagline
-                color: intro.colors.tagline
+                color: titleBlock.faded(intro.colors.tagline)
                 textStyle: TextStyle.Body
                 face: TextStyle.Latin
                 font.weight: Font.Medium
