@@ -96,6 +96,12 @@ int main(int argc, char *argv[]) {
     // Qt 6.4's FFmpeg media backend crashes on machines without an audio device.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // The scene's texture atlas, which the intro's pictures open, sized for the small pictures it
+    // takes: Qt's 2048 px square costs a software GL a tenth of the first frame to make, and 16 MiB.
+    // Larger pictures and those that no longer fit get textures of their own.
+    for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (qEnvironmentVariableIsEmpty(side))
+            qputenv(side, "512");
     // The captcha's web engine, loaded later from a module, shares the scene's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     vorlan::host::leaveShaderCachesOffAFullDisk();
