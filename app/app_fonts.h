@@ -10,6 +10,9 @@ inline constexpr char kScheherazadeFontFamily[] = "ScheherazadeNew";
 inline constexpr char kCardFontFamily[] = "PlusJakartaSans";
 // From the system's fonts-hosny-amiri.
 inline constexpr char kAmiriFontFamily[] = "Amiri";
+// From the system's fonts-noto-color-emoji: flags and the microphone. Named, not found behind
+// the default face: that search matches the system's fonts one by one until one has the glyph.
+inline constexpr char kEmojiFontFamily[] = "Noto Color Emoji";
 
 // The family the "DMSans" files register, the alias itself until they are. Fixed English texts,
 // which never need the other scripts' faces behind the alias, name it directly and spare

@@ -2,8 +2,6 @@
 
 #include "app/app_fonts.h"
 
-#include <QGuiApplication>
-
 #include <array>
 #include <iterator>
 
@@ -335,7 +333,7 @@ QString ThemeBinding::faceFamily(int face) const {
     case TextStyle::Latin:
         return latinFontFamily();
     case TextStyle::Emoji:
-        return QGuiApplication::font().family();
+        return QString::fromLatin1(kEmojiFontFamily);
     case TextStyle::Arabic:
         return {};
     default:

@@ -549,8 +549,8 @@ enum Style {
     HeroLarge,
 };
 Q_ENUM_NS(Style)
-// `Arabic` draws in the family the text names (Amiri unless told); `Emoji` in the system's
-// default, whose colour faces draw flags. Both draw at the regular weight unless told.
+// `Arabic` draws in the family the text names (Amiri unless told); `Emoji` in the colour emoji
+// face, or what the system finds in its place. Both draw at the regular weight unless told.
 enum Face { Ui, Card, Latin, Arabic, Emoji };
 Q_ENUM_NS(Face)
 } // namespace TextStyle

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -163,7 +162,7 @@ Item {
         {15, QFont::Bold, "DMSans"},
         {36, QFont::ExtraBold, "PlusJakartaSans"},
         {18, QFont::Normal, "Lateef"},
-        {22, QFont::Normal, QGuiApplication::font().family()},
+        {22, QFont::Normal, "Noto Color Emoji"},
         {8, QFont::Medium, "DMSans"},
         {40, QFont::Light, "Lateef"},
     };
