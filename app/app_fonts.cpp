@@ -27,9 +27,13 @@ struct AddedFace {
 // "<alias>-<weight>.ttf"; the alias is the family name the app asks for.
 std::vector<AddedFace> addFaces(int *found) {
     std::vector<AddedFace> added;
-    QDirIterator it(QStringLiteral(":/vorlan/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+    // Matched by hand: a name filter is a pattern, which would page in the regular expression
+    // compiler on the font thread for this alone.
+    QDirIterator it(QStringLiteral(":/vorlan/fonts"), QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
+            continue;
         const QFileInfo file(path);
         ++*found;
         const int id = addFontFromResource(path);

@@ -6,9 +6,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +29,16 @@ Error fileError(const QString &path, const QString &reason) {
 // AtomicFile's file beside "name" is ".name." and six letters or digits (mkostemp's template).
 constexpr QLatin1String kTemporarySuffix(".XXXXXX");
 
+// Read by hand: every start sweeps the stores before its first frame, and a pattern there would
+// page in and run the regular expression compiler for this alone.
 bool isPartialFileName(const QString &name) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\..+\.[A-Za-z0-9]{6}$)"));
-    return pattern.match(name).hasMatch();
+    const qsizetype dot = name.size() - kTemporarySuffix.size();
+    if (dot < 2 || !name.startsWith(u'.') || name.at(dot) != u'.' || name.left(dot).contains(u'\n'))
+        return false;
+    const auto letterOrDigit = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    };
+    return std::all_of(name.begin() + dot + 1, name.end(), letterOrDigit);
 }
 
 mode_t currentUmask() {
