@@ -33,7 +33,8 @@ constexpr QLatin1String kTemporarySuffix(".XXXXXX");
 // page in and run the regular expression compiler for this alone.
 bool isPartialFileName(const QString &name) {
     const qsizetype dot = name.size() - kTemporarySuffix.size();
-    if (dot < 2 || !name.startsWith(u'.') || name.at(dot) != u'.' || name.left(dot).contains(u'\n'))
+    if (dot < 2 || !name.startsWith(u'.') || name.at(dot) != u'.' ||
+        QStringView(name).left(dot).contains(u'\n'))
         return false;
     const auto letterOrDigit = [](QChar c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
