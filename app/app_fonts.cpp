@@ -118,10 +118,10 @@ void startAppFonts() {
         return;
     inFlight = std::async(std::launch::async, [] {
         AddedFaces faces;
+        // The first face added reads the system's fonts, the larger part of the work. Their
+        // families are filled in as a text asks for them: all of them would take longer than the
+        // faces themselves.
         faces.added = addFaces(&faces.found);
-        // Reading the system's fonts is the larger part of the work; done here, the first text
-        // finds it done.
-        QFontDatabase::families();
         return faces;
     });
 }
