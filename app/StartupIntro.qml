@@ -116,7 +116,8 @@ FocusScope {
             transform: Translate { y: 3 * (1 - intro.p) }
             // The texts fade by their colours' alpha: the software rasteriser draws text under
             // an item's opacity row by row, over the thread pool, which a busy machine stalls.
-            readonly property real fade: 0.82 + 0.18 * intro.p
+            property real fade: 0.82 + 0.18 * intro.p
+            Behavior on fade { NumberAnimation { duration: 220 } }
             function faded(c) {
                 return Qt.rgba(c.r, c.g, c.b, c.a * fade)
             }
