@@ -41,13 +41,14 @@ Item {
     // The routed pages lie unseen under the intro: they are made once it has drawn its first frame,
     // or at once without an intro, so that the first frame waits for the intro alone. Loaded by
     // address, so that what they import loads then too. Decided once the app is made, not by a
-    // binding: while it is being made, its intro may not be set yet.
+    // binding: while it is being made, its intro may not be set yet. Both addresses are relative
+    // to this file, not resolved through Qt's namespace, which the first frame does without.
     Loader {
         id: routedPages
         objectName: "routedPages"
         anchors.fill: parent
         active: false
-        source: Qt.resolvedUrl("RouterView.qml")
+        source: "RouterView.qml"
     }
     function showRoutedPages() {
         if (routedPages.active)
@@ -85,7 +86,7 @@ Item {
         objectName: "introLoader"
         anchors.fill: parent
         active: app.showIntro
-        source: Qt.resolvedUrl("StartupIntro.qml")
+        source: "StartupIntro.qml"
     }
     Binding {
         target: introLoader.item

@@ -13,6 +13,9 @@ FocusScope {
     property real orbit      // 0..1 over 6200 ms, forward only
     readonly property real p: easeInOut(pulse)
     readonly property themeIntro colors: Theme.current.intro
+    // Qt.AllButtons. Nothing drawn in the first frame names Qt's namespace: its first use makes
+    // the engine copy every one of Qt's enumerations, about 3 ms that the first frame waits for.
+    readonly property int allButtons: 0x07ffffff
 
     function easeInOut(t) {
         return t < 0.5 ? 4 * t * t * t : 1 - Math.pow(-2 * t + 2, 3) / 2
@@ -45,7 +48,7 @@ FocusScope {
     // Swallow input meant for the app underneath.
     MouseArea {
         anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+        acceptedButtons: intro.allButtons
         hoverEnabled: true
     }
 
@@ -119,7 +122,7 @@ FocusScope {
             property real fade: 0.82 + 0.18 * intro.p
             Behavior on fade { NumberAnimation { duration: 220 } }
             function faded(c) {
-                return Qt.rgba(c.r, c.g, c.b, c.a * fade)
+                return c.alpha(c.a * fade)
             }
 
             VText {
