@@ -118,10 +118,11 @@ void startAppFonts() {
         return;
     inFlight = std::async(std::launch::async, [] {
         AddedFaces faces;
-        // The first face added reads the system's fonts, the larger part of the work. Their
-        // families are filled in as a text asks for them: all of them would take longer than the
-        // faces themselves.
         faces.added = addFaces(&faces.found);
+        // Each face added empties the database of the system's families. Filled in again here,
+        // they are ready for the first text, which would otherwise fill them in on the main thread
+        // (2.5 ms); they stand in this thread's heap, about half a MiB more at the peak.
+        QFontDatabase::families();
         return faces;
     });
 }
