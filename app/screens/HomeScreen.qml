@@ -331,6 +331,7 @@ Item {
 
         delegate: Item {
             id: row
+            required property int index
             required property int number
             required property string nameEn
             required property string meta
@@ -340,6 +341,14 @@ Item {
 
             width: scroller.width
             height: tile.height
+
+            // Made, and taken back from the pool, out of the list's order, which Tab follows.
+            function takePlace() {
+                KeyboardOrder.place(row, scroller.itemAtIndex(row.index - 1),
+                                    scroller.itemAtIndex(row.index + 1))
+            }
+            Component.onCompleted: takePlace()
+            ListView.onReused: takePlace()
 
             SurahListTile {
                 id: tile

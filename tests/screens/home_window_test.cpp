@@ -310,9 +310,14 @@ TEST_F(HomeWindowChild, EachCardKeepsItsTextsInsideInBothReadingDirections) {
 }
 
 TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
+    // Enough surahs that most rows lie below the fold.
+    for (int number = 37; number <= 46; ++number)
+        rig->surahList << Surah(number, QStringLiteral("سورة"), QStringLiteral("Surah %1").arg(number),
+                                QStringLiteral("Meaning"), 10, 23, QStringLiteral("meccan"));
     useTheme(ThemeMode::Light);
     ASSERT_NO_FATAL_FAILURE(openApp(1000));
-    ASSERT_TRUE(test::waitUntil([&] { return state()->showBanner() && state()->surahRows()->count() == 3; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return state()->showBanner() && state()->surahRows()->count() == rig->surahList.size(); }));
     test::spinFor(200ms);
     harness->view().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->view(), 3000));
@@ -352,9 +357,22 @@ TEST_F(HomeWindowChild, TabReachesAndWorksEachControl) {
     EXPECT_EQ(chips.join(' ').toStdString(), everyChip.join(' ').toStdString());
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "playSurah_1");
+    // On through the rows below the fold in the list's order, which is not the order the list
+    // makes them and takes them back from its pool in.
+    QStringList rows, expectedRows;
+    for (int surah : {2, 36, 37, 38, 39, 40, 41}) {
+        const QString tile = QStringLiteral("surahTile_%1").arg(surah);
+        expectedRows << tile << QStringLiteral("playSurah_%1").arg(surah);
+        EXPECT_TRUE(test::waitUntil([&] { return harness->find(tile) != nullptr; })) << tile.toStdString();
+        press(Qt::Key_Tab);
+        rows << focused();
+        press(Qt::Key_Tab);
+        rows << focused();
+    }
+    EXPECT_EQ(rows.join(' ').toStdString(), expectedRows.join(' ').toStdString());
 
     // Back to the top: Space works the theme button.
-    for (int i = 0; i < 60 && focused() != "themeShortcut"; ++i)
+    for (int i = 0; i < 80 && focused() != "themeShortcut"; ++i)
         press(Qt::Key_Backtab);
     ASSERT_EQ(focused(), "themeShortcut");
     press(Qt::Key_Space);

@@ -119,9 +119,9 @@ protected:
     }
 
     // Tabs forward until the named control has the focus; fails after `bound` stops.
-    bool tabTo(const QString &name, int bound = 80) {
-        for (int i = 0; i < bound && focused() != name; ++i)
-            press(Qt::Key_Tab);
+    bool tabTo(const QString &name, Qt::Key key = Qt::Key_Tab) {
+        for (int i = 0; i < 80 && focused() != name; ++i)
+            press(key);
         return focused() == name;
     }
 
@@ -244,7 +244,8 @@ TEST_F(PlayerKeysChild, TheShellWalksBarAndDockAndMirrorsForRightToLeft) {
     }));
     test::spinFor(300ms);
 
-    ASSERT_TRUE(tabTo("nowPlayingOpen"));
+    // Back from the start: forwards, Tab first walks every surah row of the home screen.
+    ASSERT_TRUE(tabTo("nowPlayingOpen", Qt::Key_Backtab));
     QStringList walked{focused()};
     for (int i = 0; i < 9; ++i) {
         press(Qt::Key_Tab);

@@ -59,6 +59,27 @@ protected:
         scroller->setProperty("contentY", std::max(start, end));
         test::spinFor(20ms);
     }
+    // The verse whose card holds the focus, or 0.
+    int verseOfFocus() const {
+        static const QRegularExpression card(QStringLiteral("^verse\\d+$"));
+        for (QQuickItem *item = harness->view().activeFocusItem(); item; item = item->parentItem())
+            if (card.match(item->objectName()).hasMatch())
+                return item->property("verseNumber").toInt();
+        return 0;
+    }
+    // The verses Tab brings the focus to, each once, until there are `count`.
+    QList<int> versesTabReaches(int count, QList<int> reached = {}) {
+        for (int press = 0; press < 60 && reached.size() < count; ++press) {
+            // A user's next key comes after the frame that shows the focus, and the rows it brought.
+            QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
+            QTest::keyClick(&harness->view(), Qt::Key_Tab);
+            drawn.wait(2000);
+            const int verse = verseOfFocus();
+            if (verse > 0 && !reached.contains(verse))
+                reached << verse;
+        }
+        return reached;
+    }
     QPointF middle() const {
         return scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
     }
@@ -312,25 +333,34 @@ TEST_F(ReaderScreenTest, TabReachesTheVersesInTheirOrderAfterAScroll) {
                           scroller->property("originY").toReal() - scroller->property("topMargin").toReal());
     ASSERT_TRUE(test::waitUntil([&] { return harness->find("verse3") != nullptr; }));
     harness->require("nextButton")->forceActiveFocus(Qt::TabFocusReason);
-    // The verse whose card holds the focus, or 0.
-    const auto verseOfFocus = [&] {
-        static const QRegularExpression card(QStringLiteral("^verse\\d+$"));
-        for (QQuickItem *item = harness->view().activeFocusItem(); item; item = item->parentItem())
-            if (card.match(item->objectName()).hasMatch())
-                return item->property("verseNumber").toInt();
-        return 0;
-    };
-    QList<int> reached;
-    for (int press = 0; press < 60 && reached.size() < 3; ++press) {
-        // A user's next key comes after the frame that shows the focus, and the rows it brought.
+    EXPECT_EQ(versesTabReaches(3), (QList<int>{1, 2, 3}));
+}
+
+// Rows scrolled back into view from below are made above the others; Tab still walks on down.
+TEST_F(ReaderScreenTest, TabWalksDownFromARowMadeAboveTheOthers) {
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    toTheEnd();
+    ASSERT_TRUE(test::waitUntil([&] { return harness->find("nextSurahCard") != nullptr; }));
+    for (int step = 0; step < 6; ++step) {
         QSignalSpy drawn(&harness->view(), &QQuickWindow::frameSwapped);
-        QTest::keyClick(&harness->view(), Qt::Key_Tab);
+        scroller->setProperty("contentY", scroller->property("contentY").toReal() - 250);
         drawn.wait(2000);
-        const int verse = verseOfFocus();
-        if (verse > 0 && !reached.contains(verse))
-            reached << verse;
     }
-    EXPECT_EQ(reached, (QList<int>{1, 2, 3}));
+    // The highest verse in view, where focus starts.
+    QQuickItem *topCard = nullptr;
+    const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+    for (int row = 0; row <= 290; ++row)
+        if (QQuickItem *card = harness->find(QStringLiteral("verse%1").arg(row))) {
+            const qreal y = card->mapToScene({0, 0}).y();
+            if (card->isVisible() && y >= view.top() && (!topCard || y < topCard->mapToScene({0, 0}).y()))
+                topCard = card;
+        }
+    ASSERT_NE(topCard, nullptr);
+    const int top = topCard->property("verseNumber").toInt();
+    QQuickItem *share = topCard->findChild<QQuickItem *>(QStringLiteral("shareButton"));
+    ASSERT_NE(share, nullptr);
+    share->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(versesTabReaches(4, {verseOfFocus()}), (QList<int>{top, top + 1, top + 2, top + 3}));
 }
 
 TEST_F(ReaderScreenTest, BelowAWidthOf352TheHeaderControlsTakeASecondLine) {

@@ -26,15 +26,8 @@ Loader {
     Component.onCompleted: {
         loadPart()
         // Rows are made as they come into view; one made above the others goes before them in
-        // the keyboard's order too. Qt 6.4 refuses some of these items as stackBefore's argument
-        // (a type error), which must not leave the row empty: the part is loaded first.
-        const after = viewport.itemAtIndex(index + 1)
-        if (after && after !== row && after.parent === row.parent) {
-            try {
-                row.stackBefore(after)
-            } catch (refused) {
-            }
-        }
+        // the keyboard's order too.
+        KeyboardOrder.place(row, viewport.itemAtIndex(index - 1), viewport.itemAtIndex(index + 1))
     }
     function loadPart() {
         if (kind === "hero")
