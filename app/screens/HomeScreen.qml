@@ -39,8 +39,9 @@ Item {
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: hs.surahRows
         spacing: Theme.spacing.sm
-        // Rows are made as they scroll into view.
-        cacheBuffer: 400
+        // Rows are made as they scroll into view, two ahead: enough for Tab to find the next row
+        // made. Each row further ahead held about 0.2 MiB that the first screen does not show.
+        cacheBuffer: 160
         reuseItems: true
 
         FocusReveal {
