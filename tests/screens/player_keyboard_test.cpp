@@ -118,7 +118,7 @@ protected:
         test::spinFor(30ms);
     }
 
-    // Tabs forward until the named control has the focus; fails after `bound` stops.
+    // Presses `key` until the named control has the focus; fails after 80 stops.
     bool tabTo(const QString &name, Qt::Key key = Qt::Key_Tab) {
         for (int i = 0; i < 80 && focused() != name; ++i)
             press(key);
