@@ -44,15 +44,14 @@ qt_add_resources(vorlan vorlan_window_icon
   BASE ${vorlan_icon_root}
   FILES ${vorlan_window_icons})
 
-# Executable in bin/; the app library and the modules loaded on first use in lib/vorlan, where
-# plugins/lazy_module.cpp looks from the executable's folder. The library and the modules need no
-# search path: Qt lies in the system's folders. The executable finds the library by one path, in
-# the build tree as installed, so that the install need not rewrite it: CMake ends a path it will
-# rewrite with an empty entry, which the loader reads as the working folder.
-set_target_properties(vorlan_app vorlan_audio vorlan_positioning vorlan_webview PROPERTIES INSTALL_RPATH "")
-set_target_properties(vorlan PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vorlan" BUILD_WITH_INSTALL_RPATH ON)
+# Executable in bin/, the modules loaded on first use in lib/vorlan, where plugins/lazy_module.cpp
+# looks from the executable's folder. Neither needs a search path: the app's own code is linked into
+# the executable and Qt lies in the system's folders. Built as installed, so that the install need
+# not rewrite the executable: CMake ends a path it will rewrite with an empty entry, which the
+# loader reads as the working folder.
+set_target_properties(vorlan vorlan_audio vorlan_positioning vorlan_webview PROPERTIES INSTALL_RPATH "")
+set_target_properties(vorlan PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vorlan_app LIBRARY DESTINATION lib/vorlan)
 install(TARGETS vorlan_audio vorlan_positioning vorlan_webview LIBRARY DESTINATION lib/vorlan)
 # The installed entry names the executable by the path the install gives it, read when installing
 # (`cmake --install --prefix` may differ from the configured prefix): an install whose bin/ is not

@@ -62,9 +62,9 @@ protected:
 };
 
 TEST_F(Installed, LaysOutTheExecutableItsLibrariesTheEntryAndTheIcons) {
-    for (const char *file : {"bin/vorlan", "lib/vorlan/libvorlan_app.so", "lib/vorlan/libvorlan_audio.so",
-                             "lib/vorlan/libvorlan_positioning.so", "lib/vorlan/libvorlan_webview.so",
-                             "share/applications/com.tesk.vorlan.desktop"})
+    for (const char *file :
+         {"bin/vorlan", "lib/vorlan/libvorlan_audio.so", "lib/vorlan/libvorlan_positioning.so",
+          "lib/vorlan/libvorlan_webview.so", "share/applications/com.tesk.vorlan.desktop"})
         EXPECT_TRUE(QFile::exists(path(QLatin1String(file)))) << file;
     for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
         const QString icon =
@@ -77,11 +77,11 @@ TEST_F(Installed, LaysOutTheExecutableItsLibrariesTheEntryAndTheIcons) {
             EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << size;
         }
     }
-    // The installed executable finds the installed library, not the build tree's.
+    // The installed executable needs nothing of the build tree, and finds every library it needs.
     const QString libraries = toolOutput(QStringLiteral("ldd"), {path("bin/vorlan")});
-    EXPECT_TRUE(libraries.contains(path("bin/../lib/vorlan/libvorlan_app.so")) ||
-                libraries.contains(path("lib/vorlan/libvorlan_app.so")))
-        << libraries.toStdString();
+    EXPECT_TRUE(libraries.contains(QLatin1String("libQt6Quick.so"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral(VORLAN_BUILD_DIR))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QLatin1String("not found"))) << libraries.toStdString();
 }
 
 // An empty entry in a library search path is the working folder: a library put there would load
@@ -94,7 +94,6 @@ TEST_F(Installed, NoSearchPathOfTheExecutableOrItsLibrariesNamesTheWorkingFolder
                                build + "/host/libvorlan_positioning.so",
                                build + "/host/libvorlan_webview.so",
                                path("bin/vorlan"),
-                               path("lib/vorlan/libvorlan_app.so"),
                                path("lib/vorlan/libvorlan_audio.so"),
                                path("lib/vorlan/libvorlan_positioning.so"),
                                path("lib/vorlan/libvorlan_webview.so")};
