@@ -11,9 +11,6 @@
 #include <QTranslator>
 
 #include <unicode/locid.h>
-#include <unicode/plurrule.h>
-
-#include <map>
 
 namespace vorlan {
 
@@ -24,22 +21,23 @@ std::optional<QStringList> &systemLanguagesOverride() {
     return tags;
 }
 
-// CLDR category of a count in a language ("one", "few", ...); "other" when ICU has no rules.
-QString pluralCategory(const QString &languageCode, int count) {
-    static std::map<QString, std::unique_ptr<icu::PluralRules>> rulesByLanguage;
-    auto it = rulesByLanguage.find(languageCode);
-    if (it == rulesByLanguage.end()) {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::PluralRules> rules(
-            icu::PluralRules::forLocale(icu::Locale(languageCode.toLatin1().constData()), status));
-        if (U_FAILURE(status))
-            rules.reset();
-        it = rulesByLanguage.emplace(languageCode, std::move(rules)).first;
+// ICU's canonical form changes a language subtag only by lower-casing it or by replacing a retired
+// one. These have no replacement, so the start's own tags need not load ICU's alias tables (about
+// 0.6 MiB) to be read.
+std::optional<QString> languageWithoutAliases(QStringView trimmedTag) {
+    static const QStringList unaliased =
+        supportedLanguageCodes() + QStringList{QStringLiteral("c"), QStringLiteral("posix")};
+    qsizetype end = 0;
+    while (end < trimmedTag.size() && !QStringView(u"-_.@").contains(trimmedTag[end])) {
+        const QChar ch = trimmedTag[end];
+        if (ch.unicode() >= 128 || !ch.isLetter())
+            return std::nullopt;
+        ++end;
     }
-    if (!it->second)
-        return QStringLiteral("other");
-    const icu::UnicodeString category = it->second->select(static_cast<int32_t>(count));
-    return QString(reinterpret_cast<const QChar *>(category.getBuffer()), category.length());
+    const QString language = trimmedTag.left(end).toString().toLower();
+    if (!unaliased.contains(language))
+        return std::nullopt;
+    return language;
 }
 
 icu::Locale canonicalIcuLocale(const QString &localeTag) {
@@ -61,6 +59,25 @@ QString underscoreForm(const QString &localeTag) {
 }
 
 } // namespace
+
+QString pluralCategory(const QString &languageCode, int count) {
+    // CLDR's n is the absolute value; 64 bits so that the smallest int has one too.
+    const qint64 n = qAbs(static_cast<qint64>(count));
+    if (languageCode == u"ar") {
+        if (n <= 2)
+            return n == 0 ? QStringLiteral("zero") : n == 1 ? QStringLiteral("one") : QStringLiteral("two");
+        if (n % 100 >= 3 && n % 100 <= 10)
+            return QStringLiteral("few");
+        if (n % 100 >= 11)
+            return QStringLiteral("many");
+        return QStringLiteral("other");
+    }
+    if (languageCode == u"bn" || languageCode == u"hi")
+        return n <= 1 ? QStringLiteral("one") : QStringLiteral("other");
+    if (languageCode == u"en" || languageCode == u"ur")
+        return n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    return QStringLiteral("other");
+}
 
 AppLocalizations::AppLocalizations(QString localeName, const AppLocalizationTexts &texts, QObject *parent)
     : QObject(parent), m_localeName(languageCodeOf(localeName)), m_texts(texts) {}
@@ -100,9 +117,12 @@ QStringList supportedLanguageCodes() {
 }
 
 QString languageCodeOf(const QString &localeTag) {
-    if (localeTag.trimmed().isEmpty())
+    const QString tag = localeTag.trimmed();
+    if (tag.isEmpty())
         return {};
-    const icu::Locale locale = canonicalIcuLocale(localeTag);
+    if (const std::optional<QString> language = languageWithoutAliases(tag))
+        return *language;
+    const icu::Locale locale = canonicalIcuLocale(tag);
     if (locale.isBogus())
         return {};
     return QString::fromLatin1(locale.getLanguage());

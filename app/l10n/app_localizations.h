@@ -342,6 +342,12 @@ public:
 // In the order the app declares them.
 QStringList supportedLanguageCodes();
 
+// The CLDR plural category of a whole count ("zero", "one", "two", "few", "many" or "other") in
+// one of the app's languages; "other" in any other. The rules are written out rather than read
+// from ICU: the first screen's verse counts alone made ICU's rule engine load about 1 MiB of its
+// code and data, for six short integer rules.
+QString pluralCategory(const QString &languageCode, int count);
+
 // The language subtag of a locale tag ("en_GB", "en-US", "in"), lower-case, with deprecated
 // subtags replaced by their current ones ("in" is "id"); "" when the tag names no language.
 QString languageCodeOf(const QString &localeTag);

@@ -4,6 +4,13 @@
 
 #include <QMetaProperty>
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
 namespace vorlan {
 namespace {
 
@@ -129,6 +136,25 @@ TEST(AppLocalizationsTables, VerseCountsFollowTheCldrCategories) {
         EXPECT_EQ(table(c.code)->surahVerseCount(c.count), c.expected) << c.code << " " << c.count;
 }
 
+TEST(AppLocalizationsTables, PluralCategoriesAreIcusOwn) {
+    std::vector<int> counts{std::numeric_limits<int>::min(), -111, -11, -3, -2, -1, 100000, 1000011,
+                            std::numeric_limits<int>::max()};
+    for (int count = 0; count <= 1000; ++count)
+        counts.push_back(count);
+    // "xx" and "" have no rules of their own, so ICU files every count under "other".
+    for (const char *code : {"ar", "bn", "en", "hi", "id", "ur", "xx", ""}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(code), status));
+        ASSERT_TRUE(U_SUCCESS(status)) << code;
+        for (int count : counts) {
+            const icu::UnicodeString expected = rules->select(count);
+            ASSERT_EQ(pluralCategory(code, count),
+                      QString(reinterpret_cast<const QChar *>(expected.getBuffer()), expected.length()))
+                << code << " " << count;
+        }
+    }
+}
+
 TEST(AppLocalizationsTables, CountsAreWrittenInAsciiDigitsInEveryLanguage) {
     for (const char *code : kLanguages) {
         const auto t = table(code);
@@ -159,6 +185,19 @@ TEST(LanguageCodes, TakeTheLanguageSubtagWithCurrentCodes) {
     EXPECT_FALSE(isSupportedLocale("C"));
     EXPECT_FALSE(isSupportedLocale("fr_FR"));
     EXPECT_EQ(supportedLanguageCodes(), QStringList({"ar", "bn", "en", "hi", "id", "ur"}));
+}
+
+TEST(LanguageCodes, AreIcusCanonicalLanguage) {
+    for (const char *tag :
+         {"C",          "C.UTF-8", "POSIX", "c",           "EN_us",     "en_US.UTF-8", "en@calendar=x",
+          "en-",        "en-$$",   "en US", "en_US_POSIX", "en-GB-oed", "ar-001",      "ar@",
+          "bn-Beng-BD", "hi_Latn", "ur-PK", "id-ID",       "in",        "iw",          "sgn-BR",
+          "zz",         "1234",    "e",     "i-klingon",   "x-en"}) {
+        const icu::Locale expected = icu::Locale::createCanonical(tag);
+        ASSERT_FALSE(expected.isBogus()) << tag;
+        EXPECT_EQ(languageCodeOf(QString::fromLatin1(tag)), QString::fromLatin1(expected.getLanguage()))
+            << tag;
+    }
 }
 
 TEST(LanguageCodes, UnsupportedLanguageHasNoTable) {
