@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Vorlan
 
 // The tooltip of the button it is placed in, shown after the pointer has rested on it. Qt Quick
 // Controls and its style load with the first hover, not with the first screen.
@@ -8,7 +8,7 @@ Loader {
 
     property string text: ""
     property int delay: 500
-    readonly property T.AbstractButton control: parent as T.AbstractButton
+    readonly property ButtonBase control: parent as ButtonBase
     readonly property bool wanted: control !== null && control.hovered && text !== ""
 
     active: false

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
-// One tab of the dock: an icon over its label. A tab button of its own, not a kit button, so that
-// screen readers get a page tab; it keeps the kit's focus ring, Enter and Space, and leaves the
-// selection to the dock.
-T.TabButton {
+// One tab of the dock: an icon over its label. A tab of its own, not a kit button, so that screen
+// readers get a page tab; it keeps the kit's focus ring, Enter and Space, and leaves the selection
+// to the dock.
+ButtonBase {
     id: item
 
     property string iconName: ""
@@ -17,16 +16,11 @@ T.TabButton {
     readonly property color tint: selected ? Theme.current.dock.selected : Theme.current.dock.unselected
 
     text: label
-    checkable: false
-    checked: selected
-    focusPolicy: Qt.StrongFocus
-    activeFocusOnTab: true
-    hoverEnabled: true
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
+    Accessible.role: Accessible.PageTab
     Accessible.name: item.label
+    Accessible.onPressAction: if (item.enabled) item.clicked()
     Accessible.selectable: true
     Accessible.selected: item.selected
     leftPadding: Theme.spacing.sm

@@ -1,13 +1,12 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The base of the kit's buttons. It takes focus on Tab in the order of the item tree (which
 // mirrored layouts keep in reading order), draws the theme's focus ring while focused from the
-// keyboard, activates on Space (the template's own handling) and on Enter or Return, and names
-// itself to screen readers. Buttons that stand for a state set `toggles` and report it in
-// `active`; they stay plain buttons so that the state is always the model's, never their own.
-T.AbstractButton {
+// keyboard, activates on Space and on Enter or Return, and names itself to screen readers.
+// Buttons that stand for a state set `toggles` and report it in `active`; they stay plain buttons
+// so that the state is always the model's, never their own.
+ButtonBase {
     id: control
 
     // What a screen reader says; the visible text unless given.
@@ -18,19 +17,17 @@ T.AbstractButton {
     property bool active: false
     // Lists that move their own focus ring (a current row) turn this off.
     property bool showFocusRing: control.visualFocus
+    // Whether the layout runs right to left here.
+    readonly property bool mirrored: LayoutMirroring.enabled
 
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
-    focusPolicy: Qt.StrongFocus
-    activeFocusOnTab: true
-    hoverEnabled: true
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
 
     Accessible.role: Accessible.Button
     Accessible.name: control.label
     Accessible.checkable: control.toggles
     Accessible.checked: control.toggles && control.active
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     Keys.onReturnPressed: event => control.activateFromKey(event)
     Keys.onEnterPressed: event => control.activateFromKey(event)
