@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // Routed pages above the bottom bar: the now-playing bar (not under the player) and the dock.
@@ -29,9 +28,8 @@ Item {
         }
     }
 
-    // The template with the transitions the controls' StackView would bring, so that the style
-    // need not load.
-    T.StackView {
+    // Pages slide sideways, as in the controls' stack, and the other way when the layout is mirrored.
+    PageStack {
         id: shellStack
         objectName: "shellStack"
         anchors.left: parent.left
@@ -41,29 +39,23 @@ Item {
         anchors.bottomMargin: Theme.spacing.md
         clip: true
 
-        popEnter: Transition {
+        popEnter: ParallelAnimation {
             XAnimator { from: (shellStack.mirrored ? -1 : 1) * -shellStack.width; to: 0; duration: 400; easing.type: Easing.OutCubic }
         }
-        popExit: Transition {
+        popExit: ParallelAnimation {
             XAnimator { from: 0; to: (shellStack.mirrored ? -1 : 1) * shellStack.width; duration: 400; easing.type: Easing.OutCubic }
         }
-        pushEnter: Transition {
+        pushEnter: ParallelAnimation {
             XAnimator { from: (shellStack.mirrored ? -1 : 1) * shellStack.width; to: 0; duration: 400; easing.type: Easing.OutCubic }
         }
-        pushExit: Transition {
-            XAnimator { from: 0; to: (shellStack.mirrored ? -1 : 1) * -shellStack.width; duration: 400; easing.type: Easing.OutCubic }
-        }
-        replaceEnter: Transition {
-            XAnimator { from: (shellStack.mirrored ? -1 : 1) * shellStack.width; to: 0; duration: 400; easing.type: Easing.OutCubic }
-        }
-        replaceExit: Transition {
+        pushExit: ParallelAnimation {
             XAnimator { from: 0; to: (shellStack.mirrored ? -1 : 1) * -shellStack.width; duration: 400; easing.type: Easing.OutCubic }
         }
 
         Component.onCompleted: {
             const pages = shell.router.shellPageRows
             for (let i = 0; i < pages.count; ++i)
-                shellStack.push(shell.pageUrl(pages.get(i).page), { "page": pages.get(i).page }, T.StackView.Immediate)
+                shellStack.push(shell.pageUrl(pages.get(i).page), { "page": pages.get(i).page }, PageStack.Immediate)
         }
     }
 
@@ -74,8 +66,10 @@ Item {
                 shellStack.push(shell.pageUrl(page), { "page": page })
             else if (change === AppRouter.Pop)
                 shellStack.pop()
-            else
-                shellStack.replace(null, shell.pageUrl(page), { "page": page }, T.StackView.Immediate)
+            else {
+                shellStack.clear()
+                shellStack.push(shell.pageUrl(page), { "page": page }, PageStack.Immediate)
+            }
         }
     }
 

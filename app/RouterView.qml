@@ -1,10 +1,8 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
-// The router's root stack: the shell, and the player sliding up above it. It sets every transition
-// itself, so the template serves without loading the controls' style.
-T.StackView {
+// The router's root stack: the shell, and the player sliding up above it.
+PageStack {
     id: rootStack
     objectName: "rootStack"
 
@@ -28,7 +26,7 @@ T.StackView {
     Component.onCompleted: {
         const pages = router.rootPageRows
         for (let i = 0; i < pages.count; ++i)
-            openPage(pages.get(i).page, T.StackView.Immediate)
+            openPage(pages.get(i).page, PageStack.Immediate)
     }
 
     Connections {
@@ -36,18 +34,18 @@ T.StackView {
         function onRootChanged(change, page) {
             if (change === AppRouter.Push) {
                 rootStack.shellMoves = page.screen === "AppShell"
-                rootStack.openPage(page, T.StackView.PushTransition)
+                rootStack.openPage(page, PageStack.Animated)
             } else if (change === AppRouter.Pop) {
                 rootStack.shellMoves = page.screen === "AppShell"
                 rootStack.pop()
             } else {
                 rootStack.shellMoves = false
-                const bottom = rootStack.get(0, T.StackView.DontLoad)
+                const bottom = rootStack.get(0)
                 if (rootStack.router.replaceReusesShell(page, bottom && bottom.hostKey ? bottom.hostKey : 0)) {
                     rootStack.pop(bottom)
                 } else {
-                    rootStack.clear(T.StackView.Immediate)
-                    rootStack.openPage(page, T.StackView.Immediate)
+                    rootStack.clear()
+                    rootStack.openPage(page, PageStack.Immediate)
                 }
             }
         }
@@ -58,11 +56,11 @@ T.StackView {
     property bool shellMoves: false
 
     pushEnter: shellMoves ? pageEnter : playerEnter
-    pushExit: shellMoves ? pageLeave : stayPut
-    popEnter: shellMoves ? pageReturn : stayPut
+    pushExit: shellMoves ? pageLeave : null
+    popEnter: shellMoves ? pageReturn : null
     popExit: shellMoves ? pageExit : playerExit
 
-    Transition {
+    ParallelAnimation {
         id: pageEnter
         XAnimator {
             from: (rootStack.mirrored ? -1 : 1) * rootStack.width
@@ -71,7 +69,7 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
-    Transition {
+    ParallelAnimation {
         id: pageLeave
         XAnimator {
             from: 0
@@ -80,7 +78,7 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
-    Transition {
+    ParallelAnimation {
         id: pageReturn
         XAnimator {
             from: (rootStack.mirrored ? -1 : 1) * -rootStack.width
@@ -89,7 +87,7 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
-    Transition {
+    ParallelAnimation {
         id: pageExit
         XAnimator {
             from: 0
@@ -98,7 +96,7 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
-    Transition {
+    ParallelAnimation {
         id: playerEnter
         YAnimator {
             from: rootStack.height
@@ -107,7 +105,7 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
-    Transition {
+    ParallelAnimation {
         id: playerExit
         YAnimator {
             from: 0
@@ -116,9 +114,4 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
-    Transition {
-        id: stayPut
-    }
-    replaceEnter: Transition {}
-    replaceExit: Transition {}
 }
