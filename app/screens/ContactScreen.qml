@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The operators' contact settings at "/contact", each channel to open or copy.
@@ -40,8 +39,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: scroller
         }
 
         Column {

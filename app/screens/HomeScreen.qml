@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The home tab at "/": the header with its shortcuts, the two cards, the active reciter, the
@@ -48,8 +47,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: scroller
             minimumSize: 0.04
         }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The recitation library at "/library": its state holds every rule and text; this file lays
@@ -202,8 +201,8 @@ Item {
             flickable: list
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: list
         }
 
         delegate: LibraryRow {

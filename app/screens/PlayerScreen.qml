@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The full-window player at "/player": everything it shows comes from the player's state.
@@ -155,8 +154,8 @@ Item {
                 flickable: scroller
             }
 
-            T.ScrollBar.vertical: VScrollBar {
-                id: bar
+            VScrollBar {
+                flickable: scroller
                 minimumSize: 0.06
             }
 

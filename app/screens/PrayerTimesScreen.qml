@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
-import QtQuick.Templates as T
 import Vorlan
 
 // The prayer times at "/prayer-times": every text and rule comes from its state; this file lays
@@ -43,8 +42,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: scroller
             minimumSize: 0.04
         }
 

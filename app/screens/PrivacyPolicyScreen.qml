@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The privacy summary at "/privacy": fixed texts from its state, nothing to do but read.
@@ -40,8 +39,8 @@ Item {
         Accessible.role: Accessible.Document
         Accessible.name: ps.title
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: scroller
         }
 
         Column {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
-import QtQuick.Templates as T
 import Vorlan
 
 // The Quran reader at "/quran" and "/quran/:surah/:verse": every text and rule comes from its
@@ -49,8 +48,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: scroller
             minimumSize: 0.04
         }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // Every reciter of the backend at "/reciters"; a tap makes one active and opens the surahs.
@@ -87,8 +86,8 @@ Item {
             flickable: list
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: list
         }
 
         // One row of each kind is declared; only the row's own kind shows.

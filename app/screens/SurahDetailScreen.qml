@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // One surah at "/surah/:id": every rule and text comes from its state; this file lays it out.
@@ -200,8 +199,8 @@ Item {
             }
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: list
         }
     }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The listening tab at "/surahs": every rule and text comes from its state; this file lays it out.
@@ -123,8 +122,8 @@ Item {
             onPlayed: ls.playSurah(surahId)
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: list
         }
     }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // The tafsir reader at "/tafsir": every rule and text comes from its state; this file lays it out.
@@ -39,8 +38,8 @@ Item {
             flickable: scroller
         }
 
-        T.ScrollBar.vertical: VScrollBar {
-            id: bar
+        VScrollBar {
+            flickable: scroller
         }
 
         Column {

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vorlan
 
 // A short message at the bottom of the window, holding the text alone; it goes by itself. While
-// it shows it is lifted into the window's overlay, so that an open sheet does not hide it; it
-// keeps to the foot of the item it was declared in.
+// it shows it is lifted onto the window's content item above the overlay, so that an open sheet
+// does not hide it; it keeps to the foot of the item it was declared in.
 Rectangle {
     id: toast
 
@@ -35,9 +34,9 @@ Rectangle {
         }
         const message = toast.queue[0]
         toast.queue = toast.queue.slice(1)
-        const overlay = T.Overlay.overlay
-        if (toast.host && overlay)
-            toast.hostGap = Math.max(0, overlay.height - toast.host.mapToItem(overlay, 0, toast.host.height).y)
+        const window = toast.host ? toast.host.Window.contentItem : null
+        if (window)
+            toast.hostGap = Math.max(0, window.height - toast.host.mapToItem(window, 0, toast.host.height).y)
         label.text = message.text
         hideTimer.interval = message.ms
         hideTimer.restart()
@@ -46,7 +45,8 @@ Rectangle {
 
     Component.onCompleted: {
         toast.host = toast.parent
-        toast.parent = Qt.binding(() => toast.opacity > 0 && T.Overlay.overlay ? T.Overlay.overlay : toast.host)
+        toast.parent = Qt.binding(() => toast.opacity > 0 && toast.host && toast.host.Window.contentItem
+                                         ? toast.host.Window.contentItem : toast.host)
     }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -58,7 +58,8 @@ Rectangle {
     color: Theme.current.snackBar.background
     opacity: 0
     visible: opacity > 0 && (toast.host === null || toast.host.visible)
-    z: 100
+    // Above the overlay the sheets live in, which Qt stacks at 1000001 on the content item.
+    z: 1000002
 
     Behavior on opacity {
         NumberAnimation {

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 
 namespace vorlan {
 namespace {
@@ -173,20 +173,21 @@ protected:
         const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         return view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
     }
-    // The message as it stands at the foot of the window, drawn over any open sheet.
+    // The message as it stands at the foot of the window, drawn over any open sheet: on the
+    // window's content item, stacked above the overlay the sheets hang off.
     // Every screen keeps a message box of its own: the one that counts is the one shown.
     QString toastAboveSheets() {
-        const std::function<QString(QQuickItem *)> walk = [&](QQuickItem *item) -> QString {
-            QQuickItem *toast = item->parentItem();
-            if (item->objectName() == QLatin1String("transientMessageText") && toast && toast->isVisible() &&
-                toast->parentItem() && toast->parentItem()->inherits("QQuickOverlay"))
-                return item->property("text").toString();
-            for (QQuickItem *child : item->childItems())
-                if (QString text = walk(child); !text.isEmpty())
-                    return text;
+        const QList<QQuickItem *> top = harness->view().contentItem()->childItems();
+        const auto overlay = std::find_if(top.begin(), top.end(),
+                                          [](QQuickItem *item) { return item->inherits("QQuickOverlay"); });
+        if (overlay == top.end())
             return {};
-        };
-        return walk(harness->view().contentItem());
+        for (QQuickItem *toast : top)
+            for (QQuickItem *item : toast->childItems())
+                if (item->objectName() == QLatin1String("transientMessageText") && toast->isVisible() &&
+                    toast->z() > (*overlay)->z())
+                    return item->property("text").toString();
+        return {};
     }
 
     std::unique_ptr<test::HomeRig> home;

@@ -1,6 +1,9 @@
+#include "app/widgets/sheet_presenter.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/task_runner.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -45,6 +48,47 @@ TEST(TransientMessage, QueuesMessagesAndShowsEachForItsOwnTime) {
     // A message after the queue emptied shows at once.
     show("Later", 0);
     EXPECT_EQ(text(), "Later");
+}
+
+// A sheet open over the foot of the window, and a message shown from the screen beneath it.
+constexpr char kUnderSheet[] = R"(
+import QtQuick
+import Vorlan
+Item {
+    width: 600; height: 400
+    Item {
+        id: screen
+        anchors.fill: parent
+        anchors.bottomMargin: 40
+        TransientMessage { objectName: "toast" }
+    }
+    BottomSheetShell { objectName: "sheet"; presenter: sheets; sheetName: "pick"; title: "Choose"; heightShare: 0.6 }
+}
+)";
+
+TEST(TransientMessage, IsDrawnAboveAnOpenSheetAtTheFootOfItsScreen) {
+    test::QmlHarness harness{QSize(600, 400)};
+    SheetPresenter sheets;
+    harness.engine().rootContext()->setContextProperty(QStringLiteral("sheets"), &sheets);
+    ASSERT_NE(harness.loadInline(kUnderSheet), nullptr) << harness.errors().toStdString();
+    ASSERT_TRUE(harness.showAndWaitForFrame());
+    QObject *sheet = harness.root()->findChild<QObject *>(QStringLiteral("sheet"));
+    QQuickItem *toast = harness.require("toast");
+    auto shown = sheets.show(QStringLiteral("pick"));
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->property("opened").toBool(); }));
+
+    QMetaObject::invokeMethod(toast, "show", Q_ARG(QVariant, QStringLiteral("Saved")),
+                              Q_ARG(QVariant, 60000));
+    ASSERT_TRUE(test::waitUntil([&] { return toast->opacity() == 1; }));
+    const QRectF box = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+    EXPECT_NEAR(box.bottom(), 400 - 40 - 28, 0.5) << "at the foot of its screen, as without the sheet";
+    // Beside the text, inside the rounding: the message's own fill, not the sheet's.
+    const QPoint beside = QPointF(box.left() + 6, box.center().y()).toPoint();
+    const QColor fill = toast->property("color").value<QColor>();
+    QColor drawn;
+    EXPECT_TRUE(test::waitUntil([&] { return (drawn = harness.grab().pixelColor(beside)) == fill; }))
+        << drawn.name().toStdString() << " where the message's " << fill.name().toStdString() << " belongs";
+    sheets.dismiss();
 }
 
 } // namespace

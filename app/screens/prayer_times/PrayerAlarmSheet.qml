@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import Vorlan
 
 // The alarm preferences sheet: the two switches, today's times passed or upcoming, and the five
@@ -35,7 +34,9 @@ BottomSheetShell {
             contentHeight: body.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            C.ScrollBar.vertical: C.ScrollBar {}
+            VScrollBar {
+                flickable: scroller
+            }
 
             FocusReveal {
                 flickable: scroller

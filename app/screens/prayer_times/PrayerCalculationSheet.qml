@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import Vorlan
 
 // The calculation settings sheet: the method and the Asr school, saved only by its button.
@@ -34,7 +33,9 @@ BottomSheetShell {
             contentHeight: body.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            C.ScrollBar.vertical: C.ScrollBar {}
+            VScrollBar {
+                flickable: scroller
+            }
 
             FocusReveal {
                 flickable: scroller
