@@ -24,18 +24,24 @@ class ButtonBase : public QQuickItem {
     Q_PROPERTY(bool visualFocus READ hasVisualFocus NOTIFY visualFocusChanged)
     Q_PROPERTY(Qt::FocusPolicy focusPolicy READ focusPolicy WRITE setFocusPolicy NOTIFY focusPolicyChanged)
     Q_PROPERTY(qreal padding READ padding WRITE setPadding NOTIFY paddingChanged)
-    Q_PROPERTY(qreal leftPadding READ leftPadding WRITE setLeftPadding RESET resetLeftPadding NOTIFY leftPaddingChanged)
-    Q_PROPERTY(qreal rightPadding READ rightPadding WRITE setRightPadding RESET resetRightPadding NOTIFY rightPaddingChanged)
-    Q_PROPERTY(qreal topPadding READ topPadding WRITE setTopPadding RESET resetTopPadding NOTIFY topPaddingChanged)
-    Q_PROPERTY(qreal bottomPadding READ bottomPadding WRITE setBottomPadding RESET resetBottomPadding NOTIFY bottomPaddingChanged)
+    Q_PROPERTY(qreal leftPadding READ leftPadding WRITE setLeftPadding RESET resetLeftPadding NOTIFY
+                   leftPaddingChanged)
+    Q_PROPERTY(qreal rightPadding READ rightPadding WRITE setRightPadding RESET resetRightPadding NOTIFY
+                   rightPaddingChanged)
+    Q_PROPERTY(
+        qreal topPadding READ topPadding WRITE setTopPadding RESET resetTopPadding NOTIFY topPaddingChanged)
+    Q_PROPERTY(qreal bottomPadding READ bottomPadding WRITE setBottomPadding RESET resetBottomPadding NOTIFY
+                   bottomPaddingChanged)
     Q_PROPERTY(qreal availableWidth READ availableWidth NOTIFY availableWidthChanged)
     Q_PROPERTY(qreal availableHeight READ availableHeight NOTIFY availableHeightChanged)
     Q_PROPERTY(QQuickItem *background READ background WRITE setBackground NOTIFY backgroundChanged)
     Q_PROPERTY(QQuickItem *contentItem READ contentItem WRITE setContentItem NOTIFY contentItemChanged)
     Q_PROPERTY(qreal implicitContentWidth READ implicitContentWidth NOTIFY implicitContentWidthChanged)
     Q_PROPERTY(qreal implicitContentHeight READ implicitContentHeight NOTIFY implicitContentHeightChanged)
-    Q_PROPERTY(qreal implicitBackgroundWidth READ implicitBackgroundWidth NOTIFY implicitBackgroundWidthChanged)
-    Q_PROPERTY(qreal implicitBackgroundHeight READ implicitBackgroundHeight NOTIFY implicitBackgroundHeightChanged)
+    Q_PROPERTY(
+        qreal implicitBackgroundWidth READ implicitBackgroundWidth NOTIFY implicitBackgroundWidthChanged)
+    Q_PROPERTY(
+        qreal implicitBackgroundHeight READ implicitBackgroundHeight NOTIFY implicitBackgroundHeightChanged)
 
 public:
     explicit ButtonBase(QQuickItem *parent = nullptr);
@@ -56,14 +62,30 @@ public:
     qreal rightPadding() const { return m_right.value_or(m_padding); }
     qreal topPadding() const { return m_top.value_or(m_padding); }
     qreal bottomPadding() const { return m_bottom.value_or(m_padding); }
-    void setLeftPadding(qreal padding) { setSidePadding(m_left, padding, &ButtonBase::leftPaddingChanged, Qt::Horizontal); }
-    void setRightPadding(qreal padding) { setSidePadding(m_right, padding, &ButtonBase::rightPaddingChanged, Qt::Horizontal); }
-    void setTopPadding(qreal padding) { setSidePadding(m_top, padding, &ButtonBase::topPaddingChanged, Qt::Vertical); }
-    void setBottomPadding(qreal padding) { setSidePadding(m_bottom, padding, &ButtonBase::bottomPaddingChanged, Qt::Vertical); }
-    void resetLeftPadding() { setSidePadding(m_left, std::nullopt, &ButtonBase::leftPaddingChanged, Qt::Horizontal); }
-    void resetRightPadding() { setSidePadding(m_right, std::nullopt, &ButtonBase::rightPaddingChanged, Qt::Horizontal); }
-    void resetTopPadding() { setSidePadding(m_top, std::nullopt, &ButtonBase::topPaddingChanged, Qt::Vertical); }
-    void resetBottomPadding() { setSidePadding(m_bottom, std::nullopt, &ButtonBase::bottomPaddingChanged, Qt::Vertical); }
+    void setLeftPadding(qreal padding) {
+        setSidePadding(m_left, padding, &ButtonBase::leftPaddingChanged, Qt::Horizontal);
+    }
+    void setRightPadding(qreal padding) {
+        setSidePadding(m_right, padding, &ButtonBase::rightPaddingChanged, Qt::Horizontal);
+    }
+    void setTopPadding(qreal padding) {
+        setSidePadding(m_top, padding, &ButtonBase::topPaddingChanged, Qt::Vertical);
+    }
+    void setBottomPadding(qreal padding) {
+        setSidePadding(m_bottom, padding, &ButtonBase::bottomPaddingChanged, Qt::Vertical);
+    }
+    void resetLeftPadding() {
+        setSidePadding(m_left, std::nullopt, &ButtonBase::leftPaddingChanged, Qt::Horizontal);
+    }
+    void resetRightPadding() {
+        setSidePadding(m_right, std::nullopt, &ButtonBase::rightPaddingChanged, Qt::Horizontal);
+    }
+    void resetTopPadding() {
+        setSidePadding(m_top, std::nullopt, &ButtonBase::topPaddingChanged, Qt::Vertical);
+    }
+    void resetBottomPadding() {
+        setSidePadding(m_bottom, std::nullopt, &ButtonBase::bottomPaddingChanged, Qt::Vertical);
+    }
     qreal availableWidth() const;
     qreal availableHeight() const;
 

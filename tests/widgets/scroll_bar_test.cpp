@@ -68,15 +68,17 @@ protected:
                 .arg(layout.page ? "Flickable" : "ListView", layout.mirrored ? "true" : "false")
                 .arg(layout.topMargin)
                 .arg(layout.minimumSize)
-                .arg(layout.page ? "contentHeight: parent.rows.count * 30"
-                                 : "model: parent.rows; delegate: Item { width: ListView.view.width; height: 30 }")
+                .arg(layout.page
+                         ? "contentHeight: parent.rows.count * 30"
+                         : "model: parent.rows; delegate: Item { width: ListView.view.width; height: 30 }")
                 .arg(layout.rows);
         ASSERT_NE(harness->loadInline(scene.toUtf8()), nullptr) << harness->errors().toStdString();
         ASSERT_TRUE(harness->showAndWaitForFrame());
         list = harness->require("list");
         bar = harness->require("bar");
         handle = harness->require("scrollHandle");
-        ASSERT_TRUE(test::waitUntil([&] { return list->property("contentHeight").toReal() == layout.rows * kRow; }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return list->property("contentHeight").toReal() == layout.rows * kRow; }));
         if (layout.rowsAddedAbove > 0) {
             list->setProperty("contentY", start() + 1500);
             ASSERT_TRUE(test::waitUntil([&] { return rowShown(55); }));
@@ -104,7 +106,9 @@ protected:
     qreal end() const { return start() + extent() - kView; }
     qreal track() const { return bar->height() - 2 * bar->property("padding").toReal(); }
 
-    QRectF drawn(QQuickItem *item) const { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    QRectF drawn(QQuickItem *item) const {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
     QPoint handleCentre() const { return drawn(handle).center().toPoint(); }
 
     void drag(QPoint from, QPoint to) {
@@ -124,8 +128,8 @@ protected:
 };
 
 TEST_F(ScrollBarTest, LiesAlongTheListsEndEdgeOverItsFullHeight) {
-    for (const Layout &layout : {Layout{}, Layout{.mirrored = true}, Layout{.page = true},
-                                 Layout{.page = true, .mirrored = true}}) {
+    for (const Layout &layout :
+         {Layout{}, Layout{.mirrored = true}, Layout{.page = true}, Layout{.page = true, .mirrored = true}}) {
         const bool mirrored = layout.mirrored;
         SCOPED_TRACE(std::string(layout.page ? "page" : "list") + (mirrored ? ", mirrored" : ""));
         ASSERT_NO_FATAL_FAILURE(open(layout));
@@ -153,7 +157,9 @@ TEST_F(ScrollBarTest, DraggingTheHandleScrollsTheListToTheMatchingPlace) {
         {"a quarter down a list with a page in its top margin", {.topMargin = 240}, 0.25},
         {"back to the top after rows were added above the view", {.rowsAddedAbove = 10}, 0},
         {"past the end stops at the end", {}, 1.5},
-        {"a third down a list whose handle is drawn longer than its share", {.minimumSize = 0.2, .rows = 1000}, 0.33},
+        {"a third down a list whose handle is drawn longer than its share",
+         {.minimumSize = 0.2, .rows = 1000},
+         0.33},
         {"past the start stops at the start", {.topMargin = 240}, -0.5},
     };
     for (const auto &c : cases) {
@@ -197,7 +203,8 @@ TEST_F(ScrollBarTest, APressOnTheTrackPagesTowardIt) {
         list->setProperty("contentY", start() + c.at * (end() - start()));
         const qreal before = contentY();
         const QRectF track = drawn(bar), knob = drawn(handle);
-        const qreal y = c.side == Above ? (track.top() + knob.top()) / 2 : (knob.bottom() + track.bottom()) / 2;
+        const qreal y =
+            c.side == Above ? (track.top() + knob.top()) / 2 : (knob.bottom() + track.bottom()) / 2;
         click(QPointF(track.center().x(), y).toPoint());
         EXPECT_NEAR(contentY(), std::clamp(before + (c.side == Above ? -kView : kView), start(), end()), 0.5);
     }
