@@ -1,10 +1,11 @@
 import QtQuick
 
-// A stack of pages in plain Qt Quick, so that the routed pages need not load the controls' templates
-// at start. The top page shows and holds the focus, as it did in the controls' stack; the pages below
-// stay made but hidden, out of the Tab chain and the screen reader's tree. A push or a pop moves the two pages with the
-// stack's transitions: groups of animators without a target, which the stack aims at the page
-// entering or leaving. A stack without a transition for one side leaves that page where it is.
+// A stack of pages in plain Qt Quick, so that the routed pages need not load the controls'
+// templates at start. The top page shows and holds the focus, as it did in the controls' stack;
+// the pages below stay made but hidden, out of the Tab chain and the screen reader's tree. A push
+// or a pop moves the two pages with the stack's transitions: groups of animators without a target,
+// which the stack aims at the page entering or leaving. A stack without a transition for one side
+// leaves that page where it is.
 FocusScope {
     id: stack
 
