@@ -348,7 +348,9 @@ QFont ThemeBinding::font(int style, int weight) const {
     return font;
 }
 
-ThemeBinding::ThemeBinding(QObject *parent) : QObject(parent) {
+ThemeBinding::ThemeBinding(QObject *parent)
+    : QObject(parent), m_light(new ThemeObject(quranLightTheme(), this)),
+      m_dark(new ThemeObject(quranDarkTheme(), this)) {
     connect(&ActiveBrightnessNotifier::instance(), &ActiveBrightnessNotifier::changed, this,
             &ThemeBinding::changed);
 }

@@ -567,15 +567,85 @@ bool isLightTheme(const QuranTheme &theme);
 // The player screen's card colour: FFF1E6D1 in a light theme, FF171723 in a dark one.
 QColor adaptiveColor(const QuranTheme &theme);
 
+// One theme as QML reads it. As a value, `Theme.current` copied the whole theme (3.4 KB) into
+// every binding that read one colour of it, and the copies stayed until the script heap was next
+// collected; as an object only the section a binding reads is copied.
+class ThemeObject : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool isLight READ isLight CONSTANT)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(vorlan::ThemeColorScheme colorScheme READ colorScheme CONSTANT)
+    Q_PROPERTY(QColor pageBackground READ pageBackground CONSTANT)
+    Q_PROPERTY(QColor canvasColor READ canvasColor CONSTANT)
+    Q_PROPERTY(QColor cardColor READ cardColor CONSTANT)
+    Q_PROPERTY(QColor dividerColor READ dividerColor CONSTANT)
+    Q_PROPERTY(vorlan::ThemeProgressIndicator progressIndicator READ progressIndicator CONSTANT)
+    Q_PROPERTY(vorlan::ThemeTextSelection textSelection READ textSelection CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAppBar appBar READ appBar CONSTANT)
+    Q_PROPERTY(vorlan::ThemeBottomNavigationBar bottomNavigationBar READ bottomNavigationBar CONSTANT)
+    Q_PROPERTY(vorlan::ThemeNavigationRail navigationRail READ navigationRail CONSTANT)
+    Q_PROPERTY(vorlan::ThemeTextField textField READ textField CONSTANT)
+    Q_PROPERTY(vorlan::ThemeDivider divider READ divider CONSTANT)
+    Q_PROPERTY(vorlan::ThemeBottomSheet bottomSheet READ bottomSheet CONSTANT)
+    Q_PROPERTY(vorlan::ThemeDialog dialog READ dialog CONSTANT)
+    Q_PROPERTY(vorlan::ThemeButtons buttons READ buttons CONSTANT)
+    Q_PROPERTY(vorlan::ThemeSnackBar snackBar READ snackBar CONSTANT)
+    Q_PROPERTY(vorlan::ThemePaletteColors palette READ palette CONSTANT)
+    Q_PROPERTY(vorlan::ThemeTokens tokens READ tokens CONSTANT)
+    Q_PROPERTY(vorlan::ThemeDock dock READ dock CONSTANT)
+    Q_PROPERTY(vorlan::ThemeNowPlayingBar bar READ bar CONSTANT)
+    Q_PROPERTY(vorlan::ThemeSpotlight spotlight READ spotlight CONSTANT)
+    Q_PROPERTY(vorlan::ThemeIntro intro READ intro CONSTANT)
+    Q_PROPERTY(vorlan::ThemeHome home READ home CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAccentTint goldTint READ goldTint CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAccentTint greenTint READ greenTint CONSTANT)
+    Q_PROPERTY(vorlan::ThemeAccentTint medinanTint READ medinanTint CONSTANT)
+public:
+    ThemeObject(const QuranTheme &theme, QObject *parent) : QObject(parent), m_theme(theme) {}
+
+    bool isLight() const { return m_theme.isLight; }
+    QString fontFamily() const { return m_theme.fontFamily; }
+    ThemeColorScheme colorScheme() const { return m_theme.colorScheme; }
+    QColor pageBackground() const { return m_theme.pageBackground; }
+    QColor canvasColor() const { return m_theme.canvasColor; }
+    QColor cardColor() const { return m_theme.cardColor; }
+    QColor dividerColor() const { return m_theme.dividerColor; }
+    ThemeProgressIndicator progressIndicator() const { return m_theme.progressIndicator; }
+    ThemeTextSelection textSelection() const { return m_theme.textSelection; }
+    ThemeAppBar appBar() const { return m_theme.appBar; }
+    ThemeBottomNavigationBar bottomNavigationBar() const { return m_theme.bottomNavigationBar; }
+    ThemeNavigationRail navigationRail() const { return m_theme.navigationRail; }
+    ThemeTextField textField() const { return m_theme.textField; }
+    ThemeDivider divider() const { return m_theme.divider; }
+    ThemeBottomSheet bottomSheet() const { return m_theme.bottomSheet; }
+    ThemeDialog dialog() const { return m_theme.dialog; }
+    ThemeButtons buttons() const { return m_theme.buttons; }
+    ThemeSnackBar snackBar() const { return m_theme.snackBar; }
+    ThemePaletteColors palette() const { return m_theme.palette; }
+    ThemeTokens tokens() const { return m_theme.tokens; }
+    ThemeDock dock() const { return m_theme.dock; }
+    ThemeNowPlayingBar bar() const { return m_theme.bar; }
+    ThemeSpotlight spotlight() const { return m_theme.spotlight; }
+    ThemeIntro intro() const { return m_theme.intro; }
+    ThemeHome home() const { return m_theme.home; }
+    ThemeAccentTint goldTint() const { return m_theme.goldTint; }
+    ThemeAccentTint greenTint() const { return m_theme.greenTint; }
+    ThemeAccentTint medinanTint() const { return m_theme.medinanTint; }
+
+private:
+    const QuranTheme &m_theme;
+};
+
 // `Theme.current` is the theme of the active brightness; `Theme.light` and `Theme.dark` are
 // both themes. `isLight` and `adaptiveColor` follow `current`.
 class ThemeBinding : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
-    Q_PROPERTY(vorlan::QuranTheme current READ current NOTIFY changed)
-    Q_PROPERTY(vorlan::QuranTheme light READ light CONSTANT)
-    Q_PROPERTY(vorlan::QuranTheme dark READ dark CONSTANT)
+    Q_PROPERTY(vorlan::ThemeObject *current READ current NOTIFY changed)
+    Q_PROPERTY(vorlan::ThemeObject *light READ light CONSTANT)
+    Q_PROPERTY(vorlan::ThemeObject *dark READ dark CONSTANT)
     Q_PROPERTY(bool isLight READ isLight NOTIFY changed)
     Q_PROPERTY(QColor adaptiveColor READ adaptiveColor NOTIFY changed)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
@@ -587,11 +657,11 @@ class ThemeBinding : public QObject {
 public:
     explicit ThemeBinding(QObject *parent = nullptr);
 
-    QuranTheme current() const { return activeQuranTheme(); }
-    QuranTheme light() const { return quranLightTheme(); }
-    QuranTheme dark() const { return quranDarkTheme(); }
-    bool isLight() const { return isLightTheme(current()); }
-    QColor adaptiveColor() const { return vorlan::adaptiveColor(current()); }
+    ThemeObject *current() const { return &activeQuranTheme() == &quranLightTheme() ? m_light : m_dark; }
+    ThemeObject *light() const { return m_light; }
+    ThemeObject *dark() const { return m_dark; }
+    bool isLight() const { return isLightTheme(activeQuranTheme()); }
+    QColor adaptiveColor() const { return vorlan::adaptiveColor(activeQuranTheme()); }
     QString fontFamily() const { return QString::fromLatin1(kAppFontFamily); }
     QString latinFontFamily() const { return vorlan::latinFontFamily(); }
     QString cardFontFamily() const { return QString::fromLatin1(kCardFontFamily); }
@@ -609,6 +679,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+private:
+    ThemeObject *m_light;
+    ThemeObject *m_dark;
 };
 
 } // namespace vorlan
