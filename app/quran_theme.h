@@ -444,38 +444,8 @@ public:
     QColor meccanFill, medinanFill, bannerBorder;
 };
 
+// The whole theme. QML reads it through `ThemeObject`, section by section.
 struct QuranTheme {
-    Q_GADGET
-    QML_VALUE_TYPE(quranTheme)
-    Q_PROPERTY(bool isLight MEMBER isLight CONSTANT)
-    Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT)
-    Q_PROPERTY(vorlan::ThemeColorScheme colorScheme MEMBER colorScheme CONSTANT)
-    Q_PROPERTY(QColor pageBackground MEMBER pageBackground CONSTANT)
-    Q_PROPERTY(QColor canvasColor MEMBER canvasColor CONSTANT)
-    Q_PROPERTY(QColor cardColor MEMBER cardColor CONSTANT)
-    Q_PROPERTY(QColor dividerColor MEMBER dividerColor CONSTANT)
-    Q_PROPERTY(vorlan::ThemeProgressIndicator progressIndicator MEMBER progressIndicator CONSTANT)
-    Q_PROPERTY(vorlan::ThemeTextSelection textSelection MEMBER textSelection CONSTANT)
-    Q_PROPERTY(vorlan::ThemeAppBar appBar MEMBER appBar CONSTANT)
-    Q_PROPERTY(vorlan::ThemeBottomNavigationBar bottomNavigationBar MEMBER bottomNavigationBar CONSTANT)
-    Q_PROPERTY(vorlan::ThemeNavigationRail navigationRail MEMBER navigationRail CONSTANT)
-    Q_PROPERTY(vorlan::ThemeTextField textField MEMBER textField CONSTANT)
-    Q_PROPERTY(vorlan::ThemeDivider divider MEMBER divider CONSTANT)
-    Q_PROPERTY(vorlan::ThemeBottomSheet bottomSheet MEMBER bottomSheet CONSTANT)
-    Q_PROPERTY(vorlan::ThemeDialog dialog MEMBER dialog CONSTANT)
-    Q_PROPERTY(vorlan::ThemeButtons buttons MEMBER buttons CONSTANT)
-    Q_PROPERTY(vorlan::ThemeSnackBar snackBar MEMBER snackBar CONSTANT)
-    Q_PROPERTY(vorlan::ThemePaletteColors palette MEMBER palette CONSTANT)
-    Q_PROPERTY(vorlan::ThemeTokens tokens MEMBER tokens CONSTANT)
-    Q_PROPERTY(vorlan::ThemeDock dock MEMBER dock CONSTANT)
-    Q_PROPERTY(vorlan::ThemeNowPlayingBar bar MEMBER bar CONSTANT)
-    Q_PROPERTY(vorlan::ThemeSpotlight spotlight MEMBER spotlight CONSTANT)
-    Q_PROPERTY(vorlan::ThemeIntro intro MEMBER intro CONSTANT)
-    Q_PROPERTY(vorlan::ThemeHome home MEMBER home CONSTANT)
-    Q_PROPERTY(vorlan::ThemeAccentTint goldTint MEMBER goldTint CONSTANT)
-    Q_PROPERTY(vorlan::ThemeAccentTint greenTint MEMBER greenTint CONSTANT)
-    Q_PROPERTY(vorlan::ThemeAccentTint medinanTint MEMBER medinanTint CONSTANT)
-public:
     bool isLight = false;
     QString fontFamily;
     ThemeColorScheme colorScheme;
