@@ -28,14 +28,6 @@ ButtonBase {
     topPadding: Theme.spacing.xsPlus
     bottomPadding: Theme.spacing.xsPlus
     onClicked: item.tapped()
-    Keys.onReturnPressed: event => item.activateFromKey(event)
-    Keys.onEnterPressed: event => item.activateFromKey(event)
-
-    function activateFromKey(event) {
-        event.accepted = true
-        if (item.enabled && !event.isAutoRepeat)
-            item.clicked()
-    }
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

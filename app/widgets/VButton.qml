@@ -29,14 +29,6 @@ ButtonBase {
     Accessible.checked: control.toggles && control.active
     Accessible.onPressAction: if (control.enabled) control.clicked()
 
-    Keys.onReturnPressed: event => control.activateFromKey(event)
-    Keys.onEnterPressed: event => control.activateFromKey(event)
-
-    function activateFromKey(event) {
-        event.accepted = true
-        if (control.enabled && !event.isAutoRepeat)
-            control.clicked()
-    }
 
     HoverHandler {
         cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -238,6 +238,13 @@ void ButtonBase::hoverLeaveEvent(QHoverEvent *event) {
 }
 
 void ButtonBase::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter clicks at once, Space as it is let go; holding either clicks once.
+        event->accept();
+        if (!event->isAutoRepeat())
+            Q_EMIT clicked();
+        return;
+    }
     if (event->key() != Qt::Key_Space) {
         event->ignore();
         return;

@@ -10,9 +10,9 @@
 namespace vorlan {
 
 // The input and layout under the kit's buttons: a press that clicks when released over the
-// button, Space that clicks when released, hover, the focus ring's rule (focus that came from the
-// keyboard), and a background and content item placed inside the padding. Qt Quick's own button
-// template does this too, but its module costs the first screen about 3 MiB to load.
+// button, Space that clicks when released and Enter at once, hover, the focus ring's rule (focus
+// that came from the keyboard), and a background and content item placed inside the padding. Qt Quick's own
+// button template does this too, but its module costs the first screen about 3 MiB to load.
 class ButtonBase : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
