@@ -37,7 +37,8 @@ private:
     bool sheetHasFocus() const;
     AppRouter &router() const;
 
-    WindowEventWatch m_window{this};
+    // Back is for the whole window, a sheet open or not.
+    WindowEventWatch m_window{this, WindowEventWatch::Reach::BeforePopups};
     AppRouter *m_router = nullptr;
 };
 

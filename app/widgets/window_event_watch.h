@@ -7,13 +7,21 @@
 
 namespace vorlan {
 
-// Lets one object's event filter see one window's input at a time, before the window's items do
-// and before any filter on the window itself: the popups' overlay filters the window too, and
-// hands a press over a modal sheet to the sheet without passing it on. Moving to another window,
-// or going, takes it off the last one.
+// Keeps one object's event filter on one window's input at a time, so that it sees the input
+// before the window's items do; moving to another window, or going, takes it off the last one.
 class WindowEventWatch {
 public:
-    explicit WindowEventWatch(QObject *filter) : m_filter(filter) {}
+    enum class Reach {
+        // A filter on the window: input that the popups' overlay, which filters the window too
+        // and is made later, hands to a modal sheet never reaches it.
+        AfterPopups,
+        // A filter on the application, for the watched window's input only: it sees input over
+        // a modal sheet too.
+        BeforePopups,
+    };
+
+    explicit WindowEventWatch(QObject *filter, Reach reach = Reach::AfterPopups)
+        : m_filter(filter), m_reach(reach) {}
     ~WindowEventWatch() { watch(nullptr); }
     WindowEventWatch(const WindowEventWatch &) = delete;
     WindowEventWatch &operator=(const WindowEventWatch &) = delete;
@@ -23,21 +31,24 @@ public:
     bool watches(const QObject *watched) const { return m_window && watched == m_window; }
 
     void watch(QQuickWindow *window) {
-        m_window = window;
-        QCoreApplication *app = QCoreApplication::instance();
-        if (m_installed == (window != nullptr) || !app)
+        if (window == m_window && (window != nullptr) == (m_filtered != nullptr))
             return;
-        m_installed = window != nullptr;
-        if (m_installed)
-            app->installEventFilter(m_filter);
-        else
-            app->removeEventFilter(m_filter);
+        if (m_filtered)
+            m_filtered->removeEventFilter(m_filter);
+        m_window = window;
+        m_filtered = !window                          ? nullptr
+                     : m_reach == Reach::BeforePopups ? static_cast<QObject *>(QCoreApplication::instance())
+                                                      : window;
+        if (m_filtered)
+            m_filtered->installEventFilter(m_filter);
     }
 
 private:
     QObject *m_filter;
+    Reach m_reach;
     QPointer<QQuickWindow> m_window;
-    bool m_installed = false;
+    // What the filter is installed on: the window or the application.
+    QPointer<QObject> m_filtered;
 };
 
 } // namespace vorlan
