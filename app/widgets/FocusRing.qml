@@ -14,7 +14,9 @@ Rectangle {
 
     anchors.fill: parent
     anchors.margins: -gap
-    radius: controlRadius > 0 ? controlRadius + gap : 0
+    // Rounded only while shown: the software renderer draws a rectangle's corners ahead even when it is
+    // hidden, and keeps them, one image and painter for each control's ring.
+    radius: shown && controlRadius > 0 ? controlRadius + gap : 0
     color: "transparent"
     border.width: Theme.current.tokens.focusRingWidth
     border.color: Theme.current.tokens.focusRing
