@@ -51,4 +51,34 @@ private:
     qreal m_strokeWidth = 1.8;
 };
 
+// The ring that turns while something loads: three quarters of a circle, from the top clockwise,
+// its ends round, inside the item's square.
+class BusyRing : public vorlan::StaticPicture {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(qreal strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+public:
+    using StaticPicture::StaticPicture;
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    qreal strokeWidth() const { return m_strokeWidth; }
+    void setStrokeWidth(qreal width);
+
+    // The ring on a square of `pixels`, `strokeWidth` pixels wide.
+    static QImage draw(int pixels, const QColor &color, qreal strokeWidth);
+
+Q_SIGNALS:
+    void colorChanged();
+    void strokeWidthChanged();
+
+protected:
+    QImage makePicture(QSize pixels, qreal devicePixelRatio) const override;
+
+private:
+    QColor m_color = Qt::black;
+    qreal m_strokeWidth = 2.4;
+};
+
 } // namespace vorlan
