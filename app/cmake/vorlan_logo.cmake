@@ -10,10 +10,11 @@ set_target_properties(vorlan_logo_render PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${C
 
 set(vorlan_logo_out ${CMAKE_CURRENT_BINARY_DIR}/generated/logo)
 set(vorlan_logo_pngs "")
-# name, size, margin, scale: the verse picture's mark, and the intro's mark with its shadow for
-# ordinary and dense screens, so that the intro's first frame needs no shape drawing.
+# name, size, margin, scale: the verse picture's mark, and the intro's and the home header's marks
+# with their shadows for ordinary and dense screens, so that neither first frame draws shapes.
 foreach(picture IN ITEMS "vorlan-logo.png,112,0,1" "vorlan-logo-intro.argb,74,27,1"
-                         "vorlan-logo-intro@2x.argb,74,27,2")
+                         "vorlan-logo-intro@2x.argb,74,27,2" "vorlan-logo-header.argb,46,27,1"
+                         "vorlan-logo-header@2x.argb,46,27,2")
   string(REPLACE "," ";" fields "${picture}")
   list(GET fields 0 name)
   list(GET fields 1 size)

@@ -9,9 +9,18 @@ Row {
 
     spacing: Theme.spacing.md
 
-    VorlanLogoMark {
-        size: root.size
+    // The mark with its shadow, drawn at build time from VorlanLogoMark at the header's 46 px with
+    // 27 px of shadow round it: as shapes it held about 0.2 MiB, and loaded their module.
+    Item {
+        width: root.size
+        height: root.size
         anchors.verticalCenter: parent.verticalCenter
+        BuiltPicture {
+            anchors.centerIn: parent
+            width: parent.width * (46 + 2 * 27) / 46
+            height: width
+            source: ":/vorlan/assets/branding/vorlan-logo-header"
+        }
     }
 
     Column {
