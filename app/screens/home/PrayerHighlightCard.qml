@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Vorlan
 
 // The next prayer: a placeholder while loading or failed, else the scenic panel over the day's
@@ -80,168 +79,16 @@ VButton {
             color: card.look.panelShadow
             opacity: 0.5
         }
-        Item {
+        // Made once the times are known, and kept: its sky is the first screen's one drawing with
+        // shapes, and a first start, which has no times yet, then need not load that module.
+        Loader {
             id: panel
             objectName: "prayerPanel"
+            active: card.loaded || status === Loader.Ready
             visible: card.loaded
             width: parent.width
             height: 204
-
-            Rectangle {
-                id: clip
-                anchors.fill: parent
-                radius: Theme.radius.xxl
-                clip: true
-                color: card.home.backdrop.gradientStart
-                // The diagonal of the gradient, top-left to bottom-right.
-                Shape {
-                    anchors.fill: parent
-                    // The drawing mirrors with the text side it keeps readable.
-                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
-                    ShapePath {
-                        strokeWidth: -1
-                        fillGradient: LinearGradient {
-                            x1: 0; y1: 0; x2: panel.width; y2: panel.height
-                            GradientStop { position: 0; color: card.home.backdrop.gradientStart }
-                            GradientStop { position: 0.5; color: card.home.backdrop.gradientMiddle }
-                            GradientStop { position: 1; color: card.home.backdrop.gradientEnd }
-                        }
-                        startX: 0; startY: 0
-                        PathLine { x: panel.width; y: 0 }
-                        PathLine { x: panel.width; y: panel.height }
-                        PathLine { x: 0; y: panel.height }
-                        PathLine { x: 0; y: 0 }
-                    }
-                    // The glow: right of the centre by 52% of the half-width, above it by 36% of
-                    // the half-height, 1.05 times the shorter side wide.
-                    ShapePath {
-                        strokeWidth: -1
-                        fillGradient: RadialGradient {
-                            centerX: panel.width / 2 * 1.52; centerY: panel.height / 2 * 0.64
-                            focalX: centerX; focalY: centerY
-                            centerRadius: 1.05 * Math.min(panel.width, panel.height)
-                            focalRadius: 0
-                            GradientStop { position: 0; color: card.home.backdrop.glow }
-                            GradientStop { position: 1; color: card.look.clear }
-                        }
-                        startX: 0; startY: 0
-                        PathLine { x: panel.width; y: 0 }
-                        PathLine { x: panel.width; y: panel.height }
-                        PathLine { x: 0; y: panel.height }
-                        PathLine { x: 0; y: 0 }
-                    }
-                    // The shade, clear at the top right to dark at the bottom left.
-                    ShapePath {
-                        strokeWidth: -1
-                        fillGradient: LinearGradient {
-                            x1: panel.width; y1: 0; x2: 0; y2: panel.height
-                            GradientStop { position: 0; color: card.look.clear }
-                            GradientStop { position: 1; color: card.look.sceneShade }
-                        }
-                        startX: 0; startY: 0
-                        PathLine { x: panel.width; y: 0 }
-                        PathLine { x: panel.width; y: panel.height }
-                        PathLine { x: 0; y: panel.height }
-                        PathLine { x: 0; y: 0 }
-                    }
-                }
-                VIcon {
-                    objectName: "prayerSceneIcon"
-                    anchors.top: parent.top
-                    anchors.topMargin: Theme.spacing.xlPlus
-                    anchors.right: parent.right
-                    anchors.rightMargin: Theme.spacing.xxl
-                    name: card.home.backdrop.icon
-                    size: 34
-                    color: card.home.backdrop.iconColor
-                }
-                PrayerSkyline {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 124
-                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
-                }
-                // The scrim keeps the text side readable.
-                Rectangle {
-                    anchors.fill: parent
-                    transform: Scale { origin.x: panel.width / 2; xScale: card.mirrored ? -1 : 1 }
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: card.look.scrim0 }
-                        GradientStop { position: 1 / 3; color: card.look.scrim1 }
-                        GradientStop { position: 2 / 3; color: card.look.scrim2 }
-                        GradientStop { position: 1; color: card.look.scrim3 }
-                    }
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: card.look.clear }
-                        GradientStop { position: 1; color: card.look.topShade }
-                    }
-                }
-                // Clip does not round; the page colour rounds the corners.
-                CornerCaps {
-                    anchors.fill: parent
-                    radius: Theme.radius.xxl
-                    color: Theme.current.palette.bg
-                }
-                Column {
-                    anchors.left: parent.left
-                    anchors.leftMargin: Theme.spacing.xl
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(215, parent.width - 40)
-                    spacing: Theme.spacing.xs
-                    VText {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: card.home.texts.nextPrayer
-                        color: card.look.prayerGold
-                        textStyle: TextStyle.Tag
-                        face: TextStyle.Card
-                        font.letterSpacing: 1.4
-                        font.capitalization: Font.AllUppercase
-                    }
-                    VText {
-                        objectName: "nextPrayerName"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: card.home.nextPrayerName
-                        color: card.look.prayerName
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        textStyle: TextStyle.ScreenTitle
-                        face: TextStyle.Card
-                    }
-                    VText {
-                        objectName: "nextPrayerTime"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: card.home.nextPrayerTime
-                        color: card.look.prayerTeal
-                        textStyle: TextStyle.Hero
-                        face: TextStyle.Card
-                    }
-                    Rectangle {
-                        anchors.left: parent.left
-                        width: pillText.implicitWidth + 20
-                        height: 26
-                        radius: 13
-                        color: card.look.prayerPillFill
-                        VText {
-                            id: pillText
-                            objectName: "prayerPill"
-                            anchors.centerIn: parent
-                            text: card.home.prayerPill
-                            color: card.look.prayerPillText
-                            textStyle: TextStyle.Caption
-                            face: TextStyle.Card
-                            font.weight: Font.Bold
-                        }
-                    }
-                }
-            }
+            Component.onCompleted: setSource(Qt.resolvedUrl("PrayerScenePanel.qml"), {card: card})
         }
 
         // ---- Timeline ----
