@@ -342,6 +342,20 @@ void arcTo(QPainterPath &path, double rx, double ry, double rotationDegrees, boo
     }
 }
 
+// A square picture of `pixels` painted by `paint`. What it answers is a copy: a painted image keeps
+// its painter's engine and buffers for as long as anything shares its pixels, as a texture made
+// from it on the software renderer does.
+template <typename Paint> QImage paintPicture(int pixels, Paint paint) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter);
+    }
+    return image.copy();
+}
+
 } // namespace
 
 QPainterPath pathFromSvg(QStringView data, bool *ok) {
@@ -452,19 +466,16 @@ QImage IconGlyph::draw(const QString &name, int pixels, const QColor &color, qre
     const std::optional<Glyph> found = glyph(name);
     if (!found || pixels <= 0)
         return {};
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal unit = pixels / 24.0;
-    painter.scale(unit, unit);
-    painter.translate(found->dx, 0);
-    if (!found->fills.isEmpty())
-        painter.fillPath(found->fills, color);
-    if (!found->strokes.isEmpty() && strokeWidth > 0)
-        painter.strokePath(found->strokes,
-                           QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    return image;
+    return paintPicture(pixels, [&](QPainter &painter) {
+        const qreal unit = pixels / 24.0;
+        painter.scale(unit, unit);
+        painter.translate(found->dx, 0);
+        if (!found->fills.isEmpty())
+            painter.fillPath(found->fills, color);
+        if (!found->strokes.isEmpty() && strokeWidth > 0)
+            painter.strokePath(found->strokes,
+                               QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    });
 }
 
 QImage IconGlyph::makePicture(QSize pixels, qreal) const {
@@ -484,15 +495,12 @@ void BusyRing::setStrokeWidth(qreal width) {
 QImage BusyRing::draw(int pixels, const QColor &color, qreal strokeWidth) {
     if (pixels <= 0 || strokeWidth <= 0)
         return {};
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap));
-    const qreal inset = strokeWidth / 2;
-    // Qt's angles turn anticlockwise from three o'clock, in sixteenths of a degree.
-    painter.drawArc(QRectF(inset, inset, pixels - strokeWidth, pixels - strokeWidth), 90 * 16, -270 * 16);
-    return image;
+    return paintPicture(pixels, [&](QPainter &painter) {
+        painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap));
+        const qreal inset = strokeWidth / 2;
+        // Qt's angles turn anticlockwise from three o'clock, in sixteenths of a degree.
+        painter.drawArc(QRectF(inset, inset, pixels - strokeWidth, pixels - strokeWidth), 90 * 16, -270 * 16);
+    });
 }
 
 QImage BusyRing::makePicture(QSize pixels, qreal devicePixelRatio) const {
