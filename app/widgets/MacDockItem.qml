@@ -39,7 +39,9 @@ ButtonBase {
     }
 
     background: Rectangle {
-        radius: item.radius
+        // Rounded only while pressed, when it shows: the software renderer keeps the corners of
+        // every rounded rectangle drawn ahead, a clear one's too.
+        radius: item.pressed ? item.radius : 0
         color: !item.pressed ? "transparent"
                              : item.selected ? Theme.current.dock.selectedPressed : Theme.current.dock.unselectedPressed
     }
