@@ -68,17 +68,6 @@ VButton {
         }
 
         // ---- Scenic panel ----
-        Rectangle {
-            id: panelShadow
-            visible: card.loaded
-            x: 0
-            y: 4
-            width: panel.width
-            height: panel.height
-            radius: Theme.radius.xxl
-            color: card.look.panelShadow
-            opacity: 0.5
-        }
         // Made once the times are known, and kept: its sky is the first screen's one drawing with
         // shapes, and a first start, which has no times yet, then need not load that module.
         Loader {

@@ -10,6 +10,15 @@ Item {
     required property PrayerHighlightCard card
 
     Rectangle {
+        objectName: "prayerPanelShadow"
+        y: 4
+        width: panel.width
+        height: panel.height
+        radius: Theme.radius.xxl
+        color: panel.card.look.panelShadow
+        opacity: 0.5
+    }
+    Rectangle {
         id: clip
         anchors.fill: parent
         radius: Theme.radius.xxl
