@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QResource>
 
 #include <algorithm>
@@ -53,6 +56,12 @@ std::future<AddedFaces> &facesInFlight() {
     return inFlight;
 }
 
+// The window kept from hearing of the faces while they are added.
+QPointer<QQuickWindow> &unawareWindow() {
+    static QPointer<QQuickWindow> window;
+    return window;
+}
+
 bool registered = false;
 
 } // namespace
@@ -76,6 +85,11 @@ bool registerAppFonts() {
     AddedFaces faces;
     if (std::future<AddedFaces> &inFlight = facesInFlight(); inFlight.valid())
         faces = inFlight.get();
+    // Every face is in; faces added from now on are news.
+    // By name: the window's slot is private.
+    if (QQuickWindow *window = unawareWindow().get())
+        QObject::connect(qGuiApp, SIGNAL(fontDatabaseChanged()), window, SLOT(handleFontDatabaseChanged()));
+    unawareWindow() = nullptr;
     if (faces.found == 0)
         faces.added = addFaces(&faces.found);
     for (const AddedFace &face : faces.added) {
@@ -112,10 +126,12 @@ bool registerAppFonts() {
     return !anyFailed;
 }
 
-void startAppFonts() {
+void startAppFonts(QQuickWindow *window) {
     std::future<AddedFaces> &inFlight = facesInFlight();
     if (registered || inFlight.valid())
         return;
+    if (window && QObject::disconnect(qGuiApp, &QGuiApplication::fontDatabaseChanged, window, nullptr))
+        unawareWindow() = window;
     inFlight = std::async(std::launch::async, [] {
         AddedFaces faces;
         faces.added = addFaces(&faces.found);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QQuickWindow;
+
 namespace vorlan {
 
 inline constexpr char kAppFontFamily[] = "DMSans";
@@ -33,9 +35,12 @@ QString scheherazadeFamily();
 // again every text already made.
 bool registerAppFonts();
 
-// Adds the bundled faces, and reads the system's fonts, on a thread of its own while the window
-// and the services are made; the next registerAppFonts() waits for it and completes the work.
-// Call it after the application object is made, and registerAppFonts() before it goes.
-void startAppFonts();
+// Adds the bundled faces, and reads the system's fonts, on a thread of its own while the services
+// are made; the next registerAppFonts() waits for it and completes the work. Call it after the
+// application object is made, and registerAppFonts() before it goes.
+// Qt tells every window of each face added, and a window told drops every font at its next frame
+// and lays all its texts out again. `window`, made already, is told of none until
+// registerAppFonts() has waited for them all: it lays out no text before then.
+void startAppFonts(QQuickWindow *window = nullptr);
 
 } // namespace vorlan

@@ -112,13 +112,13 @@ int main(int argc, char *argv[]) {
     // Both take a while on threads of their own while the window and the services are made: the
     // fonts are registered before the intro's text is laid out, which would otherwise be laid out
     // again once they are.
-    vorlan::startAppFonts();
-    const auto fontsDone = qScopeGuard([] { vorlan::registerAppFonts(); });
     std::future<QDBusConnection> sessionBus =
         std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
 
     // Made while the bus connects; shown only once this start knows it is the only one.
     auto window = std::make_unique<vorlan::host::MainWindow>();
+    vorlan::startAppFonts(window.get());
+    const auto fontsDone = qScopeGuard([] { vorlan::registerAppFonts(); });
     vorlan::host::endOnSignals(*window);
     // The scene's files are read meanwhile too; a start that hands over never makes it.
     vorlan::startLoadingApp(*window);

@@ -1,4 +1,5 @@
 #include "app/app_fonts.h"
+#include "child_suite.h"
 #include "qml_harness.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
+
+#include <memory>
 
 namespace vorlan {
 namespace {
@@ -75,6 +82,53 @@ TEST(AppFonts, TheStartRegistersEveryFaceBeforeTheFirstText) {
     for (const auto &family : families)
         EXPECT_TRUE(resolved(family.alias, 400).family().startsWith(family.face))
             << family.alias << " " << resolved(family.alias, 400).family().toStdString();
+}
+
+constexpr char kFreshStartFlag[] = "VORLAN_FONTS_FRESH_START";
+
+// Qt tells every window of each face added, and a window told drops every font at its next frame
+// and lays all its texts out again. The start's window, made while the faces are added, lays out
+// its text once; a face added later still reaches it. In a process of its own, where no face has
+// been added yet.
+TEST(AppFonts, TheStartsWindowLaysItsTextOutOnce) {
+    const test::ChildSuiteRun child =
+        test::runChildSuite(kFreshStartFlag, QStringLiteral("AppFontsFreshStart.*"), false, "offscreen");
+    EXPECT_TRUE(test::childSuitePassed(child, 1));
+}
+
+TEST(AppFontsFreshStart, TheWindowHearsOnlyOfFacesAddedLater) {
+    if (qEnvironmentVariableIsEmpty(kFreshStartFlag))
+        GTEST_SKIP() << "Runs in the process that TheStartsWindowLaysItsTextOutOnce starts.";
+    QQuickWindow window;
+    startAppFonts(&window);
+    ASSERT_TRUE(registerAppFonts());
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { font.family: \"DMSans\"; text: \"Vorlan\";"
+                      " property int layouts: 0; onLineLaidOut: ++layouts }",
+                      QUrl());
+    std::unique_ptr<QQuickItem> text(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_NE(text, nullptr) << component.errorString().toStdString();
+    text->setParentItem(window.contentItem());
+    EXPECT_EQ(text->property("layouts").toInt(), 1);
+
+    // Two frames: a text that the first frame found out of date is laid out before the second.
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return frames.count() >= 1; }));
+    window.update();
+    ASSERT_TRUE(test::waitUntil([&] { return frames.count() >= 2; }));
+    EXPECT_EQ(text->property("layouts").toInt(), 1) << "the window laid its text out again";
+
+    // A face added now may be one a text waits for.
+    QDirIterator faces(QStringLiteral(":/vorlan/quran-fonts"), QDir::Files);
+    ASSERT_TRUE(faces.hasNext());
+    ASSERT_GE(addFontFromResource(faces.next()), 0);
+    window.update();
+    EXPECT_TRUE(test::waitUntil([&] { return text->property("layouts").toInt() > 1; }))
+        << "the window did not hear of a face added later";
 }
 
 // A WOFF2 face is inflated again each time the font engine opens it; the bundled files are the
