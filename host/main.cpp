@@ -109,14 +109,13 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     vorlan::host::guardAgainstDisplayLoss();
 
-    // Both take a while on threads of their own while the window and the services are made: the
-    // fonts are registered before the intro's text is laid out, which would otherwise be laid out
-    // again once they are.
     std::future<QDBusConnection> sessionBus =
         std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
 
     // Made while the bus connects; shown only once this start knows it is the only one.
     auto window = std::make_unique<vorlan::host::MainWindow>();
+    // The faces are added on a thread of their own while the services are made, and registered
+    // before the intro's text is laid out, which would otherwise be laid out again once they are.
     vorlan::startAppFonts(window.get());
     const auto fontsDone = qScopeGuard([] { vorlan::registerAppFonts(); });
     vorlan::host::endOnSignals(*window);
