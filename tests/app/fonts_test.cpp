@@ -92,11 +92,11 @@ constexpr char kFreshStartFlag[] = "VORLAN_FONTS_FRESH_START";
 // been added yet.
 TEST(AppFonts, TheStartsWindowLaysItsTextOutOnce) {
     const test::ChildSuiteRun child =
-        test::runChildSuite(kFreshStartFlag, QStringLiteral("AppFontsFreshStart.*"), false, "offscreen");
+        test::runChildSuite(kFreshStartFlag, QStringLiteral("AppFontsFreshStartChild.*"), false, "offscreen");
     EXPECT_TRUE(test::childSuitePassed(child, 1));
 }
 
-TEST(AppFontsFreshStart, TheWindowHearsOnlyOfFacesAddedLater) {
+TEST(AppFontsFreshStartChild, TheWindowHearsOnlyOfFacesAddedLater) {
     if (qEnvironmentVariableIsEmpty(kFreshStartFlag))
         GTEST_SKIP() << "Runs in the process that TheStartsWindowLaysItsTextOutOnce starts.";
     QQuickWindow window;
