@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QPainter>
 
-#include <array>
 #include <cmath>
 #include <optional>
 
