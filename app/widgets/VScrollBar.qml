@@ -4,7 +4,8 @@ import Vorlan
 // The kit's scroll bar for a vertical list: a thin handle along the list's end edge that
 // brightens while it is used or hovered, with a name for screen readers. It shows only while the
 // content is taller than the view. Declared inside the list or beside it, it places itself on the
-// list, not on its content.
+// list, not on its content. Only the pointer and screen readers work it: the keyboard's focus
+// brings what it reaches into view, so, as on a desktop, the bar is no Tab stop.
 Item {
     id: bar
 
@@ -21,6 +22,20 @@ Item {
     readonly property bool pressed: input.pressed
     readonly property bool hovered: input.containsMouse
     readonly property bool active: pressed || (flickable !== null && flickable.movingVertically)
+
+    // Where the view stands, as a screen reader reads and sets a slider: from 0 at the top to
+    // 1 - size at the end, a view a step. Set from outside, it scrolls the list there.
+    property real value: position
+    readonly property real minimumValue: 0
+    readonly property real maximumValue: Math.max(0, 1 - size)
+    readonly property real stepSize: size
+    onPositionChanged: value = position
+    onValueChanged: {
+        if (flickable && value !== position) {
+            scrollTo(value)
+            value = position
+        }
+    }
 
     // The handle as drawn: at least `minimumSize` long, shortened while the list is pulled past
     // an end, and always inside the track.

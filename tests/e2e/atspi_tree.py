@@ -1,5 +1,6 @@
 # Prints the accessible tree of one process as a screen reader reaches it over AT-SPI: one JSON
-# object per node with its role, name and states. Run with Debian's python3, which has pyatspi.
+# object per node with its role, name and states, and a scroll bar's least, current and greatest
+# value. Run with Debian's python3, which has pyatspi.
 import json
 import sys
 
@@ -21,8 +22,12 @@ def main():
         node, depth = stack.pop()
         try:
             states = [pyatspi.stateToString(s) for s in node.getState().getStates()]
-            nodes.append({"depth": depth, "role": node.getRoleName(), "name": node.name or "",
-                          "states": states})
+            entry = {"depth": depth, "role": node.getRoleName(), "name": node.name or "",
+                     "states": states}
+            if entry["role"] == "scroll bar":
+                value = node.queryValue()
+                entry["value"] = [value.minimumValue, value.currentValue, value.maximumValue]
+            nodes.append(entry)
             children = [node.getChildAtIndex(i) for i in range(node.childCount)]
         except Exception:  # a node that went while it was read
             continue

@@ -33,6 +33,8 @@ struct Node {
     QString role;
     QString name;
     QStringList states;
+    // A scroll bar's least, current and greatest value.
+    QList<double> value;
 };
 using Tree = QList<Node>;
 
@@ -178,6 +180,8 @@ protected:
             node.name = o.value("name").toString();
             for (const QJsonValue &state : o.value("states").toArray())
                 node.states << state.toString();
+            for (const QJsonValue &v : o.value("value").toArray())
+                node.value << v.toDouble();
             nodes << node;
         }
         return nodes;
@@ -222,7 +226,7 @@ protected:
         return out;
     }
 
-    // Headings, scroll bars with names and, on a tab's own page, the dock's page tabs with that
+    // Headings, scroll bars with names and values and, on a tab's own page, the dock's page tabs with that
     // one selected.
     void expectStructure(const Tree &nodes, const QString &screen, int selectedTab) {
         SCOPED_TRACE(screen.toStdString());
@@ -237,8 +241,18 @@ protected:
                     << tabs[i].name.toStdString();
             }
         }
-        for (const Node &bar : withRole(nodes, "scroll bar"))
+        // A shown bar says where the view stands, inside a range that ends before the whole list.
+        for (const Node &bar : withRole(nodes, "scroll bar")) {
             EXPECT_FALSE(bar.name.isEmpty());
+            if (!bar.states.contains("visible"))
+                continue;
+            ASSERT_EQ(bar.value.size(), 3) << bar.name.toStdString();
+            EXPECT_EQ(bar.value[0], 0);
+            EXPECT_GE(bar.value[1], bar.value[0]);
+            EXPECT_LE(bar.value[1], bar.value[2]);
+            EXPECT_GT(bar.value[2], 0);
+            EXPECT_LT(bar.value[2], 1);
+        }
     }
 
     PrivateSessionBus bus;

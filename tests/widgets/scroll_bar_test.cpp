@@ -1,6 +1,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/task_runner.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -207,6 +208,44 @@ TEST_F(ScrollBarTest, APressOnTheTrackPagesTowardIt) {
             c.side == Above ? (track.top() + knob.top()) / 2 : (knob.bottom() + track.bottom()) / 2;
         click(QPointF(track.center().x(), y).toPoint());
         EXPECT_NEAR(contentY(), std::clamp(before + (c.side == Above ? -kView : kView), start(), end()), 0.5);
+    }
+}
+
+// A screen reader reads where the list stands as a slider's value, from 0 at the top to 1 less the
+// view's share at the end, and sets it to scroll there, no further than an end.
+TEST_F(ScrollBarTest, AScreenReaderReadsAndSetsWhereTheListStands) {
+    ASSERT_NO_FATAL_FAILURE(open({.topMargin = 240}));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ScrollBar);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Scroll bar"));
+    QAccessibleValueInterface *value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    const qreal share = kView / extent();
+    EXPECT_EQ(value->minimumValue().toReal(), 0);
+    EXPECT_NEAR(value->maximumValue().toReal(), 1 - share, 1e-9);
+    EXPECT_NEAR(value->minimumStepSize().toReal(), share, 1e-9);
+
+    const auto read = [&] { return value->currentValue().toReal(); };
+    const auto shownFrom = [&] { return (contentY() - start()) / extent(); };
+    list->setProperty("contentY", start() + 600);
+    EXPECT_NEAR(read(), shownFrom(), 1e-9) << "the value follows a list scrolled otherwise";
+
+    const struct {
+        const char *name;
+        qreal to;
+        qreal expected;
+    } cases[] = {
+        {"halfway", 0.5, 0.5},
+        {"a view further", 0.5 + share, 0.5 + share},
+        {"past the end stops at the end", 2, 1 - share},
+        {"past the start stops at the start", -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        value->setCurrentValue(c.to);
+        EXPECT_NEAR(shownFrom(), c.expected, 1e-6);
+        EXPECT_NEAR(read(), c.expected, 1e-6);
     }
 }
 
