@@ -116,32 +116,41 @@ FocusScope {
             id: titleBlock
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Theme.spacing.xsPlus
-            transform: Translate { y: 3 * (1 - intro.p) }
-            // The texts fade by their colours' alpha: the software rasteriser draws text under
-            // an item's opacity row by row, over the thread pool, which a busy machine stalls.
+            // In whole device pixels: the texts are pictures, which a fraction of a pixel blurs.
+            transform: Translate {
+                y: Math.round(3 * (1 - intro.p) * intro.Screen.devicePixelRatio) / intro.Screen.devicePixelRatio
+            }
+            // The texts fade by their colours' alpha: under an opacity below one, a software GL
+            // draws pictures with a shader of their own, which the first frame would compile.
             property real fade: 0.82 + 0.18 * intro.p
             Behavior on fade { NumberAnimation { duration: 220 } }
             function faded(c) {
                 return c.alpha(c.a * fade)
             }
 
-            VText {
+            // Pictures, not VTexts: see TextPicture.
+            TextPicture {
                 objectName: "introTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.title
                 color: titleBlock.faded(Theme.current.palette.text)
-                textStyle: TextStyle.DisplayLarge
-                face: TextStyle.Latin
+                font.family: Theme.faceFamily(TextStyle.Latin)
+                font.pixelSize: Theme.textSize(TextStyle.DisplayLarge)
+                font.weight: Theme.textWeight(TextStyle.DisplayLarge)
                 font.letterSpacing: 1.1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
-            VText {
+            TextPicture {
                 objectName: "introTagline"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.tagline
                 color: titleBlock.faded(intro.colors.tagline)
-                textStyle: TextStyle.Body
-                face: TextStyle.Latin
+                font.family: Theme.faceFamily(TextStyle.Latin)
+                font.pixelSize: Theme.textSize(TextStyle.Body)
                 font.weight: Font.Medium
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
 

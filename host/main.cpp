@@ -98,10 +98,12 @@ int main(int argc, char *argv[]) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     // The scene's texture atlas, which the intro's pictures open, sized for the small pictures it
     // takes: Qt's 2048 px square costs a software GL a tenth of the first frame to make, and 16 MiB.
-    // Larger pictures and those that no longer fit get textures of their own.
-    for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+    // Larger pictures and those that no longer fit get textures of their own, which a software GL
+    // draws with a shader of their own: all of the intro's fit.
+    for (const auto &[side, pixels] :
+         {std::pair{"QSG_ATLAS_WIDTH", "1024"}, std::pair{"QSG_ATLAS_HEIGHT", "512"}})
         if (qEnvironmentVariableIsEmpty(side))
-            qputenv(side, "512");
+            qputenv(side, pixels);
     // The captcha's web engine, loaded later from a module, shares the scene's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     vorlan::host::leaveShaderCachesOffAFullDisk();

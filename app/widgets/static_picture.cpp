@@ -3,13 +3,16 @@
 #include "app/core/log.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorlan {
 
@@ -204,6 +207,74 @@ QImage BuiltPicture::makePicture(QSize, qreal devicePixelRatio) const {
     if (image.isNull())
         logLine(QStringLiteral("[ui] no built picture at ") + name);
     return image;
+}
+
+TextPicture::TextPicture(QQuickItem *parent) : StaticPicture(parent) {
+    sizeToText();
+}
+
+void TextPicture::setText(const QString &text) {
+    if (setPicturePart(m_text, text)) {
+        sizeToText();
+        Q_EMIT changed();
+    }
+}
+
+void TextPicture::setFont(const QFont &font) {
+    if (setPicturePart(m_font, font)) {
+        sizeToText();
+        Q_EMIT changed();
+    }
+}
+
+void TextPicture::setColor(const QColor &color) {
+    if (setPicturePart(m_color, color))
+        Q_EMIT changed();
+}
+
+namespace {
+
+// The line laid out as a Text lays out one, so that the picture takes the same room.
+void layOutLine(QTextLayout &layout) {
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 256.0);
+    layout.endLayout();
+}
+
+} // namespace
+
+void TextPicture::sizeToText() {
+    QTextLayout layout(m_text, m_font);
+    layOutLine(layout);
+    const QTextLine line = layout.lineAt(0);
+    setImplicitSize(line.naturalTextWidth(), line.height());
+}
+
+QImage TextPicture::draw(const QString &text, const QFont &font, const QColor &color, QSize pixels,
+                         qreal devicePixelRatio) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QTextLayout layout(text, font);
+    layOutLine(layout);
+    QPainter painter(&image);
+    painter.setPen(color);
+    layout.draw(&painter, QPointF(0, 0));
+    painter.end();
+    return image;
+}
+
+QImage TextPicture::makePicture(QSize pixels, qreal devicePixelRatio) const {
+    if (m_text.isEmpty())
+        return {};
+    return draw(m_text, m_font, m_color, pixels, devicePixelRatio);
+}
+
+QRectF TextPicture::pictureRect(QSize pixels, qreal devicePixelRatio) const {
+    return QRectF(QPointF(0, 0), QSizeF(pixels) / devicePixelRatio);
 }
 
 } // namespace vorlan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QQuickItem>
 #include <QString>
@@ -132,6 +133,46 @@ protected:
 
 private:
     QString m_source;
+};
+
+// One line of text as a picture, as wide and as tall as a Text of the same font lays it out. The
+// intro's texts are: a software GL compiles the text shader for about as long as the picture
+// shader, which the intro's first frame needs already, and a frame with both waits for both.
+class TextPicture : public vorlan::StaticPicture {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+public:
+    explicit TextPicture(QQuickItem *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+    // The line in `pixels`, its text laid out from the picture's top left at `devicePixelRatio`.
+    static QImage draw(const QString &text, const QFont &font, const QColor &color, QSize pixels,
+                       qreal devicePixelRatio);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    QImage makePicture(QSize pixels, qreal devicePixelRatio) const override;
+    QSizeF pictureSize() const override { return size(); }
+    // One texel to a device pixel: text stretched by a fraction of a pixel blurs.
+    QRectF pictureRect(QSize pixels, qreal devicePixelRatio) const override;
+
+private:
+    void sizeToText();
+
+    QString m_text;
+    QFont m_font;
+    QColor m_color = Qt::black;
 };
 
 } // namespace vorlan

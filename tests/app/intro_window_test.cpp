@@ -5,6 +5,7 @@
 #include "qml_harness.h"
 #include "task_runner.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -57,6 +58,18 @@ QStringList loadedLibraries(const QStringList &names) {
     return found;
 }
 
+// The texts shown under `item`, by what they say.
+QStringList visibleTexts(QQuickItem *item) {
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (item->inherits("QQuickText"))
+        texts << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        texts << visibleTexts(child);
+    return texts;
+}
+
 TEST_F(IntroWindowTest, TheFirstFrameWaitsForTheIntroAloneAndThePagesAreMadeBehindIt) {
     EXPECT_NE(harness.find("startupIntro"), nullptr);
     EXPECT_EQ(harness.find("rootStack"), nullptr) << "the routed pages were made before the first frame";
@@ -75,6 +88,17 @@ TEST_F(IntroWindowTest, TheFirstFrameWaitsForTheIntroAloneAndThePagesAreMadeBehi
     ASSERT_TRUE(first.swapped);
     EXPECT_FALSE(first.pagesMade) << "the pages were made inside the first frame";
     EXPECT_TRUE(first.loaded.isEmpty()) << first.loaded.join(", ").toStdString();
+    // Its texts are pictures, which a screen reader still reads: a Text would cost a software GL
+    // the text shader in the first frame, on top of the pictures'.
+    const QStringList texts = visibleTexts(harness.find("startupIntro"));
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(", ").toStdString();
+    for (const auto &[name, text] : {std::pair{"introTitle", StartupIntroState::title()},
+                                     std::pair{"introTagline", StartupIntroState::tagline()}}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(harness.find(name));
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), text);
+        EXPECT_EQ(read->role(), QAccessible::StaticText) << name;
+    }
     ASSERT_TRUE(test::waitUntil([&] { return shellStack() != nullptr; }));
     EXPECT_EQ(harness.find("rootStack")->property("depth").toInt(), 1);
     EXPECT_NE(harness.find("startupIntro"), nullptr) << "the pages are ready while the intro still shows";

@@ -1,7 +1,9 @@
 #include "app/widgets/static_picture.h"
+#include "qml_harness.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickItem>
 #include <QRadialGradient>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -114,6 +116,75 @@ TEST(RoundShapeTest, MatchesTheAntialiasedRoundedRectangleItReplaces) {
         EXPECT_EQ(shape.pixel(pixels.width() / 2, pixels.height() / 2), qPremultiply(c.fill.rgba()));
         EXPECT_EQ(qAlpha(shape.pixel(0, 0)), 0);
     }
+}
+
+// Where `image` is more than half opaque and darker than mid-grey inside `area`; null when nowhere.
+QRect inkIn(const QImage &image, const QRect &area) {
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (const QRgb pixel = image.pixel(x, y); qAlpha(pixel) >= 128 && qGray(pixel) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The picture stands in for a Text of the same font: it takes the Text's room and draws the same
+// line in it, right to left where the script is, at the window's pixel density.
+TEST(TextPictureTest, TakesATextsRoomAndDrawsItsLineThere) {
+    struct Case {
+        const char *name;
+        QString text;
+        const char *font;
+    };
+    const Case cases[] = {
+        {"the intro's title", QStringLiteral("VORLAN"),
+         "family: Theme.faceFamily(TextStyle.Latin), pixelSize: 30, weight: Font.ExtraBold, "
+         "letterSpacing: 1.1"},
+        {"the tagline", QStringLiteral("Listen. Reflect. Repeat."),
+         "family: Theme.faceFamily(TextStyle.Latin), pixelSize: 14, weight: Font.Medium"},
+        {"Arabic", QStringLiteral("\u0628\u0633\u0645 \u0627\u0644\u0644\u0647"),
+         "family: Theme.amiriFontFamily, pixelSize: 28"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::QmlHarness harness({400, 160});
+        const QString qml =
+            QStringLiteral(
+                "import QtQuick\nimport Vorlan\nRectangle {\n color: \"white\"\n"
+                " property font line: Qt.font({%1})\n"
+                " Text { objectName: \"text\"; x: 10; y: 10; text: \"%2\"; font: parent.line; color: "
+                "\"black\" }\n"
+                " TextPicture { objectName: \"picture\"; x: 10; y: 90; text: \"%2\"; font: parent.line;"
+                " color: \"black\" }\n}\n")
+                .arg(QLatin1String(c.font), c.text);
+        ASSERT_NE(harness.loadInline(qml.toUtf8()), nullptr) << harness.errors().toStdString();
+        QQuickItem *text = harness.require(QStringLiteral("text"));
+        QQuickItem *picture = harness.require(QStringLiteral("picture"));
+        EXPECT_NEAR(picture->implicitWidth(), text->implicitWidth(), 0.5);
+        EXPECT_NEAR(picture->implicitHeight(), text->implicitHeight(), 0.5);
+        ASSERT_TRUE(harness.showAndWaitForFrame());
+        const QImage image = harness.grab().convertToFormat(QImage::Format_RGB32);
+        const QRect textInk = inkIn(image, QRect(0, 0, 400, 80));
+        const QRect pictureInk = inkIn(image, QRect(0, 80, 400, 80)).translated(0, -80);
+        ASSERT_FALSE(pictureInk.isNull()) << "the picture drew nothing";
+        // Two rasterisers draw the glyphs: their edges differ by a pixel or so, not their place.
+        for (const auto &[drawn, expected] :
+             {std::pair{pictureInk.left(), textInk.left()}, std::pair{pictureInk.right(), textInk.right()},
+              std::pair{pictureInk.top(), textInk.top()}, std::pair{pictureInk.bottom(), textInk.bottom()}})
+            EXPECT_NEAR(drawn, expected, 2);
+        EXPECT_TRUE(harness.errors().isEmpty()) << harness.errors().toStdString();
+    }
+
+    // On a dense screen the line is drawn at twice the pixels, not stretched from a small one.
+    QFont font;
+    font.setPixelSize(20);
+    const QString line = QStringLiteral("VORLAN");
+    const QImage normal = TextPicture::draw(line, font, Qt::black, QSize(120, 30), 1);
+    const QImage dense = TextPicture::draw(line, font, Qt::black, QSize(240, 60), 2);
+    const QRect normalInk = inkIn(normal, normal.rect());
+    const QRect denseInk = inkIn(dense, dense.rect());
+    EXPECT_NEAR(denseInk.width(), 2 * normalInk.width(), 3);
+    EXPECT_NEAR(denseInk.height(), 2 * normalInk.height(), 3);
 }
 
 QByteArray raw(quint32 width, quint32 height, qsizetype pixels) {
