@@ -129,28 +129,23 @@ FocusScope {
             }
 
             // Pictures, not VTexts: see TextPicture.
-            TextPicture {
+            VTextPicture {
                 objectName: "introTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.title
                 color: titleBlock.faded(Theme.current.palette.text)
-                font.family: Theme.faceFamily(TextStyle.Latin)
-                font.pixelSize: Theme.textSize(TextStyle.DisplayLarge)
-                font.weight: Theme.textWeight(TextStyle.DisplayLarge)
+                textStyle: TextStyle.DisplayLarge
+                face: TextStyle.Latin
                 font.letterSpacing: 1.1
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
-            TextPicture {
+            VTextPicture {
                 objectName: "introTagline"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: intro.tagline
                 color: titleBlock.faded(intro.colors.tagline)
-                font.family: Theme.faceFamily(TextStyle.Latin)
-                font.pixelSize: Theme.textSize(TextStyle.Body)
+                textStyle: TextStyle.Body
+                face: TextStyle.Latin
                 font.weight: Font.Medium
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
 
