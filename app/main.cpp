@@ -16,6 +16,8 @@
 #include "platform/media_session.h"
 #include "platform/plugin_registry.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -83,6 +85,7 @@ QQmlComponent *rootScene(QQuickView &window) {
 }
 
 void showScene(QQuickView &window, QQmlComponent &scene) {
+    startPaintThreads(window);
     // Its text is laid out only once the app's faces, which may still be on their way from the
     // host's thread, are there.
     registerAppFonts();
@@ -114,6 +117,21 @@ QCoro::Task<void> startApp(QPointer<QQuickView> window) {
 }
 
 } // namespace
+
+void startPaintThreads(QQuickWindow &window) {
+    if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    // The painter hands a smooth-scaled picture of 96 rows or more to helper threads, started on
+    // first use: the intro's pulsing emblem is drawn so. On a loaded machine a new thread waits for
+    // a core, and the first frame waited for several. One picture as tall as the emblem starts them.
+    QImage picture(256, 256, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QImage target(picture.size(), picture.format());
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(0.95, 0.95);
+    painter.drawImage(QPointF(0, 0), picture);
+}
 
 void prepareQmlEngine(QQmlEngine &engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

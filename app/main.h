@@ -17,6 +17,10 @@ void startLoadingApp(QQuickView &window);
 // Starts the staged start-up tasks once the window has drawn the frame without the intro.
 void startNonCriticalServices(QQuickWindow *window);
 
+// Under the software renderer, starts the painter's helper threads, which it would otherwise start
+// inside the first frame. Meant for a moment the start would spend waiting anyway.
+void startPaintThreads(QQuickWindow &window);
+
 // Makes the app's QML module importable in the engine (the host's window and test scenes).
 void prepareQmlEngine(QQmlEngine &engine);
 

@@ -1,11 +1,14 @@
 #include "app/app_router.h"
 #include "app/l10n/app_localizations.h"
+#include "app/main.h"
 #include "app/startup_intro.h"
+#include "child_suite.h"
 #include "manual_clock.h"
 #include "qml_harness.h"
 #include "task_runner.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -106,6 +109,38 @@ TEST_F(IntroWindowTest, TheFirstFrameWaitsForTheIntroAloneAndThePagesAreMadeBehi
     clock.advance(StartupIntroState::kIntroTime);
     ASSERT_TRUE(test::waitUntil([&] { return harness.find("startupIntro") == nullptr; }));
     EXPECT_NE(shellStack(), nullptr);
+}
+
+constexpr char kSoftwareFirstFrameFlag[] = "VORLAN_INTRO_SOFTWARE_FIRST_FRAME";
+
+// The software renderer draws the intro's pulsing emblem with the painter's helper threads; the
+// start starts them, while it waits for its faces, so that the first frame does not. In a process
+// of its own, whose painter has drawn nothing yet.
+TEST(IntroSoftwareFrame, TheFirstFrameStartsNoThread) {
+    EXPECT_TRUE(test::childSuitePassed(test::runChildSuite(kSoftwareFirstFrameFlag,
+                                                           QStringLiteral("IntroSoftwareFrameChild.*"), false,
+                                                           "offscreen"),
+                                       1));
+}
+
+TEST(IntroSoftwareFrameChild, StartsThePaintThreadsBeforeTheFirstFrame) {
+    if (qEnvironmentVariableIsEmpty(kSoftwareFirstFrameFlag))
+        GTEST_SKIP() << "Runs in the process that TheFirstFrameStartsNoThread starts.";
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).count() - 2; };
+    test::QmlHarness harness{{1100, 800}};
+    ASSERT_NE(harness.loadInline("import QtQuick\nimport Vorlan\n"
+                                 "StartupIntro { title: \"VORLAN\"; tagline: \"Listen.\" }"),
+              nullptr)
+        << harness.errors().toStdString();
+    ASSERT_EQ(harness.view().rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    startPaintThreads(harness.view());
+    const auto before = threads();
+    decltype(threads()) atFirstFrame = 0;
+    QObject::connect(
+        &harness.view(), &QQuickWindow::frameSwapped, &harness.view(), [&] { atFirstFrame = threads(); },
+        Qt::SingleShotConnection);
+    ASSERT_TRUE(harness.showAndWaitForFrame());
+    EXPECT_EQ(atFirstFrame, before);
 }
 
 // The shell's pages move with a transition, as the controls' StackView moved them, without the
