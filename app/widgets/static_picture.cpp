@@ -209,7 +209,8 @@ QImage BuiltPicture::makePicture(QSize, qreal devicePixelRatio) const {
     return image;
 }
 
-TextPicture::TextPicture(QQuickItem *parent) : StaticPicture(parent) {
+void TextPicture::componentComplete() {
+    StaticPicture::componentComplete();
     sizeToText();
 }
 
@@ -247,6 +248,9 @@ void layOutLine(QTextLayout &layout) {
 } // namespace
 
 void TextPicture::sizeToText() {
+    // Laid out once all of a new item's parts are set: each font part set is a font of its own.
+    if (!isComponentComplete())
+        return;
     QTextLayout layout(m_text, m_font);
     layOutLine(layout);
     const QTextLine line = layout.lineAt(0);

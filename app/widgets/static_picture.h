@@ -145,7 +145,7 @@ class TextPicture : public vorlan::StaticPicture {
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY changed)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
 public:
-    explicit TextPicture(QQuickItem *parent = nullptr);
+    using StaticPicture::StaticPicture;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -162,6 +162,7 @@ Q_SIGNALS:
     void changed();
 
 protected:
+    void componentComplete() override;
     QImage makePicture(QSize pixels, qreal devicePixelRatio) const override;
     QSizeF pictureSize() const override { return size(); }
     // One texel to a device pixel: text stretched by a fraction of a pixel blurs.
