@@ -35,6 +35,16 @@ template <typename Pixel> QImage drawInQuarters(QSize pixels, Pixel pixel) {
     return image;
 }
 
+// The line laid out as a Text lays out one, so that the picture takes the same room.
+void layOutLine(QTextLayout &layout) {
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 256.0);
+    layout.endLayout();
+}
+
 } // namespace
 
 StaticPicture::StaticPicture(QQuickItem *parent) : QQuickItem(parent) {
@@ -232,20 +242,6 @@ void TextPicture::setColor(const QColor &color) {
     if (setPicturePart(m_color, color))
         Q_EMIT changed();
 }
-
-namespace {
-
-// The line laid out as a Text lays out one, so that the picture takes the same room.
-void layOutLine(QTextLayout &layout) {
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(std::numeric_limits<int>::max() / 256.0);
-    layout.endLayout();
-}
-
-} // namespace
 
 void TextPicture::sizeToText() {
     // Laid out once all of a new item's parts are set: each font part set is a font of its own.
