@@ -7,6 +7,7 @@
 #include "private_session_bus.h"
 #include "task_runner.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -106,10 +107,13 @@ inline QString toolOutput(const QString &program, const QStringList &arguments) 
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(QSize size) {
-        // A display that cannot be reached, as one once was while many servers started at the same
-        // moment, is dropped for a fresh start.
-        for (int attempt = 0; attempt < 3 && m_name.isEmpty(); ++attempt) {
-            start(size);
+        // A number of its own, from this process's: servers left to find a free one themselves probe
+        // from 0 up, and two probing at once can take each other's sockets. One already in use ends
+        // its server at once, and the next is tried. A display that cannot be reached, as one once
+        // was while many servers started at the same moment, is dropped for a fresh start.
+        const int first = 200 + int(QCoreApplication::applicationPid() % 500) * 10;
+        for (int attempt = 0; attempt < 10 && m_name.isEmpty(); ++attempt) {
+            start(size, first + attempt);
             if (!m_name.isEmpty() && !reachable()) {
                 m_error =
                     QStringLiteral("Xvfb gave %1, which does not answer: ").arg(m_name) + serverReport();
@@ -264,11 +268,12 @@ private:
                           {QStringLiteral("-display"), m_name, QStringLiteral("-id"), windowId});
     }
 
-    void start(QSize size) {
-        // The server picks a free display and writes its number to the given descriptor.
+    void start(QSize size, int display) {
+        // The server writes the display's number to the given descriptor once it is ready.
         m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                       {QStringLiteral(":%1").arg(display), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server.waitForStarted(5000)) {
             m_error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
