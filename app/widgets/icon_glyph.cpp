@@ -341,20 +341,6 @@ void arcTo(QPainterPath &path, double rx, double ry, double rotationDegrees, boo
     }
 }
 
-// A square picture of `pixels` painted by `paint`. What it answers is a copy: a painted image keeps
-// its painter's engine and buffers for as long as anything shares its pixels, as a texture made
-// from it on the software renderer does.
-template <typename Paint> QImage paintPicture(int pixels, Paint paint) {
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint(painter);
-    }
-    return image.copy();
-}
-
 } // namespace
 
 QPainterPath pathFromSvg(QStringView data, bool *ok) {
@@ -465,7 +451,7 @@ QImage IconGlyph::draw(const QString &name, int pixels, const QColor &color, qre
     const std::optional<Glyph> found = glyph(name);
     if (!found || pixels <= 0)
         return {};
-    return paintPicture(pixels, [&](QPainter &painter) {
+    return paintPicture(QSize(pixels, pixels), 1, [&](QPainter &painter) {
         const qreal unit = pixels / 24.0;
         painter.scale(unit, unit);
         painter.translate(found->dx, 0);
@@ -494,7 +480,7 @@ void BusyRing::setStrokeWidth(qreal width) {
 QImage BusyRing::draw(int pixels, const QColor &color, qreal strokeWidth) {
     if (pixels <= 0 || strokeWidth <= 0)
         return {};
-    return paintPicture(pixels, [&](QPainter &painter) {
+    return paintPicture(QSize(pixels, pixels), 1, [&](QPainter &painter) {
         painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap));
         const qreal inset = strokeWidth / 2;
         // Qt's angles turn anticlockwise from three o'clock, in sixteenths of a degree.

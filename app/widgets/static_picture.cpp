@@ -51,6 +51,19 @@ StaticPicture::StaticPicture(QQuickItem *parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
 
+QImage StaticPicture::paintPicture(QSize pixels, qreal devicePixelRatio,
+                                   const std::function<void(QPainter &)> &paint) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter);
+    }
+    return image.copy();
+}
+
 void StaticPicture::pictureChanged() {
     m_stale = true;
     update();
@@ -255,16 +268,12 @@ void TextPicture::sizeToText() {
 
 QImage TextPicture::draw(const QString &text, const QFont &font, const QColor &color, QSize pixels,
                          qreal devicePixelRatio) {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
     QTextLayout layout(text, font);
     layOutLine(layout);
-    QPainter painter(&image);
-    painter.setPen(color);
-    layout.draw(&painter, QPointF(0, 0));
-    painter.end();
-    return image;
+    return paintPicture(pixels, devicePixelRatio, [&](QPainter &painter) {
+        painter.setPen(color);
+        layout.draw(&painter, QPointF(0, 0));
+    });
 }
 
 QImage TextPicture::makePicture(QSize pixels, qreal devicePixelRatio) const {

@@ -7,6 +7,10 @@
 #include <QString>
 #include <qqmlintegration.h>
 
+#include <functional>
+
+class QPainter;
+
 namespace vorlan {
 
 // An item that shows a picture made in C++ at the window's pixel density, without Qt's image
@@ -26,6 +30,11 @@ protected:
     // Where the picture of `pixels` goes in the item: over pictureSize() unless a kind says.
     virtual QRectF pictureRect(QSize pixels, qreal devicePixelRatio) const;
     void pictureChanged();
+    // A picture of `pixels` at `devicePixelRatio`, antialiased, painted by `paint`. What it answers
+    // is a copy: a painted image keeps its painter's engine and buffers for as long as anything
+    // shares its pixels, as a texture made from it on the software renderer does.
+    static QImage paintPicture(QSize pixels, qreal devicePixelRatio,
+                               const std::function<void(QPainter &)> &paint);
     // Sets one thing the picture is drawn from; true, with the picture to be drawn again, when
     // that changed it.
     template <typename T> bool setPicturePart(T &part, const T &value) {
